@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, installs into the portable folder ./Valutiva and starts it.
+# The archive and the password file already in that folder are kept as they are.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+cmake --install build --prefix "$PWD/Valutiva" >/dev/null
+exec "$PWD/Valutiva/Valutiva"
