@@ -1,6 +1,23 @@
 #include <QApplication>
 
+#include "app/DesktopEnvironment.h"
+#include "app/Screens.h"
+#include "app/frmPassword.h"
+
 int main(int argc, char** argv) {
+    // Software rendering: the program draws nothing that needs the graphics hardware.
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Valutiva"));
+    // The program ends only in its three ways, never because a window was hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DesktopEnvironment desktop;
+    setEnv(desktop.environment());
+
+    createScreens();
+    frmPassword->ShowScreen();
+    const int code = app.exec();
+    destroyScreens();
+    return code;
 }

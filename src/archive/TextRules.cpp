@@ -2,12 +2,16 @@
 
 namespace TextRules {
 
-QString trim(QStringView text) {
+QStringView trimmedView(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= 32) ++begin;
     while (end > begin && text[end - 1].unicode() <= 32) --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trim(QStringView text) {
+    return trimmedView(text).toString();
 }
 
 QString lowerAZ(QStringView text) {

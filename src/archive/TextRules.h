@@ -9,6 +9,9 @@ namespace TextRules {
 // Removes from both ends every character whose code is 32 or less.
 QString trim(QStringView text);
 
+// Same as trim, without copying: a view into the given text.
+QStringView trimmedView(QStringView text);
+
 // Lowers only the letters A to Z; every other character, accented letters included, stays.
 QString lowerAZ(QStringView text);
 

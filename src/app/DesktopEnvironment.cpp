@@ -1,0 +1,65 @@
+#include "app/DesktopEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QMessageBox>
+
+namespace {
+Environment gEnvironment;
+const QString kBoxTitle = QStringLiteral(" Valutiva");
+}  // namespace
+
+Environment& env() { return gEnvironment; }
+void setEnv(const Environment& environment) { gEnvironment = environment; }
+
+bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString& text) {
+    QMessageBox box(parent);
+    box.setWindowTitle(kBoxTitle);
+    box.setText(text);
+    switch (kind) {
+        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    if (kind == MessageKind::Confirmation) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+        return box.exec() != QMessageBox::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+    box.exec();
+    return true;
+}
+
+void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
+    QMessageBox box(parent);
+    box.setWindowTitle(kBoxTitle);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void DesktopEnvironment::open(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+QDateTime DesktopEnvironment::now() const { return QDateTime::currentDateTime(); }
+
+QString DesktopEnvironment::path() const {
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return QDir::toNativeSeparators(dir);
+}
+
+int DesktopEnvironment::exec(QDialog* dialog) { return dialog->exec(); }
+
+void DesktopEnvironment::quit() { QCoreApplication::quit(); }
+
+Environment DesktopEnvironment::environment() {
+    return Environment{this, this, this, this, this, this};
+}

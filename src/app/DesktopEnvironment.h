@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/Environment.h"
+
+// The real seams: Qt message boxes, the desktop's open action, the system clock, the
+// executable's folder, real modal loops and the application's event loop.
+class DesktopEnvironment : public MessageBoxes,
+                           public ShellOpener,
+                           public Clock,
+                           public ProgramFolder,
+                           public ModalRunner,
+                           public Lifecycle {
+public:
+    bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
+    void plain(QWidget* parent, const QString& text) override;
+    void open(const QUrl& url) override;
+    QDateTime now() const override;
+    QString path() const override;
+    int exec(QDialog* dialog) override;
+    void quit() override;
+
+    Environment environment();
+};

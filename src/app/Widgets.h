@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class QSvgRenderer;
+
+// A picture that acts like a button: hand cursor, press, release and click.
+class ClickablePicture : public QWidget {
+    Q_OBJECT
+public:
+    ClickablePicture(const QString& objectName, const QString& picture, QWidget* parent,
+                     QSize size = QSize());
+    QSize sizeHint() const override;
+    void setPicture(const QString& picture);
+
+public slots:
+    // Click as the user would: press, release, click.
+    void click();
+
+signals:
+    void pressed();
+    void released();
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QSvgRenderer* renderer_;
+    QSize size_;
+    bool down_ = false;
+};
+
+// A picture without behaviour.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    Picture(const QString& objectName, const QString& picture, QWidget* parent,
+            QSize size = QSize());
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSvgRenderer* renderer_;
+    QSize size_;
+};
+
+// Link text: underlined, dark blue, orange while pressed, hand cursor.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    LinkLabel(const QString& objectName, const QString& text, QWidget* parent);
+    void setPressedLook(bool pressed);
+    bool looksPressed() const { return pressedLook_; }
+
+public slots:
+    void click();
+
+public:
+    static const QColor& normalColor();
+    static const QColor& pressedColor();
+
+signals:
+    void pressed();
+    void released();
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool pressedLook_ = false;
+};
+
+// Wraps an entry field in a container whose yellow frame (named `effName`) shows while the
+// field has the focus.
+QWidget* withFocusFrame(QWidget* field, const QString& effName);
+
+// A hidden label that holds a screen's working state.
+QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& text = QString());
+
+// Window set-up shared by the screens.
+void makeFixedWindow(QWidget* window, QSize size);  // fixed size, no system buttons
+void centerOnScreen(QWidget* window);
+void centerOn(QWidget* window, const QWidget* other);
+const QIcon& programIcon();
+
+// Paints the steel-blue-to-white gradient of the main screens behind its children.
+class GradientBackground : public QWidget {
+    Q_OBJECT
+public:
+    explicit GradientBackground(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

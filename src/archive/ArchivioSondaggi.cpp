@@ -1,0 +1,373 @@
+#include "archive/ArchivioSondaggi.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace {
+
+// Records read per system call while scanning: about 3.6 MB.
+constexpr qint64 kScanBlockRecords = 4096;
+
+#ifdef _WIN32
+HANDLE asHandle(qintptr h) {
+    return reinterpret_cast<HANDLE>(h);
+}
+
+// Locks live on one byte far beyond any real data, so they never block the reads and writes
+// themselves (Windows byte-range locks are mandatory) and act as advisory locks like on POSIX.
+OVERLAPPED lockRegion() {
+    OVERLAPPED ov{};
+    ov.Offset = 0;
+    ov.OffsetHigh = 0x7FFFFFFF;
+    return ov;
+}
+
+OVERLAPPED at(qint64 offset) {
+    OVERLAPPED ov{};
+    ov.Offset = DWORD(quint64(offset) & 0xFFFFFFFFu);
+    ov.OffsetHigh = DWORD(quint64(offset) >> 32);
+    return ov;
+}
+#endif
+
+int lastSystemError() {
+#ifdef _WIN32
+    return int(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+QString describeSystemError(int code) {
+#ifdef _WIN32
+    return QStringLiteral("system error %1").arg(code);
+#else
+    return QString::fromLocal8Bit(std::strerror(code));
+#endif
+}
+
+}  // namespace
+
+class TArchivioSondaggi::LockGuard {
+public:
+    LockGuard(TArchivioSondaggi& archive, LockKind kind) : m_archive(archive) {
+        m_archive.lock(kind);
+    }
+    ~LockGuard() { m_archive.unlock(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    TArchivioSondaggi& m_archive;
+};
+
+TArchivioSondaggi::TArchivioSondaggi(QString filePath) : m_path(std::move(filePath)) {}
+
+TArchivioSondaggi::~TArchivioSondaggi() {
+    Close();
+}
+
+// Any failure ends the access: the file is closed before the caller hears of it.
+template <typename F>
+auto TArchivioSondaggi::guarded(F&& operation) -> decltype(operation()) {
+    try {
+        requireOpen();
+        return operation();
+    } catch (const ArchiveError&) {
+        Close();
+        throw;
+    } catch (const std::bad_alloc&) {
+        Close();
+        throw ArchiveError("out of memory while accessing the archive");
+    }
+}
+
+void TArchivioSondaggi::requireOpen() const {
+    if (!isOpen()) throw ArchiveError("the archive is not open");
+}
+
+void TArchivioSondaggi::fail(const QString& what, int systemError) const {
+    QString message =
+        what + QStringLiteral(" (") + QDir::toNativeSeparators(m_path) + QStringLiteral(")");
+    if (systemError != 0) message += QStringLiteral(": ") + describeSystemError(systemError);
+    throw ArchiveError(message.toStdString());
+}
+
+void TArchivioSondaggi::OpenOrCreate() {
+    Close();
+#ifdef _WIN32
+    const std::wstring native = QDir::toNativeSeparators(m_path).toStdWString();
+    // OPEN_ALWAYS opens an existing file as it is and creates a missing one empty.
+    HANDLE h = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        fail(QStringLiteral("cannot open the archive"), lastSystemError());
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        fail(QStringLiteral("the archive is not a regular file"), 0);
+    }
+    m_handle = reinterpret_cast<qintptr>(h);
+#else
+    const QByteArray native = QFile::encodeName(m_path);
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(QStringLiteral("cannot open the archive"), lastSystemError());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(QStringLiteral("the archive is not a regular file"), 0);
+    }
+    m_handle = fd;
+#endif
+}
+
+void TArchivioSondaggi::Close() noexcept {
+    if (!isOpen()) return;
+#ifdef _WIN32
+    CloseHandle(asHandle(m_handle));
+#else
+    // Not retried on EINTR: Linux releases the descriptor in any case.
+    ::close(int(m_handle));
+#endif
+    m_handle = -1;
+}
+
+qint64 TArchivioSondaggi::recordCount() {
+#ifdef _WIN32
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(asHandle(m_handle), &size))
+        fail(QStringLiteral("cannot read the archive size"), lastSystemError());
+    return qint64(size.QuadPart) / kRecordSize;
+#else
+    struct stat st {};
+    if (::fstat(int(m_handle), &st) != 0)
+        fail(QStringLiteral("cannot read the archive size"), lastSystemError());
+    return qint64(st.st_size) / kRecordSize;
+#endif
+}
+
+void TArchivioSondaggi::requireIndex(qint32 index) {
+    if (index < 0 || index >= recordCount())
+        fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1), 0);
+}
+
+bool TArchivioSondaggi::tryLock(LockKind kind) {
+#ifdef _WIN32
+    OVERLAPPED ov = lockRegion();
+    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
+    if (kind == LockKind::Exclusive) flags |= LOCKFILE_EXCLUSIVE_LOCK;
+    if (LockFileEx(asHandle(m_handle), flags, 0, 1, 0, &ov)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+    fail(QStringLiteral("cannot lock the archive"), int(error));
+#else
+    for (;;) {
+#ifdef F_OFD_SETLK
+        // Open-file-description locks: owned by this open file, not by the process, so they
+        // also keep two archive objects of one process apart.
+        struct flock fl {};
+        fl.l_type = kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 0;
+        if (::fcntl(int(m_handle), F_OFD_SETLK, &fl) == 0) return true;
+#else
+        if (::flock(int(m_handle), (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) ==
+            0)
+            return true;
+#endif
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EAGAIN || error == EACCES || error == EWOULDBLOCK) return false;
+        // A file system without lock support (some network shares) still gets the archive,
+        // unlocked, as it would have been without locking at all.
+        if (error == ENOLCK || error == EOPNOTSUPP) return true;
+        fail(QStringLiteral("cannot lock the archive"), error);
+    }
+#endif
+}
+
+void TArchivioSondaggi::lock(LockKind kind) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_lockTimeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (tryLock(kind)) return;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) fail(QStringLiteral("the archive stayed locked by another user"), 0);
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+void TArchivioSondaggi::unlock() noexcept {
+#ifdef _WIN32
+    OVERLAPPED ov = lockRegion();
+    UnlockFileEx(asHandle(m_handle), 0, 1, 0, &ov);
+#elif defined(F_OFD_SETLK)
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    while (::fcntl(int(m_handle), F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+#else
+    while (::flock(int(m_handle), LOCK_UN) != 0 && errno == EINTR) {
+    }
+#endif
+}
+
+void TArchivioSondaggi::readExact(qint64 offset, void* buffer, qint64 size) {
+    char* dest = static_cast<char*>(buffer);
+    while (size > 0) {
+#ifdef _WIN32
+        OVERLAPPED ov = at(offset);
+        DWORD got = 0;
+        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
+        if (!ReadFile(asHandle(m_handle), dest, chunk, &got, &ov))
+            fail(QStringLiteral("cannot read the archive"), lastSystemError());
+#else
+        const ssize_t got = ::pread(int(m_handle), dest, std::size_t(size), off_t(offset));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(QStringLiteral("cannot read the archive"), lastSystemError());
+        }
+#endif
+        if (got == 0) fail(QStringLiteral("the archive ended inside a card"), 0);
+        dest += got;
+        offset += qint64(got);
+        size -= qint64(got);
+    }
+}
+
+void TArchivioSondaggi::writeExact(qint64 offset, const void* buffer, qint64 size) {
+    const char* src = static_cast<const char*>(buffer);
+    while (size > 0) {
+#ifdef _WIN32
+        OVERLAPPED ov = at(offset);
+        DWORD put = 0;
+        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
+        if (!WriteFile(asHandle(m_handle), src, chunk, &put, &ov))
+            fail(QStringLiteral("cannot write the archive"), lastSystemError());
+#else
+        const ssize_t put = ::pwrite(int(m_handle), src, std::size_t(size), off_t(offset));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(QStringLiteral("cannot write the archive"), lastSystemError());
+        }
+#endif
+        if (put == 0) fail(QStringLiteral("the archive accepted no more bytes"), 0);
+        src += put;
+        offset += qint64(put);
+        size -= qint64(put);
+    }
+}
+
+void TArchivioSondaggi::syncData() {
+#ifdef _WIN32
+    if (!FlushFileBuffers(asHandle(m_handle)))
+        fail(QStringLiteral("cannot flush the archive to disk"), lastSystemError());
+#else
+    int rc;
+    do {
+        rc = ::fdatasync(int(m_handle));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) fail(QStringLiteral("cannot flush the archive to disk"), lastSystemError());
+#endif
+}
+
+qint32 TArchivioSondaggi::Count() {
+    return guarded([&] {
+        LockGuard guard(*this, LockKind::Shared);
+        const qint64 count = recordCount();
+        if (count > std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("the archive holds too many cards"), 0);
+        return qint32(count);
+    });
+}
+
+TSchedaSondaggio TArchivioSondaggi::ReadAt(qint32 index) {
+    return guarded([&] {
+        LockGuard guard(*this, LockKind::Shared);
+        requireIndex(index);
+        TSchedaSondaggio record;
+        readExact(qint64(index) * kRecordSize, &record, kRecordSize);
+        return record;
+    });
+}
+
+void TArchivioSondaggi::WriteAt(qint32 index, const TSchedaSondaggio& record) {
+    guarded([&] {
+        LockGuard guard(*this, LockKind::Exclusive);
+        requireIndex(index);
+        writeExact(qint64(index) * kRecordSize, &record, kRecordSize);
+        syncData();
+    });
+}
+
+qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
+    return guarded([&] {
+        // Counting and writing under one exclusive lock: two copies of the program that save
+        // at the same moment get two different card numbers.
+        LockGuard guard(*this, LockKind::Exclusive);
+        const qint64 count = recordCount();
+        if (count >= std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("the archive holds too many cards"), 0);
+        // Bytes of a partial record after the last whole one are overwritten.
+        writeExact(count * kRecordSize, &record, kRecordSize);
+        syncData();
+        return qint32(count + 1);
+    });
+}
+
+void TArchivioSondaggi::ScanAll(const Visitor& visitor) {
+    guarded([&] {
+        qint64 count;
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            count = recordCount();
+        }
+        if (count > std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("the archive holds too many cards"), 0);
+        // Cards appended during the scan are not visited; the file never shrinks, so every
+        // card counted here can be read.
+        std::vector<TSchedaSondaggio> block(std::size_t(std::min(count, kScanBlockRecords)));
+        for (qint64 first = 0; first < count;) {
+            const qint64 n = std::min(count - first, kScanBlockRecords);
+            {
+                LockGuard guard(*this, LockKind::Shared);
+                readExact(first * kRecordSize, block.data(), n * kRecordSize);
+            }
+            // The visitor runs without the lock, so a slow one never holds up a save.
+            for (qint64 i = 0; i < n; ++i) {
+                if (!visitor(block[std::size_t(i)], qint32(first + i + 1))) return;
+            }
+            first += n;
+        }
+    });
+}

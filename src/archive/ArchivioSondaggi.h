@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <stdexcept>
+
+#include "archive/SchedaSondaggio.h"
+
+// The one failure of the archive: whatever went wrong, the access has ended and the file is
+// closed. what() says what happened, for diagnosis; screens show their own fixed message.
+class ArchiveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The archive file: TSchedaSondaggio records one after the other, no header. Each user action
+// is one access: OpenOrCreate, the operations it needs, Close.
+//
+// Several running copies of the program may share the file. Appends and overwrites take an
+// exclusive lock, reads a shared one, each only for the duration of the operation (a scan
+// takes it per block, never while the visitor runs). A lock that stays busy longer than the
+// lock timeout is an ArchiveError. Appends and overwrites reach the disk before they return.
+class TArchivioSondaggi {
+public:
+    static constexpr const char* kFileName = "Registro_Sondaggi.pro";
+    static constexpr qint64 kRecordSize = qint64(sizeof(TSchedaSondaggio));
+
+    using Visitor = std::function<bool(const TSchedaSondaggio&, qint32 cardNumber)>;
+
+    // The full path of the file; callers join the program's folder and kFileName.
+    explicit TArchivioSondaggi(QString filePath);
+    ~TArchivioSondaggi();  // closes if open, never throws
+
+    TArchivioSondaggi(const TArchivioSondaggi&) = delete;
+    TArchivioSondaggi& operator=(const TArchivioSondaggi&) = delete;
+
+    // Opens the file for reading and writing, creating it empty when missing; an existing file
+    // is never replaced. Fails when the file or folder may not be written.
+    void OpenOrCreate();
+
+    // Whole records in the file; trailing bytes of a partial record do not count.
+    qint32 Count();
+
+    // Index is 0-based (card number - 1) and must lie within 0..Count()-1.
+    TSchedaSondaggio ReadAt(qint32 index);
+    void WriteAt(qint32 index, const TSchedaSondaggio& record);
+
+    // Writes the record after the last whole record and returns its card number (the new count).
+    qint32 Append(const TSchedaSondaggio& record);
+
+    // Hands every record to the visitor, in file order, with its card number (1-based);
+    // stops early when the visitor returns false.
+    void ScanAll(const Visitor& visitor);
+
+    void Close() noexcept;
+
+    bool isOpen() const { return m_handle != -1; }
+    const QString& filePath() const { return m_path; }
+
+    void setLockTimeoutMs(int ms) { m_lockTimeoutMs = qMax(0, ms); }
+    int lockTimeoutMs() const { return m_lockTimeoutMs; }
+
+private:
+    enum class LockKind { Shared, Exclusive };
+    class LockGuard;
+
+    template <typename F>
+    auto guarded(F&& operation) -> decltype(operation());
+
+    void requireOpen() const;
+    [[noreturn]] void fail(const QString& what, int systemError) const;
+    qint64 recordCount();
+    void requireIndex(qint32 index);
+    void lock(LockKind kind);
+    bool tryLock(LockKind kind);
+    void unlock() noexcept;
+    void readExact(qint64 offset, void* buffer, qint64 size);
+    void writeExact(qint64 offset, const void* buffer, qint64 size);
+    void syncData();
+
+    QString m_path;
+    qintptr m_handle = -1;  // file descriptor, or HANDLE on Windows; -1 when closed
+    int m_lockTimeoutMs = 10000;
+};

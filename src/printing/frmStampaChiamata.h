@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/Screen.h"
+
+class QPushButton;
+
+class TfrmStampaChiamata : public PerUseScreen {
+    Q_OBJECT
+public:
+    explicit TfrmStampaChiamata(QWidget* owner = nullptr);
+
+    QPushButton* cmdAnnulla;
+};

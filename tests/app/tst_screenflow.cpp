@@ -1,0 +1,568 @@
+// The application shell offscreen: start-up, the password gate and its change screen, the
+// launcher, the information screens and every move between the persistent screens.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <unistd.h>
+
+#include "app/OpenURL.h"
+#include "app/PasswordStore.h"
+#include "app/Screens.h"
+#include "app/frmAvvio.h"
+#include "app/frmGuida.h"
+#include "app/frmInfo.h"
+#include "app/frmPassword.h"
+#include "indices/IntervalScreen.h"
+#include "indices/SummaryScreen.h"
+#include "indices/frmMenuGradimento.h"
+#include "lists/frmCalendario.h"
+#include "lists/frmExpChiamate.h"
+#include "lists/frmRicontatta.h"
+#include "lists/frmRiepChiamateOggi.h"
+#include "lists/frmTrovaChiamate.h"
+#include "printing/frmStampaChiamata.h"
+#include "register/frmSondaggi.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Records, in order, every show and hide of a top-level window.
+class ShowHideLog : public QObject {
+public:
+    ShowHideLog() { qApp->installEventFilter(this); }
+    ~ShowHideLog() override { qApp->removeEventFilter(this); }
+    QStringList entries;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+            entries << (event->type() == QEvent::Show ? QStringLiteral("show ")
+                                                      : QStringLiteral("hide ")) +
+                           w->objectName();
+        }
+        return false;
+    }
+};
+
+QList<QWidget*> persistentScreens() {
+    return {frmPassword,      frmAvvio,          frmCambiaPassword,
+            frmSondaggi,      frmMenuGradimento, frmMenuRiepCosti,
+            frmMenuRiepDipendenti};
+}
+
+QStringList visibleScreens() {
+    QStringList names;
+    for (QWidget* w : persistentScreens()) {
+        if (w->isVisible()) names << w->objectName();
+    }
+    return names;
+}
+
+// The field its window gives the focus to (the window need not be the active one).
+bool focused(const QWidget* w) { return w->window()->focusWidget() == w; }
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class TestScreenFlow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+
+    QString passwordFile() const { return env_->file(QStringLiteral("unins000.dll")); }
+    void storePassword(const QString& password) {
+        PasswordStore::writeStoredValue(
+            passwordFile(), PasswordStore::makeStoredValue(PasswordStore::normalize(password)));
+    }
+    void login(const QString& password) {
+        typeInto(frmPassword->txtPassword, password);
+        frmPassword->cmdOK->click();
+    }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<TestEnvironment>();
+        storePassword(QStringLiteral("segreta"));
+        createScreens();
+        frmPassword->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(frmPassword));
+    }
+
+    void cleanup() {
+        destroyScreens();
+        env_.reset();
+    }
+
+    void startupCreatesEighteenScreensAndShowsOnlyThePasswordScreen() {
+        const QList<QPair<QWidget*, QString>> screens{
+            {frmPassword, " Valutiva - Autenticazione"},
+            {frmAvvio, " Valutiva"},
+            {frmCambiaPassword, " Cambia password"},
+            {frmGuida, " Guida all'utilizzo del software"},
+            {frmInfo, " Informazioni su Valutiva"},
+            {frmSplash, QString()},
+            {frmSondaggi, " Valutiva - Registro Sondaggi"},
+            {frmCalendario, " Importazione data"},
+            {frmTrovaChiamate, " Trova schede in registro sondaggi"},
+            {frmRicontatta, " Riepilogo clienti da ricontattare"},
+            {frmRiepChiamateOggi, " Riepilogo sondaggi di oggi"},
+            {frmExpChiamate, " Esportazione registro sondaggi in Excel"},
+            {frmStampaChiamata, " Stampa documento"},
+            {frmMenuRiepCosti, " Valutiva - Indici Gradimento Prodotti e Servizi"},
+            {frmRiepCosti, " Valutiva - Indici Gradimento Prodotti e Servizi"},
+            {frmMenuGradimento, " Valutiva - Indici Gradimento"},
+            {frmMenuRiepDipendenti, " Valutiva - Indici Gradimento Dipendenti"},
+            {frmRiepDipendenti, " Valutiva - Indici Gradimento Dipendenti"},
+        };
+        for (const auto& [screen, caption] : screens) {
+            QVERIFY(screen);
+            QVERIFY2(screen->windowTitle().startsWith(u' '), qPrintable(screen->objectName()));
+            if (!caption.isEmpty()) QCOMPARE(screen->windowTitle(), caption);
+        }
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != frmPassword) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        }
+        QVERIFY(focused(frmPassword->txtPassword));
+        QVERIFY(!frmPassword->cmdOK->isEnabled());
+    }
+
+    void fixedScreensHaveNoSystemButtons() {
+        for (QWidget* w : {static_cast<QWidget*>(frmPassword), static_cast<QWidget*>(frmCambiaPassword),
+                           static_cast<QWidget*>(frmInfo), static_cast<QWidget*>(frmGuida)}) {
+            QVERIFY2(!(w->windowFlags() & Qt::WindowCloseButtonHint), qPrintable(w->objectName()));
+            QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
+            QCOMPARE(w->minimumSize(), w->maximumSize());
+        }
+    }
+
+    void rightPasswordShowsLauncherBeforeHidingTheGate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("as set") << "segreta";
+        QTest::newRow("capitals") << "SEGRETA";
+        QTest::newRow("mixed case and blanks") << "  SeGrEtA  ";
+    }
+    void rightPasswordShowsLauncherBeforeHidingTheGate() {
+        QFETCH(QString, typed);
+        ShowHideLog log;
+        login(typed);
+        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+        QCOMPARE(log.entries, (QStringList{"show frmAvvio", "hide frmPassword"}));
+        QCOMPARE(frmPassword->txtPassword->text(), typed);  // the field keeps its text
+    }
+
+    void wrongPasswordIsRefusedAsOftenAsTyped() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            login(QStringLiteral("sbagliata"));
+            QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+            QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
+            QVERIFY(frmPassword->txtPassword->text().isEmpty());
+            QVERIFY(focused(frmPassword->txtPassword));
+            QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+        }
+        login(QStringLiteral("segreta"));
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+    }
+
+    void enterSubmitsOnlyWhenTheFieldHoldsMoreThanBlanks() {
+        typeInto(frmPassword->txtPassword, QStringLiteral("   "));
+        QVERIFY(!frmPassword->cmdOK->isEnabled());
+        QTest::keyClick(frmPassword->txtPassword, Qt::Key_Return);
+        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+
+        typeInto(frmPassword->txtPassword, QStringLiteral("segreta"));
+        QVERIFY(frmPassword->cmdOK->isEnabled());
+        QTest::keyClick(frmPassword->txtPassword, Qt::Key_Return);
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+    }
+
+    void passwordFileProblems_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing key") << "[Accesso]\n" << "Attenzione: password errata.";
+        QTest::newRow("other section") << "[Altro]\nValore=41\n" << "Attenzione: password errata.";
+        QTest::newRow("not hexadecimal") << "[Accesso]\nValore=ZZ41\n"
+                                         << PasswordMessages::kReadError;
+    }
+    void passwordFileProblems() {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        QFile file(passwordFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content.toUtf8());
+        file.close();
+        login(QStringLiteral("segreta"));
+        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(env_->lastMessage(), message);
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+    }
+
+    void missingPasswordFileRefusesEveryPassword() {
+        QVERIFY(QFile::remove(passwordFile()));
+        login(QStringLiteral("segreta"));
+        QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
+    }
+
+    void changeScreenComesAndGoesThroughThePasswordScreen() {
+        typeInto(frmPassword->txtPassword, QStringLiteral("qualcosa"));
+        ShowHideLog log;
+        frmPassword->btnCambiaPassword->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmCambiaPassword")});
+        QCOMPARE(log.entries.mid(0, 2), (QStringList{"show frmCambiaPassword", "hide frmPassword"}));
+        QVERIFY(focused(frmCambiaPassword->txtPasswordOld));
+        QVERIFY(!frmCambiaPassword->cmdOK->isEnabled());
+
+        log.entries.clear();
+        frmCambiaPassword->cmdEsci->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+        QCOMPARE(log.entries, (QStringList{"show frmPassword", "hide frmCambiaPassword"}));
+        QVERIFY(frmPassword->txtPassword->text().isEmpty());
+        QVERIFY(frmPassword->lblMemory->text().isEmpty());
+        QVERIFY(focused(frmPassword->txtPassword));
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    void changeScreenEnterRingAndEnableRule() {
+        frmPassword->btnCambiaPassword->click();
+        auto* f = frmCambiaPassword;
+        QTest::keyClicks(f->txtPasswordOld, QStringLiteral("a"));
+        QTest::keyClick(f->txtPasswordOld, Qt::Key_Return);
+        QVERIFY(focused(f->txtPasswordNew));
+        QTest::keyClicks(f->txtPasswordNew, QStringLiteral("b"));
+        QTest::keyClick(f->txtPasswordNew, Qt::Key_Return);
+        QVERIFY(focused(f->txtConferma));
+        QVERIFY(!f->cmdOK->isEnabled());
+        QTest::keyClicks(f->txtConferma, QStringLiteral(" "));
+        QVERIFY(!f->cmdOK->isEnabled());
+        QTest::keyClicks(f->txtConferma, QStringLiteral("b"));
+        QVERIFY(f->cmdOK->isEnabled());
+        QTest::keyClick(f->txtConferma, Qt::Key_Return);  // never submits
+        QVERIFY(focused(f->txtPasswordOld));
+        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(f->isVisible());
+    }
+
+    void focusFramesFollowTheFocus() {
+        QVERIFY(QTest::qWaitForWindowActive(frmPassword));
+        auto* eff = frmPassword->findChild<QWidget*>(QStringLiteral("effPassword"));
+        QVERIFY(eff);
+        QVERIFY(eff->isVisible());
+        frmPassword->cmdEsci->setFocus();
+        QVERIFY(!eff->isVisible());
+        frmPassword->btnCambiaPassword->click();
+        QVERIFY(QTest::qWaitForWindowActive(frmCambiaPassword));
+        auto* effOld = frmCambiaPassword->findChild<QWidget*>(QStringLiteral("effPasswordOld"));
+        auto* effNew = frmCambiaPassword->findChild<QWidget*>(QStringLiteral("effPasswordNew"));
+        QVERIFY(effOld && effNew);
+        QVERIFY(effOld->isVisible());
+        QVERIFY(!effNew->isVisible());
+        frmCambiaPassword->txtPasswordNew->setFocus();
+        QVERIFY(!effOld->isVisible());
+        QVERIFY(effNew->isVisible());
+    }
+
+    void successfulChangeStoresOnlyAHashAndTakesEffectAtOnce() {
+        frmPassword->btnCambiaPassword->click();
+        auto* f = frmCambiaPassword;
+        typeInto(f->txtPasswordOld, QStringLiteral(" SEGRETA "));
+        typeInto(f->txtPasswordNew, QStringLiteral("Nuova Chiave"));
+        typeInto(f->txtConferma, QStringLiteral("Nuova Chiave "));
+        f->cmdOK->click();
+        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(env_->lastMessage(),
+                 QStringLiteral("Modifica della password completata con successo."));
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+        QVERIFY(frmPassword->txtPassword->text().isEmpty());
+        QVERIFY(focused(frmPassword->txtPassword));
+        QVERIFY(f->lblMemory->text().isEmpty());
+
+        const QString decoded =
+            PasswordStore::decodeStored(PasswordStore::readStoredValue(passwordFile()));
+        QVERIFY(decoded.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(!decoded.contains(QStringLiteral("NUOVA CHIAVE")));
+
+        login(QStringLiteral("segreta"));
+        QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
+        login(QStringLiteral("nuova chiave"));
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+    }
+
+    void changeRefusals_data() {
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::newRow("old wrong") << "altra" << "nuova" << "nuova" << PasswordMessages::kOldWrong
+                                   << "txtPasswordOld" << QStringList{"txtPasswordOld"};
+        QTest::newRow("confirmation differs in case")
+            << "segreta" << "nuova" << "Nuova" << PasswordMessages::kNotConfirmed
+            << "txtPasswordNew" << QStringList{"txtPasswordNew", "txtConferma"};
+        QTest::newRow("too long") << "segreta" << QString(256, u'x') << QString(256, u'x')
+                                  << PasswordStore::newPasswordProblem(QString(256, u'X'))
+                                  << "txtPasswordNew"
+                                  << QStringList{"txtPasswordNew", "txtConferma"};
+        QTest::newRow("outside the character range")
+            << "segreta" << QStringLiteral("π-greco") << QStringLiteral("π-greco")
+            << PasswordStore::newPasswordProblem(QStringLiteral("π-GRECO")) << "txtPasswordNew"
+            << QStringList{"txtPasswordNew", "txtConferma"};
+    }
+    void changeRefusals() {
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        QFETCH(QStringList, emptied);
+        QVERIFY(message.startsWith(QStringLiteral("Attenzione: ")));
+        QFile before(passwordFile());
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray stored = before.readAll();
+        before.close();
+
+        frmPassword->btnCambiaPassword->click();
+        auto* f = frmCambiaPassword;
+        f->txtPasswordOld->setText(oldPassword);
+        f->txtPasswordNew->setText(newPassword);
+        f->txtConferma->setText(confirmation);
+        f->cmdOK->click();
+        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(env_->lastMessage(), message);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->focusWidget() ? f->focusWidget()->objectName() : QString(), focused);
+        for (QLineEdit* edit : {f->txtPasswordOld, f->txtPasswordNew, f->txtConferma}) {
+            QCOMPARE(edit->text().isEmpty(), emptied.contains(edit->objectName()));
+        }
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), stored);
+    }
+
+    void changeThatCannotBeWrittenKeepsTheOldPassword() {
+        if (geteuid() == 0) QSKIP("permission bits do not stop root; the store's own test covers it");
+        QFile::Permissions folderPermissions = QFile::permissions(env_->folderPath);
+        QVERIFY(QFile::setPermissions(env_->folderPath, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(passwordFile(), QFile::ReadOwner));
+        frmPassword->btnCambiaPassword->click();
+        auto* f = frmCambiaPassword;
+        f->txtPasswordOld->setText(QStringLiteral("segreta"));
+        f->txtPasswordNew->setText(QStringLiteral("nuova"));
+        f->txtConferma->setText(QStringLiteral("nuova"));
+        f->cmdOK->click();
+        QFile::setPermissions(passwordFile(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(env_->folderPath, folderPermissions);
+        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(env_->lastMessage(), PasswordMessages::kChangeError);
+        QVERIFY(f->isVisible());
+        f->cmdEsci->click();
+        login(QStringLiteral("segreta"));
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+    }
+
+    void launcherOpensTheTwoApplicationsShowingBeforeHiding() {
+        login(QStringLiteral("segreta"));
+        ShowHideLog log;
+        frmAvvio->imgApp01->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmSondaggi")});
+        QCOMPARE(log.entries, (QStringList{"show frmSondaggi", "hide frmAvvio"}));
+
+        log.entries.clear();
+        frmSondaggi->cmdEsci->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+        QCOMPARE(log.entries, (QStringList{"show frmAvvio", "hide frmSondaggi"}));
+
+        frmAvvio->btnApp01->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmSondaggi")});
+        frmSondaggi->close();  // the system close box does the same as the exit button
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+
+        frmAvvio->imgApp02->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmMenuGradimento")});
+        frmMenuGradimento->close();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+        frmAvvio->btnApp02->click();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmMenuGradimento")});
+        QCOMPARE(env_->quitCount, 0);
+    }
+
+    void indicesMenuLeadsToTheIntervalScreensAndTheyReturnToTheLauncher_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("products button") << "btnProdotti" << "frmMenuRiepCosti";
+        QTest::newRow("products picture") << "icoProdotti" << "frmMenuRiepCosti";
+        QTest::newRow("employees button") << "btnDipendenti" << "frmMenuRiepDipendenti";
+        QTest::newRow("employees picture") << "icoDipendenti" << "frmMenuRiepDipendenti";
+        QTest::newRow("exit picture") << "imgEsci" << "frmAvvio";
+    }
+    void indicesMenuLeadsToTheIntervalScreensAndTheyReturnToTheLauncher() {
+        QFETCH(QString, choice);
+        QFETCH(QString, target);
+        login(QStringLiteral("segreta"));
+        frmAvvio->imgApp02->click();
+        QCOMPARE(frmMenuGradimento->lblMemory->text(), QStringLiteral("avvio"));
+        QObject* control = frmMenuGradimento->findChild<QObject*>(choice);
+        QVERIFY(control);
+        QVERIFY(QMetaObject::invokeMethod(control, "click"));
+        QCOMPARE(visibleScreens(), QStringList{target});
+        if (target != QLatin1String("frmAvvio")) {
+            QWidget* interval = target == QLatin1String("frmMenuRiepCosti")
+                                    ? static_cast<QWidget*>(frmMenuRiepCosti)
+                                    : static_cast<QWidget*>(frmMenuRiepDipendenti);
+            interval->close();
+            QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+        }
+        // Opening the indices again starts with the tag reset.
+        frmAvvio->imgApp02->click();
+        QCOMPARE(frmMenuGradimento->lblMemory->text(), QStringLiteral("avvio"));
+        frmMenuGradimento->close();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+    }
+
+    void threeWaysToEndTheProgram() {
+        frmPassword->cmdEsci->click();
+        QCOMPARE(env_->quitCount, 1);
+
+        frmPassword->ShowScreen();
+        login(QStringLiteral("segreta"));
+        frmAvvio->imgEsci->click();
+        QCOMPARE(env_->quitCount, 2);
+
+        frmAvvio->imgApp01->click();  // the register goes hidden ...
+        frmSondaggi->cmdEsci->click();
+        frmAvvio->close();  // ... and closing the launcher ends the program without it
+        QCOMPARE(env_->quitCount, 3);
+        QVERIFY(!frmSondaggi->isVisible());
+    }
+
+    void informationScreensOpenPerUseWithTheirLinks() {
+        login(QStringLiteral("segreta"));
+        QList<bool> linkPressedAtOpen;
+        env_->onModal = [&](QDialog* dialog) {
+            auto* link = dialog->findChild<LinkLabel*>(QStringLiteral("lnkWeb"));
+            QVERIFY(link);
+            QCOMPARE(dialog->parentWidget(), frmAvvio);
+            linkPressedAtOpen << link->looksPressed();
+            emit link->pressed();
+            QVERIFY(link->looksPressed());
+            QCOMPARE(link->palette().color(QPalette::WindowText), LinkLabel::pressedColor());
+            link->click();
+            QCOMPARE(link->palette().color(QPalette::WindowText), LinkLabel::normalColor());
+            emit link->pressed();  // left orange when the screen closes
+        };
+        frmAvvio->imgInfo->click();
+        frmAvvio->imgInfo->click();
+        frmAvvio->imgCopyright->click();
+        QCOMPARE(env_->modals, (QStringList{"frmInfo", "frmInfo", "frmSplash"}));
+        QCOMPARE(linkPressedAtOpen, (QList<bool>{false, false, false}));
+        QCOMPARE(env_->opened.size(), 3);
+        QCOMPARE(env_->opened[0], QUrl(QStringLiteral("mailto:assistenza@valutiva.it")));
+        QCOMPARE(env_->opened[2], QUrl(QStringLiteral("https://www.valutiva.it")));
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+
+        env_->onModal = nullptr;
+        frmAvvio->imgSito->click();
+        QCOMPARE(env_->opened.last(), QUrl(QStringLiteral("https://www.valutiva.it")));
+    }
+
+    void pictureNextToALinkSharesItsHandlers() {
+        login(QStringLiteral("segreta"));
+        env_->onModal = [&](QDialog* dialog) {
+            auto* info = qobject_cast<TfrmInfo*>(dialog);
+            QVERIFY(info);
+            emit info->imgEmail->pressed();
+            QVERIFY(info->lnkWeb->looksPressed());
+            emit info->imgEmail->released();
+            QVERIFY(!info->lnkWeb->looksPressed());
+            info->imgEmail->click();
+        };
+        frmAvvio->imgInfo->click();
+        QCOMPARE(env_->opened, QList<QUrl>{QUrl(QStringLiteral("mailto:assistenza@valutiva.it"))});
+    }
+
+    void helpScreenOpensTheGuideFromTheProgramFolder() {
+        login(QStringLiteral("segreta"));
+        QString title;
+        env_->onModal = [&](QDialog* dialog) {
+            auto* help = qobject_cast<TfrmGuida*>(dialog);
+            QVERIFY(help);
+            title = help->lblTitolo->text();
+            help->lnkWeb->click();
+            QVERIFY(help->isVisible());  // the help screen stays open
+        };
+        frmAvvio->imgGuida->click();
+        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});
+        QCOMPARE(title, QStringLiteral("Uno sguardo a Valutiva"));
+        QCOMPARE(env_->opened,
+                 QList<QUrl>{QUrl::fromLocalFile(env_->folderPath + QStringLiteral("Guida.pdf"))});
+    }
+
+    void decimalsUseACommaFromStartUp() {
+        QCOMPARE(QLocale().toString(2.5, 'f', 2), QStringLiteral("2,50"));
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    }
+};
+
+class TestOpenUrl : public QObject {
+    Q_OBJECT
+private slots:
+    void urlFor_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("web address") << "https://www.valutiva.it"
+                                     << QUrl(QStringLiteral("https://www.valutiva.it"));
+        QTest::newRow("quoted mail") << "\"mailto:mario.rossi@example.com\""
+                                     << QUrl(QStringLiteral("mailto:mario.rossi@example.com"));
+        QTest::newRow("empty mail") << "\"mailto:\"" << QUrl(QStringLiteral("mailto:"));
+        QTest::newRow("quoted file with blanks")
+            << "\"/opt/Valutiva 2/Guida.pdf\""
+            << QUrl::fromLocalFile(QStringLiteral("/opt/Valutiva 2/Guida.pdf"));
+        QTest::newRow("file with shell characters")
+            << "\"/tmp/a;rm -rf ~ &$(x).xls\""
+            << QUrl::fromLocalFile(QStringLiteral("/tmp/a;rm -rf ~ &$(x).xls"));
+        QTest::newRow("other scheme stays a file")
+            << "\"javascript:alert(1)\"" << QUrl::fromLocalFile(QStringLiteral("javascript:alert(1)"));
+    }
+    void urlFor() {
+        QFETCH(QString, command);
+        QFETCH(QUrl, url);
+        QCOMPARE(TMisc::UrlFor(command), url);
+    }
+
+    void openHandsTheAddressToTheShellSeam() {
+        TestEnvironment env;
+        TMisc::Open(QStringLiteral("\"/tmp/x y/Registro_Sondaggi.xls\""));
+        QCOMPARE(env.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x y/Registro_Sondaggi.xls"))});
+        QVERIFY(env.messages.isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    int status = 0;
+    {
+        TestOpenUrl t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestScreenFlow t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_screenflow.moc"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDialog>
+#include <QDir>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+
+#include "app/Environment.h"
+
+// Test doubles for every seam: message boxes are recorded and answered as the test says,
+// opened addresses are recorded, the clock is fixed, the program folder is a temporary
+// folder, screens opened per use are shown without a modal loop and handed to the test.
+class TestEnvironment : public MessageBoxes,
+                        public ShellOpener,
+                        public Clock,
+                        public ProgramFolder,
+                        public ModalRunner,
+                        public Lifecycle {
+public:
+    struct Message {
+        QString kind;  // "warning", "information", "error", "confirmation" or "plain"
+        QString text;
+    };
+
+    TestEnvironment() : previous_(env()) {
+        clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
+        folderPath = QDir::toNativeSeparators(tempDir_.path() + QLatin1Char('/'));
+        setEnv(Environment{this, this, this, this, this, this});
+    }
+    ~TestEnvironment() override { setEnv(previous_); }
+
+    // Seams.
+    bool typed(QWidget*, MessageKind kind, const QString& text) override {
+        static const char* names[] = {"warning", "information", "error", "confirmation"};
+        messages.append({QString::fromLatin1(names[int(kind)]), text});
+        if (kind != MessageKind::Confirmation) return true;
+        return confirmationAnswers.isEmpty() ? true : confirmationAnswers.takeFirst();
+    }
+    void plain(QWidget*, const QString& text) override {
+        messages.append({QStringLiteral("plain"), text});
+    }
+    void open(const QUrl& url) override { opened.append(url); }
+    QDateTime now() const override { return clockNow; }
+    QString path() const override { return folderPath; }
+    int exec(QDialog* dialog) override {
+        modals.append(dialog->objectName());
+        dialog->show();
+        int result = QDialog::Rejected;
+        if (onModal) {
+            auto handler = onModal;
+            handler(dialog);
+            result = dialog->result();
+        }
+        dialog->hide();
+        return result;
+    }
+    void quit() override { ++quitCount; }
+
+    // What the test reads back.
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    QString lastKind() const { return messages.isEmpty() ? QString() : messages.last().kind; }
+    QString file(const QString& name) const { return folderPath + name; }
+
+    QList<Message> messages;
+    QList<bool> confirmationAnswers;
+    QList<QUrl> opened;
+    QStringList modals;
+    std::function<void(QDialog*)> onModal;
+    QDateTime clockNow;
+    QString folderPath;
+    int quitCount = 0;
+
+private:
+    Environment previous_;
+    QTemporaryDir tempDir_;
+};
