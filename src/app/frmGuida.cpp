@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/Files.h"
 #include "app/OpenURL.h"
 
 TfrmGuida::TfrmGuida(QWidget* owner)
@@ -65,7 +66,7 @@ void TfrmGuida::showEvent(QShowEvent* event) {
 
 void TfrmGuida::lnkWebClick() {
     lnkWeb->setPressedLook(false);
-    TMisc::Open(QStringLiteral("\"%1Guida.pdf\"").arg(programFolder()));
+    TMisc::Open(QStringLiteral("\"%1\"").arg(Files::guide()));
 }
 
 void TfrmGuida::lnkWebMouseDown() { lnkWeb->setPressedLook(true); }
