@@ -54,8 +54,8 @@ IniText parseIni(const QByteArray& content) {
         if (line.endsWith('\r')) line.chop(1);
         const QByteArray text = line.trimmed();
         if (text.startsWith('[') && text.endsWith(']')) {
-            inSection = text.mid(1, text.size() - 2).trimmed().compare(kSection,
-                                                                        Qt::CaseInsensitive) == 0;
+            inSection =
+                text.mid(1, text.size() - 2).trimmed().compare(kSection, Qt::CaseInsensitive) == 0;
             if (inSection && ini.sectionLine < 0) ini.sectionLine = i;
             continue;
         }
@@ -89,7 +89,9 @@ QByteArray readWholeFile(const QString& path) {
 
 }  // namespace
 
-QString fileName() { return QStringLiteral("unins000.dll"); }
+QString fileName() {
+    return QStringLiteral("unins000.dll");
+}
 
 QString readStoredValue(const QString& path) {
     const QFileInfo info(path);
@@ -108,7 +110,9 @@ QString decodeStored(const QString& value) {
     }
 }
 
-QString normalize(const QString& typed) { return TextRules::trim(TextRules::upperAZ(typed)); }
+QString normalize(const QString& typed) {
+    return TextRules::trim(TextRules::upperAZ(typed));
+}
 
 bool matches(const QString& decodedStored, const QString& typedNormalized) {
     if (!isHashString(decodedStored)) return decodedStored == typedNormalized;
@@ -147,10 +151,9 @@ QString makeStoredValue(const QString& normalizedNew) {
     ensureSodium();
     QByteArray password = normalizedNew.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    const int result = crypto_pwhash_str(hash, password.constData(),
-                                         static_cast<unsigned long long>(password.size()),
-                                         crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                         crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int result = crypto_pwhash_str(
+        hash, password.constData(), static_cast<unsigned long long>(password.size()),
+        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(password.data(), static_cast<size_t>(password.size()));
     if (result != 0) throw PasswordStoreError("password hashing failed (out of memory?)");
     return TextRules::trim(Crypt::EncodePassword(QString::fromLatin1(hash)));
@@ -162,8 +165,7 @@ void writeStoredValue(const QString& path, const QString& value) {
     }
     const QFileInfo info(path);
     // Only ever the program's own, existing folder; a read-only file stays as it is.
-    if (!info.absoluteDir().exists() ||
-        (info.exists() && (!info.isFile() || !info.isWritable()))) {
+    if (!info.absoluteDir().exists() || (info.exists() && (!info.isFile() || !info.isWritable()))) {
         throw PasswordStoreError("password file cannot be written: " + path.toStdString());
     }
 

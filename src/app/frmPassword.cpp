@@ -81,7 +81,7 @@ TfrmPassword::TfrmPassword()
     layout->addLayout(fieldRow);
     layout->addStretch();
     layout->addLayout(bottom);
-    makeFixedWindow(this, QSize(440, 430));
+    makeFixedWindow(this, QSize(440, 380));
 
     connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);

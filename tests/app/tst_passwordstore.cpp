@@ -56,6 +56,7 @@ private slots:
     void damagedValueThrows_data();
     void damagedValueThrows();
     void oddLengthValueIgnoresLastDigit();
+    void storedSideIsTrimmed();
     void readsIniAsWritten_data();
     void readsIniAsWritten();
     void writeThenRead();
@@ -89,9 +90,9 @@ void TestPasswordStore::missingValueMatchesNothing_data() {
     QTest::newRow("other section")
         << ("[Altro]\nValore=" + Crypt::EncodePassword(QStringLiteral("VALUTIVA")).toLatin1())
         << true;
-    QTest::newRow("other key")
-        << ("[Accesso]\nValori=" + Crypt::EncodePassword(QStringLiteral("VALUTIVA")).toLatin1())
-        << true;
+    QTest::newRow("other key") << ("[Accesso]\nValori=" +
+                                   Crypt::EncodePassword(QStringLiteral("VALUTIVA")).toLatin1())
+                               << true;
     QTest::newRow("empty value") << QByteArray("[Accesso]\nValore=\n") << true;
 }
 
@@ -168,7 +169,8 @@ void TestPasswordStore::storedHashHidesPassword() {
     PasswordStore::writeStoredValue(m_path, value);
 
     const QByteArray bytes = fileBytes(m_path);
-    const QRegularExpression format(QStringLiteral("^\\[Accesso\\]\\r?\\nValore=([0-9A-F]+)\\r?\\n$"));
+    const QRegularExpression format(
+        QStringLiteral("^\\[Accesso\\]\\r?\\nValore=([0-9A-F]+)\\r?\\n$"));
     const auto match = format.match(QString::fromLatin1(bytes));
     QVERIFY2(match.hasMatch(), bytes.constData());
     QCOMPARE(match.captured(1), value);
@@ -209,6 +211,14 @@ void TestPasswordStore::oddLengthValueIgnoresLastDigit() {
 }
 
 // Files edited by hand or written by other INI writers.
+// An older file may hold blanks or control characters around the password.
+void TestPasswordStore::storedSideIsTrimmed() {
+    const QString value = Crypt::EncodePassword(QStringLiteral(" \tVALUTIVA\x01 "));
+    QCOMPARE(PasswordStore::decodeStored(value), QStringLiteral("VALUTIVA"));
+    writeRawFile(m_path, "[Accesso]\nValore=" + value.toLatin1() + "\n");
+    QVERIFY(accepts(m_path, QStringLiteral("valutiva")));
+}
+
 void TestPasswordStore::readsIniAsWritten_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("value");
@@ -229,11 +239,13 @@ void TestPasswordStore::readsIniAsWritten_data() {
     QTest::newRow("quoted") << QByteArray("[Accesso]\nValore=\"0A1B\"\n") << QStringLiteral("0A1B")
                             << QByteArray("[Accesso]\nValore=9C8D\n");
     QTest::newRow("among other lines")
-        << QByteArray("; nota\nValore=FFFF\n[Altro]\nValore=EEEE\n[Accesso]\nUtente=x\n"
-                      ";Valore=DDDD\nValore=0A1B\nValore=CCCC\n[Fine]\nValore=BBBB\n")
+        << QByteArray(
+               "; nota\nValore=FFFF\n[Altro]\nValore=EEEE\n[Accesso]\nUtente=x\n"
+               ";Valore=DDDD\nValore=0A1B\nValore=CCCC\n[Fine]\nValore=BBBB\n")
         << QStringLiteral("0A1B")
-        << QByteArray("; nota\nValore=FFFF\n[Altro]\nValore=EEEE\n[Accesso]\nUtente=x\n"
-                      ";Valore=DDDD\nValore=9C8D\nValore=CCCC\n[Fine]\nValore=BBBB\n");
+        << QByteArray(
+               "; nota\nValore=FFFF\n[Altro]\nValore=EEEE\n[Accesso]\nUtente=x\n"
+               ";Valore=DDDD\nValore=9C8D\nValore=CCCC\n[Fine]\nValore=BBBB\n");
     QTest::newRow("section twice")
         << QByteArray("[Accesso]\nAltro=1\n[X]\n[Accesso]\nValore=0A1B\n") << QStringLiteral("0A1B")
         << QByteArray("[Accesso]\nAltro=1\n[X]\n[Accesso]\nValore=9C8D\n");
@@ -308,7 +320,8 @@ void TestPasswordStore::unwritablePathThrows() {
         QVERIFY(QDir().mkpath(path));
     }
     if (!fileInTheWay.isEmpty()) writeRawFile(m_dir->filePath(fileInTheWay), "altro");
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QVERIFY_THROWS_EXCEPTION(PasswordStoreError,
                              PasswordStore::writeStoredValue(path, QStringLiteral("0A1B")));
@@ -359,7 +372,8 @@ void TestPasswordStore::newPasswordProblem_data() {
     QTest::addColumn<QString>("problem");
     QTest::newRow("255 characters") << QString(255, u'A') << QString();
     QTest::newRow("256 characters") << QString(256, u'A') << tooLong;
-    QTest::newRow("Latin-1 letters and symbols") << QStringLiteral("ÀÈÌÒÙ àèìòù ÿ ß £ § °") << QString();
+    QTest::newRow("Latin-1 letters and symbols")
+        << QStringLiteral("ÀÈÌÒÙ àèìòù ÿ ß £ § °") << QString();
     QTest::newRow("code 255") << QString(QChar(char16_t(255))) << QString();
     QTest::newRow("code 256") << QStringLiteral("A\u0100") << badCharacter;
     QTest::newRow("euro sign") << QStringLiteral("PREZZO\u20AC") << badCharacter;
