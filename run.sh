@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target valutiva
 cmake --install build --prefix "$PWD/Valutiva" >/dev/null
 exec "$PWD/Valutiva/Valutiva"

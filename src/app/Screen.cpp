@@ -1,6 +1,8 @@
 #include "app/Screen.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "app/Widgets.h"
@@ -15,6 +17,10 @@ PersistentScreen::PersistentScreen(const QString& formName, const QString& capti
 
 void PersistentScreen::ShowScreen() {
     if (maximised_) {
+        // Fill the screen even where no window manager honours the maximised state.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            setGeometry(screen->availableGeometry());
+        }
         showMaximized();
     } else {
         show();
