@@ -248,3 +248,11 @@ void GradientBackground::paintEvent(QPaintEvent*) {
     g.setColorAt(1, Qt::white);
     p.fillRect(rect(), g);
 }
+
+QWidget* addGradientBackground(QWidget* screen) {
+    auto* background = new GradientBackground(screen);
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background);
+    return background;
+}

@@ -95,6 +95,9 @@ void centerOnScreen(QWidget* window);
 void centerOn(QWidget* window, const QWidget* other);
 const QIcon& programIcon();
 
+// Fills a main screen with a gradient background and returns it, to lay the content on.
+QWidget* addGradientBackground(QWidget* screen);
+
 // Paints the steel-blue-to-white gradient of the main screens behind its children.
 class GradientBackground : public QWidget {
     Q_OBJECT

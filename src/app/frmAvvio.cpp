@@ -19,10 +19,7 @@ TfrmAvvio::TfrmAvvio()
     : PersistentScreen(QStringLiteral("frmAvvio"), QStringLiteral(" Valutiva"), true) {
     Formats::applyProcessFormats();
 
-    auto* background = new GradientBackground(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background);
+    QWidget* background = addGradientBackground(this);
 
     imgInfo = new ClickablePicture(QStringLiteral("imgInfo"), QStringLiteral("info"), background);
     imgInfo->setToolTip(QStringLiteral("Informazioni su Valutiva"));

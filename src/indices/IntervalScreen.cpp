@@ -12,10 +12,7 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
     : PersistentScreen(indexKindInfo(kind).intervalForm, indexKindInfo(kind).caption, true),
       kind_(kind) {
     Formats::applyProcessFormats();
-    auto* background = new GradientBackground(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background);
+    QWidget* background = addGradientBackground(this);
     cmdEsci = new QPushButton(QStringLiteral("Esci"), background);
     cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
     auto* layout = new QVBoxLayout(background);

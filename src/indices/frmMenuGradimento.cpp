@@ -35,10 +35,7 @@ TfrmMenuGradimento::TfrmMenuGradimento()
     : PersistentScreen(QStringLiteral("frmMenuGradimento"),
                        QStringLiteral(" Valutiva - Indici Gradimento"), true) {
     Formats::applyProcessFormats();
-    auto* background = new GradientBackground(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background);
+    QWidget* background = addGradientBackground(this);
 
     auto* logoLeft = new Picture(QStringLiteral("imgLogo1"), QStringLiteral("app-logo"), background,
                                  QSize(72, 72));
