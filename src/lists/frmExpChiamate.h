@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "lists/SurveyGridScreen.h"
 
-class QPushButton;
-
-class TfrmExpChiamate : public PerUseScreen {
+// The archive export: every card with a survey date, written to "Registro_Sondaggi.xls".
+class TfrmExpChiamate : public TSurveyGridScreen {
     Q_OBJECT
 public:
     explicit TfrmExpChiamate(QWidget* owner = nullptr);
 
-    QPushButton* cmdEsci;
+    static const SurveyGridKind& Kind();
 };

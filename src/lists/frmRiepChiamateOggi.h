@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "lists/SurveyGridScreen.h"
 
-class QPushButton;
-
-class TfrmRiepChiamateOggi : public PerUseScreen {
+// Today's surveys: the cards whose survey date is today, written to "Sondaggi_Odierni.xls".
+class TfrmRiepChiamateOggi : public TSurveyGridScreen {
     Q_OBJECT
 public:
     explicit TfrmRiepChiamateOggi(QWidget* owner = nullptr);
 
-    QPushButton* cmdEsci;
+    static const SurveyGridKind& Kind();
 };
