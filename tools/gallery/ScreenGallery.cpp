@@ -10,6 +10,9 @@
 #include "archive/ArchivioSondaggi.h"
 #include "archive/SampleCards.h"
 #include "indices/frmMenuGradimento.h"
+#include "lists/frmExpChiamate.h"
+#include "lists/frmRiepChiamateOggi.h"
+#include "archive/SchedaSondaggio.h"
 
 namespace {
 
@@ -17,11 +20,14 @@ namespace {
 // nothing is shown modally.
 class SampleEnvironment : public DesktopEnvironment {
 public:
-    explicit SampleEnvironment(QString folder) : folder_(std::move(folder)) {}
+    SampleEnvironment(QString folder, QDateTime now) : folder_(std::move(folder)), now_(now) {}
     QString path() const override { return folder_; }
+    // The day of the first sample card, so that "today" has surveys to show.
+    QDateTime now() const override { return now_; }
 
 private:
     QString folder_;
+    QDateTime now_;
 };
 
 const QSize kMainSize(1366, 768);
@@ -41,14 +47,25 @@ QImage grabScreen(QWidget* screen, QSize size) {
 QList<ScreenShot> renderMainScreens() {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
+    const TSchedaSondaggio first = sampleCard(0);
+    const QDate day = QDate::fromString(GetField(first.DataRit), QStringLiteral("dd/MM/yyyy"));
     {
         TArchivioSondaggi archive(folder + QLatin1String(TArchivioSondaggi::kFileName));
         archive.OpenOrCreate();
         for (quint64 i = 0; i < 60; ++i) archive.Append(sampleCard(i));
+        // A few more interviews on the same day for the list of today's surveys.
+        for (quint64 i = 0; i < 5; ++i) {
+            TSchedaSondaggio card = sampleCard(100 + i);
+            card.GiornoRit = first.GiornoRit;
+            card.MeseRit = first.MeseRit;
+            card.AnnoRit = first.AnnoRit;
+            card.DataRit = first.DataRit;
+            archive.Append(card);
+        }
         archive.Close();
     }
     const Environment previous = env();
-    SampleEnvironment environment(folder);
+    SampleEnvironment environment(folder, QDateTime(day, QTime(17, 30)));
     setEnv(environment.environment());
     createScreens();
 
@@ -59,6 +76,16 @@ QList<ScreenShot> renderMainScreens() {
                   grabScreen(frmAvvio, kMainSize)});
     shots.append({QStringLiteral("indices-menu"), QStringLiteral("Il menu degli indici di gradimento"),
                   grabScreen(frmMenuGradimento, kMainSize)});
+
+    {
+        TfrmExpChiamate exportScreen(frmAvvio);
+        shots.append({QStringLiteral("export"),
+                      QStringLiteral("L'esportazione del registro sondaggi in Excel"),
+                      grabScreen(&exportScreen, exportScreen.size())});
+        TfrmRiepChiamateOggi todays(frmAvvio);
+        shots.append({QStringLiteral("todays"), QStringLiteral("Il riepilogo dei sondaggi di oggi"),
+                      grabScreen(&todays, todays.size())});
+    }
 
     destroyScreens();
     setEnv(previous);
