@@ -6,6 +6,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "printing/ReportOutput.h"
 
 namespace {
 Environment gEnvironment;
@@ -60,6 +65,23 @@ int DesktopEnvironment::exec(QDialog* dialog) { return dialog->exec(); }
 
 void DesktopEnvironment::quit() { QCoreApplication::quit(); }
 
+bool DesktopEnvironment::print(QWidget* parent, const PreparedReport& report) {
+    const QPrinterInfo preferred = QPrinterInfo::defaultPrinter();
+    QPrinter printer(preferred, QPrinter::HighResolution);
+    printer.setPageLayout(ReportOutput::pageLayout(report.page));
+    printer.setDocName(report.name);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, int(report.pages.size()));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    int from = 1;
+    int to = int(report.pages.size());
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    return ReportOutput::paint(printer, report, from, to);
+}
+
 Environment DesktopEnvironment::environment() {
-    return Environment{this, this, this, this, this, this};
+    return Environment{this, this, this, this, this, this, this};
 }

@@ -3,13 +3,14 @@
 #include "app/Environment.h"
 
 // The real seams: Qt message boxes, the desktop's open action, the system clock, the
-// executable's folder, real modal loops and the application's event loop.
+// executable's folder, real modal loops, the application's event loop and the printer.
 class DesktopEnvironment : public MessageBoxes,
                            public ShellOpener,
                            public Clock,
                            public ProgramFolder,
                            public ModalRunner,
-                           public Lifecycle {
+                           public Lifecycle,
+                           public ReportPrinter {
 public:
     bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
     void plain(QWidget* parent, const QString& text) override;
@@ -18,6 +19,7 @@ public:
     QString path() const override;
     int exec(QDialog* dialog) override;
     void quit() override;
+    bool print(QWidget* parent, const PreparedReport& report) override;
 
     Environment environment();
 };

@@ -6,6 +6,7 @@
 
 class QDialog;
 class QWidget;
+struct PreparedReport;
 
 // Everything the program asks of the world outside it goes through these seams, so that
 // every screen can run offscreen under test with doubles in their place.
@@ -56,6 +57,14 @@ public:
     virtual void quit() = 0;
 };
 
+class ReportPrinter {
+public:
+    virtual ~ReportPrinter() = default;
+    // Shows the print dialog with the default printer preselected, then prints the prepared
+    // pages. False when nothing was printed: dialog cancelled or no printer.
+    virtual bool print(QWidget* parent, const PreparedReport& report) = 0;
+};
+
 struct Environment {
     MessageBoxes* messages = nullptr;
     ShellOpener* shell = nullptr;
@@ -63,6 +72,7 @@ struct Environment {
     ProgramFolder* folder = nullptr;
     ModalRunner* modal = nullptr;
     Lifecycle* lifecycle = nullptr;
+    ReportPrinter* printer = nullptr;
 };
 
 // The environment in force; the real one is installed by main(), doubles by the tests.

@@ -9,16 +9,20 @@
 #include <functional>
 
 #include "app/Environment.h"
+#include "printing/PreparedReport.h"
+#include "printing/ReportOutput.h"
 
 // Test doubles for every seam: message boxes are recorded and answered as the test says,
 // opened addresses are recorded, the clock is fixed, the program folder is a temporary
-// folder, screens opened per use are shown without a modal loop and handed to the test.
+// folder, screens opened per use are shown without a modal loop and handed to the test, and
+// reports print without a dialog into PDF files of that folder.
 class TestEnvironment : public MessageBoxes,
                         public ShellOpener,
                         public Clock,
                         public ProgramFolder,
                         public ModalRunner,
-                        public Lifecycle {
+                        public Lifecycle,
+                        public ReportPrinter {
 public:
     struct Message {
         QString kind;  // "warning", "information", "error", "confirmation" or "plain"
@@ -28,7 +32,7 @@ public:
     TestEnvironment() : previous_(env()) {
         clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
         folderPath = QDir::toNativeSeparators(tempDir_.path() + QLatin1Char('/'));
-        setEnv(Environment{this, this, this, this, this, this});
+        setEnv(Environment{this, this, this, this, this, this, this});
     }
     ~TestEnvironment() override { setEnv(previous_); }
 
@@ -58,6 +62,15 @@ public:
         return result;
     }
     void quit() override { ++quitCount; }
+    bool print(QWidget*, const PreparedReport& report) override {
+        ++printRequests;
+        if (cancelPrint) return false;
+        const QString pdf = folderPath + QStringLiteral("stampa-%1.pdf").arg(printed.size() + 1);
+        if (!ReportOutput::writePdf(report, pdf)) return false;
+        printed.append(pdf);
+        printedReports.append(report);
+        return true;
+    }
 
     // What the test reads back.
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
@@ -72,6 +85,10 @@ public:
     QDateTime clockNow;
     QString folderPath;
     int quitCount = 0;
+    int printRequests = 0;     // print dialogs that the real printer would have shown
+    bool cancelPrint = false;  // answer them with "cancel"
+    QStringList printed;       // the PDF file of each print
+    QList<PreparedReport> printedReports;
 
 private:
     Environment previous_;

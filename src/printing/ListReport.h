@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "printing/ReportTemplate.h"
+
+// The list template shared by the find, recontact and summary screens, and what they put in.
+namespace ListReport {
+
+inline const QString kTitoloTrovaChiamate = QStringLiteral("Riepilogo sondaggi");
+inline const QString kTitoloRicontatta = QStringLiteral("Riepilogo clienti da ricontattare");
+
+inline const QString kRiepilogoVuoto =
+    QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce.");
+inline const QString kConfermaStampa = QStringLiteral("Si vuole stampare il presente riepilogo?");
+
+// Height of one body line and the space under the body, in engine units.
+inline constexpr double kLineHeight = 12.822;
+inline constexpr double kBodyMargin = 10;
+
+// The template "frxReport": A4 landscape; a title band, the body band `MasterData` holding
+// `txtRiepilogo`, and a footer band whose "[DATE]" is the date of printing.
+ReportTemplate makeTemplate();
+
+// Title into `txtTitolo`, one body line per list line, and the heights that fit them.
+void fill(ReportTemplate& frxReport, const QString& title, const QStringList& lines);
+
+// "Indice di Gradimento " and the trimmed subject of a summary.
+QString summaryTitle(const QString& subjectLabel);
+
+// The summary's lines followed by the separator, the interval, the count and the average.
+QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average);
+
+}  // namespace ListReport

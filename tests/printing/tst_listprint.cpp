@@ -1,0 +1,224 @@
+// The printed lists of the find, recontact and summary screens, through the one shared print
+// function each kind of screen calls, read back from the PDF that comes out of the printer.
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QtTest>
+
+#include "printing/ListPrint.h"
+#include "printing/PdfText.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// A card line as the lists show it: fixed-width pieces joined by fixed separators.
+QString cardLine(int i, const QString& cliente) {
+    return QStringLiteral(
+               "Data: %1/03/2025  Ora: 09:%2  Cliente: %3  -  %4  Voto: %5  -  %6  Voto: %7")
+        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+        .arg(i % 60, 2, 10, QLatin1Char('0'))
+        .arg(cliente.leftJustified(28, QLatin1Char(' '), true))
+        .arg(QStringLiteral("Prodotto %1").arg(i).leftJustified(28))
+        .arg(QString::number(i % 11).leftJustified(2))
+        .arg(QStringLiteral("Dipendente %1").arg(i).leftJustified(28))
+        .arg(i % 11);
+}
+
+QStringList cardLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << cardLine(i, QStringLiteral("Cliente %1").arg(i));
+    return lines;
+}
+
+QStringList simplified(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines) out << line.simplified();
+    return out;
+}
+
+const QSizeF kA4Landscape = PdfText::kA4Portrait.transposed();
+const QString kFooter = QStringLiteral("Stampa eseguita in data 14/12/2026");
+
+}  // namespace
+
+class TestListPrint : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+    QWidget screen_;
+
+    QString onlyPdf() const {
+        return env_->printed.size() == 1 ? env_->printed.first() : QString();
+    }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<TestEnvironment>();
+        env_->clockNow = QDateTime(QDate(2026, 12, 14), QTime(11, 28, 8));
+    }
+
+    void cleanup() { env_.reset(); }
+
+    void listsPrintTitleLinesAndFooterOnA4Landscape_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("find screen") << ListReport::kTitoloTrovaChiamate;
+        QTest::newRow("recontact screen") << ListReport::kTitoloRicontatta;
+    }
+
+    void listsPrintTitleLinesAndFooterOnA4Landscape() {
+        QFETCH(QString, title);
+        const QStringList lines{cardLine(1, QStringLiteral("Rossi [Mario]")),
+                                cardLine(2, QStringLiteral("Bianchi {Anna} <x>")),
+                                cardLine(3, QStringLiteral("Verdi [DATE]"))};
+        QVERIFY(printList(&screen_, title, lines));
+        QVERIFY(env_->messages.isEmpty());
+
+        const PdfText::Info info = PdfText::info(onlyPdf());
+        QCOMPARE(info.pages, 1);
+        QVERIFY2(PdfText::sameSize(info.pageSize, kA4Landscape), qPrintable(info.raw));
+        QStringList expected{title};
+        expected << simplified(lines) << kFooter;
+        QCOMPARE(simplified(PdfText::lines(onlyPdf())), expected);
+        // The body keeps every blank of the lines.
+        QCOMPARE(env_->printedReports.first().pages[0].texts(QStringLiteral("txtRiepilogo")),
+                 lines);
+    }
+
+    void anEmptyListPrintsTitleAndFooterOnly() {
+        QVERIFY(printList(&screen_, ListReport::kTitoloRicontatta, {}));
+        QCOMPARE(PdfText::info(onlyPdf()).pages, 1);
+        QCOMPARE(PdfText::lines(onlyPdf()),
+                 (QStringList{QStringLiteral("Riepilogo clienti da ricontattare"), kFooter}));
+    }
+
+    void aLongListGoesOnOverThePagesWithTitleFirstAndFooterLast() {
+        const QStringList lines = cardLines(120);
+        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, lines));
+        const QString pdf = onlyPdf();
+        QCOMPARE(PdfText::info(pdf).pages, 3);
+
+        QStringList body;
+        for (int page = 1; page <= 3; ++page) {
+            QStringList printed = simplified(PdfText::lines(pdf, page));
+            QVERIFY(!printed.isEmpty());
+            QCOMPARE(printed.count(ListReport::kTitoloTrovaChiamate), page == 1 ? 1 : 0);
+            QCOMPARE(printed.count(kFooter), page == 3 ? 1 : 0);
+            if (page == 1) QCOMPARE(printed.takeFirst(), ListReport::kTitoloTrovaChiamate);
+            if (page == 3) QCOMPARE(printed.takeLast(), kFooter);  // straight after the last line
+            body << printed;
+        }
+        // Every line once, in order, none lost or repeated at a page break.
+        QCOMPARE(body, simplified(lines));
+    }
+
+    void aLineWiderThanTheBodyIsCutAtItsRightEdge() {
+        QString digits;
+        for (int i = 0; i < 250; ++i) digits += QChar(u'0' + i % 10);
+        const QString after = QStringLiteral("Riga dopo");
+        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, {digits, after}));
+
+        // The body is 273 mm wide; its font is fixed-pitch, so the cut falls after a whole
+        // number of characters.
+        ReportTemplate frxReport = ListReport::makeTemplate();
+        const ReportObject* body = frxReport.findObject(QStringLiteral("txtRiepilogo"));
+        QPdfWriter device(env_->file(QStringLiteral("misura.pdf")));
+        const QFont font(ReportOutput::font(body->style), &device);
+        QVERIFY(QFontInfo(font).fixedPitch());
+        const double advance = QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('0'));
+        const int fitting = int(body->rect.width() / 25.4 * device.logicalDpiX() / advance);
+
+        const QStringList printed = PdfText::lines(onlyPdf());
+        QCOMPARE(printed.size(), 4);
+        QCOMPARE(printed[1], digits.left(fitting));
+        QCOMPARE(printed[2], after);
+        QVERIFY(fitting > 150 && fitting < 200);
+    }
+
+    void aSummaryEndsWithSeparatorIntervalCountAndAverage() {
+        const QStringList items{cardLine(1, QStringLiteral("Rossi Mario")),
+                                cardLine(2, QStringLiteral("Neri [Anna]")),
+                                cardLine(3, QStringLiteral("Gialli Luca"))};
+        env_->confirmationAnswers = {true};
+        QVERIFY(printSummary(&screen_, QStringLiteral("  Caffè espresso [tazza] "), items,
+                             QStringLiteral(" Dal 01/03/2025 al 31/03/2025 "),
+                             QStringLiteral(" 7,67")));
+        QCOMPARE(env_->messages.size(), 1);
+        QCOMPARE(env_->messages[0].kind, QStringLiteral("confirmation"));
+        QCOMPARE(env_->messages[0].text,
+                 QStringLiteral("Si vuole stampare il presente riepilogo?"));
+
+        const QStringList body{
+            items[0],
+            items[1],
+            items[2],
+            QStringLiteral("- - - - - - - - - - - - - - - -"),
+            QStringLiteral("INTERVALLO SELEZIONATO:    Dal 01/03/2025 al 31/03/2025"),
+            QStringLiteral("TOTALE VOCI IN ELENCO      3"),
+            QStringLiteral("MEDIA GRADIMENTO:          7,67"),
+        };
+        const PreparedPage& page = env_->printedReports.first().pages[0];
+        QCOMPARE(page.texts(QStringLiteral("txtRiepilogo")), body);
+        QCOMPARE(page.texts(QStringLiteral("txtTitolo")),
+                 QStringList{QStringLiteral("Indice di Gradimento Caffè espresso [tazza]")});
+
+        QStringList expected{QStringLiteral("Indice di Gradimento Caffè espresso [tazza]")};
+        expected << simplified(body) << kFooter;
+        QCOMPARE(simplified(PdfText::lines(onlyPdf())), expected);
+        QVERIFY2(PdfText::sameSize(PdfText::info(onlyPdf()).pageSize, kA4Landscape),
+                 qPrintable(PdfText::info(onlyPdf()).raw));
+    }
+
+    void aSummaryOfEverySubjectPrintsTheDashes() {
+        QVERIFY(printSummary(&screen_, QStringLiteral("- - -"), cardLines(1), QString(),
+                             QStringLiteral("8,00")));
+        QCOMPARE(PdfText::lines(onlyPdf()).first(), QStringLiteral("Indice di Gradimento - - -"));
+        QCOMPARE(env_->printedReports.first().pages[0].texts(QStringLiteral("txtRiepilogo")).size(),
+                 5);
+    }
+
+    void anEmptySummaryOnlyWarns() {
+        QVERIFY(!printSummary(&screen_, QStringLiteral("Caffè"), {}, QStringLiteral("Dal"),
+                              QStringLiteral("0,00")));
+        QCOMPARE(env_->messages.size(), 1);
+        QCOMPARE(env_->messages[0].kind, QStringLiteral("warning"));
+        QCOMPARE(env_->messages[0].text,
+                 QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene "
+                                "nessuna voce."));
+        QCOMPARE(env_->printRequests, 0);
+        QVERIFY(env_->printed.isEmpty());
+    }
+
+    void answeringNoPrintsNothing() {
+        env_->confirmationAnswers = {false};
+        QVERIFY(!printSummary(&screen_, QStringLiteral("Caffè"), cardLines(3),
+                              QStringLiteral("Dal"), QStringLiteral("7,00")));
+        QCOMPARE(env_->lastKind(), QStringLiteral("confirmation"));
+        QCOMPARE(env_->printRequests, 0);
+        QVERIFY(env_->printed.isEmpty());
+    }
+
+    void aCancelledPrintDialogPrintsNothingAndSaysNothing() {
+        env_->cancelPrint = true;
+        QVERIFY(!printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(3)));
+        env_->confirmationAnswers = {true};
+        QVERIFY(!printSummary(&screen_, QStringLiteral("Caffè"), cardLines(3),
+                              QStringLiteral("Dal"), QStringLiteral("7,00")));
+        QCOMPARE(env_->printRequests, 2);
+        QVERIFY(env_->printed.isEmpty());
+        QCOMPARE(env_->messages.size(), 1);  // the confirmation alone
+    }
+
+    void eachPrintStartsFromTheDesignedTemplate() {
+        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(80)));
+        QVERIFY(printList(&screen_, ListReport::kTitoloRicontatta, cardLines(1)));
+        QCOMPARE(env_->printed.size(), 2);
+        QCOMPARE(PdfText::info(env_->printed[1]).pages, 1);
+        QCOMPARE(simplified(PdfText::lines(env_->printed[1])),
+                 (QStringList{ListReport::kTitoloRicontatta, cardLines(1).first().simplified(),
+                              kFooter}));
+    }
+};
+
+QTEST_MAIN(TestListPrint)
+#include "tst_listprint.moc"
