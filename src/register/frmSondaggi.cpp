@@ -1,5 +1,6 @@
 #include "register/frmSondaggi.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,10 +19,18 @@ TfrmSondaggi::TfrmSondaggi()
     outer->addWidget(background);
     cmdEsci = new QPushButton(QStringLiteral("Esci"), background);
     cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    lblPosizione = new QLabel(background);
+    lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     auto* layout = new QVBoxLayout(background);
     layout->addWidget(cmdEsci, 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(lblPosizione, 0, Qt::AlignRight);
     layout->addStretch();
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmSondaggi::cmdEsciClick);
+}
+
+void TfrmSondaggi::VisualizzaScheda(const TSchedaSondaggio& record, qint32 cardNumber) {
+    m_shownRecord = record;
+    lblPosizione->setText(QString::number(cardNumber));
 }
 
 void TfrmSondaggi::cmdEsciClick() { close(); }

@@ -1,0 +1,445 @@
+// The find screen offscreen: its two pages, the filters and their Enter ring, the search with
+// its count texts, the quick find, loading a card into the register, and archive failures.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "FindTestCards.h"
+#include "app/Files.h"
+#include "app/Screens.h"
+#include "lists/CardLine.h"
+#include "lists/CardLineView.h"
+#include "lists/frmRicontatta.h"
+#include "lists/frmTrovaChiamate.h"
+#include "register/frmSondaggi.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+bool focused(const QWidget* w) {
+    return w->window()->focusWidget() == w;
+}
+
+QStringList listed(const TfrmTrovaChiamate& screen) {
+    QStringList lines;
+    const QAbstractItemModel* model = screen.lstRecords->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->data(model->index(row, 0)).toString();
+    return lines;
+}
+
+void doubleClickRow(CardLineView* list, int row) {
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, r.center().y()));
+}
+
+// Five cards; the first and the fourth give the same card line.
+QList<TSchedaSondaggio> sampleArchive() {
+    TSchedaSondaggio rossini =
+        registerCard(QStringLiteral("ROSSINI LUCA"), QStringLiteral("Caldaia nuova"));
+    PutField(rossini.DataRit, QStringLiteral("02/04/2015"));
+    PutField(rossini.MeseRit, QStringLiteral("Aprile"));
+    TSchedaSondaggio bianchi =
+        registerCard(QStringLiteral("Bianchi Sofia"), QStringLiteral("Taglio e piega"));
+    PutField(bianchi.Operatore, QStringLiteral("Giulia"));
+    PutField(bianchi.TelCel, QStringLiteral("333 1234567"));
+    return {
+        registerCard(QStringLiteral("Rossi Mario"), QStringLiteral("Revisione caldaia"),
+                     QStringLiteral("prima")),
+        registerCard(QStringLiteral("Verdi Anna"), QStringLiteral("Riparazione lavatrice")),
+        rossini,
+        registerCard(QStringLiteral("Rossi Mario"), QStringLiteral("Revisione caldaia"),
+                     QStringLiteral("seconda")),
+        bianchi,
+    };
+}
+
+}  // namespace
+
+class TestFindScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env_;
+    QList<TSchedaSondaggio> m_cards;
+
+    std::unique_ptr<TfrmTrovaChiamate> openScreen(const QString& tag = QStringLiteral("sondaggi")) {
+        auto screen = std::make_unique<TfrmTrovaChiamate>(frmSondaggi);
+        screen->lblMemory->setText(tag);
+        screen->show();
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen.get())) qWarning("find screen not active");
+        return screen;
+    }
+
+    // Types the filters (in ring order) and clicks "Cerca" with the mouse.
+    void search(TfrmTrovaChiamate& screen, const QStringList& filters) {
+        const auto edits = screen.filters();
+        for (int i = 0; i < filters.size(); ++i)
+            QTest::keyClicks(edits[std::size_t(i)], filters[i]);
+        QTest::mouseClick(screen.btnCerca, Qt::LeftButton);
+    }
+
+    QStringList linesOf(const QList<int>& indexes) const {
+        QStringList lines;
+        for (int i : indexes) lines << CardLine::text(m_cards[i]);
+        return lines;
+    }
+
+    void makeArchiveUnusable() {
+        QFile::remove(Files::archive());
+        QVERIFY(QDir().mkpath(Files::archive()));  // a folder where the file should be
+    }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<TestEnvironment>();
+        createScreens();
+        m_cards = sampleArchive();
+        writeArchive(Files::archive(), m_cards);
+    }
+
+    void cleanup() {
+        destroyScreens();
+        env_.reset();
+    }
+
+    void startsOnTheFiltersPage() {
+        auto screen = openScreen();
+        QCOMPARE(screen->windowTitle(), QStringLiteral(" Trova schede in registro sondaggi"));
+        QCOMPARE(screen->minimumSize(), screen->maximumSize());
+        QVERIFY(screen->panAvvio->isVisible());
+        QVERIFY(!screen->panContainer->isVisible());
+        const QStringList captions = {"Data sondaggio (gg/mm/aaaa):",
+                                      "Mese sondaggio (in lettere):",
+                                      "Prodotto o servizio:",
+                                      "Data fornitura (gg/mm/aaaa):",
+                                      "Dipendente fornitore del servizio:",
+                                      "Operatore sondaggio:",
+                                      "Cognome e nome cliente:",
+                                      "Tel. cellulare cliente:",
+                                      "Feedback:",
+                                      "Note:"};
+        const QStringList names = {"txtDataRit",    "txtMeseRit",   "txtProdotto", "txtDataPro",
+                                   "txtDipendente", "txtOperatore", "txtCliente",  "txtTelCel",
+                                   "txtFeedback",   "txtNote"};
+        const auto edits = screen->filters();
+        for (int i = 0; i < 10; ++i) {
+            auto* caption = screen->findChild<QLabel*>(
+                QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+            QVERIFY(caption);
+            QCOMPARE(caption->text(), captions[i]);
+            QLineEdit* edit = edits[std::size_t(i)];
+            QCOMPARE(edit->objectName(), names[i]);
+            QCOMPARE(edit->accessibleName(), captions[i]);
+            QVERIFY(edit->text().isEmpty());
+            QVERIFY(edit->font().bold());
+            // Five rows of two, each filter under its caption.
+            const QPoint at = edit->mapTo(screen.get(), QPoint(0, 0));
+            QVERIFY(caption->mapTo(screen.get(), QPoint(0, 0)).y() < at.y());
+            if (i % 2 == 1) {
+                const QPoint left = edits[std::size_t(i - 1)]->mapTo(screen.get(), QPoint(0, 0));
+                QCOMPARE(at.y(), left.y());
+                QVERIFY(at.x() > left.x() + edits[std::size_t(i - 1)]->width() / 2);
+            } else if (i > 0) {
+                QVERIFY(at.y() > edits[std::size_t(i - 2)]->mapTo(screen.get(), QPoint(0, 0)).y());
+            }
+        }
+        QCOMPARE(screen->btnCerca->text(), QStringLiteral("Cerca"));
+        QCOMPARE(screen->btnAnnulla->text(), QStringLiteral("Chiudi"));
+        QCOMPARE(screen->lblAttendere->text(),
+                 QStringLiteral("Ricerca schede in corso. Attendere..."));
+        QVERIFY(!screen->lblAttendere->isVisible());
+        QCOMPARE(screen->lblConta->text(), QStringLiteral("0"));
+        QVERIFY(!screen->lblConta->isVisible());
+        QVERIFY(!screen->lblMemory->isVisible());
+        QCOMPARE(screen->lblTrovate->text(),
+                 QStringLiteral("Il presente riepilogo contiene 0 schede"));
+        QCOMPARE(screen->lblRigo03->text(),
+                 QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"));
+        QCOMPARE(screen->btnTrova->text(), QStringLiteral("Trova"));
+        QCOMPARE(screen->btnStampa->text(), QStringLiteral("Stampa"));
+        QCOMPARE(screen->btnChiudi->text(), QStringLiteral("Chiudi"));
+        QVERIFY(focused(screen->txtDataRit));
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("effDataRit"))->isVisible());
+
+        auto fresh = std::make_unique<TfrmTrovaChiamate>();
+        QCOMPARE(fresh->lblMemory->text(), QStringLiteral("lblMemory"));
+    }
+
+    // Enter walks the ring of filters and back to the first; only the focused filter is
+    // framed, and Enter never searches.
+    void enterWalksTheRingOfFilters() {
+        auto screen = openScreen();
+        const auto edits = screen->filters();
+        QStringList frames;
+        for (QLineEdit* edit : edits) frames << QStringLiteral("eff") + edit->objectName().mid(3);
+        QTest::keyClicks(screen->txtCliente, QStringLiteral("rossi"));
+        for (int step = 1; step <= 11; ++step) {
+            QTest::keyClick(screen->focusWidget(), step % 2 ? Qt::Key_Return : Qt::Key_Enter);
+            const int expected = step % 10;
+            QVERIFY2(focused(edits[std::size_t(expected)]), qPrintable(QString::number(step)));
+            for (int i = 0; i < 10; ++i) {
+                QCOMPARE(screen->findChild<QWidget*>(frames[i])->isVisible(), i == expected);
+            }
+        }
+        QVERIFY(screen->panAvvio->isVisible());
+        QCOMPARE(screen->lblConta->text(), QStringLiteral("0"));
+        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(screen->txtCliente->text(), QStringLiteral("rossi"));
+    }
+
+    void searchListsTheMatchingCards_data() {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QList<int>>("cards");
+        QTest::newRow("all filters empty") << QStringList{} << "0" << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("blank filters count as empty")
+            << QStringList{"   ", " ", "", "  "} << "0" << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("customer rossi finds Rossi and ROSSINI")
+            << QStringList{"", "", "", "", "", "", "rossi"} << "1" << QList<int>{0, 2, 3};
+        QTest::newRow("two filters must both occur")
+            << QStringList{"", "", "REVISIONE", "", "", "", "rossi"} << "2" << QList<int>{0, 3};
+        QTest::newRow("survey date by month and year")
+            << QStringList{"03/2014", " "} << "1" << QList<int>{0, 1, 3, 4};
+        QTest::newRow("month, operator and mobile")
+            << QStringList{"", "marzo", "", "", "", "giulia", "", "1234"} << "3" << QList<int>{4};
+        QTest::newRow("nothing matches")
+            << QStringList{"", "", "", "", "", "", "Neri"} << "1" << QList<int>{};
+    }
+    void searchListsTheMatchingCards() {
+        QFETCH(QStringList, filters);
+        QFETCH(QString, conta);
+        QFETCH(QList<int>, cards);
+        auto screen = openScreen();
+        search(*screen, filters);
+        QCOMPARE(screen->lblConta->text(), conta);
+        QCOMPARE(listed(*screen), linesOf(cards));
+        QCOMPARE(screen->lblTrovate->text(),
+                 QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(cards.size()));
+        QVERIFY(screen->panContainer->isVisible());
+        QVERIFY(!screen->panAvvio->isVisible());
+        QVERIFY(screen->txtTrova->text().isEmpty());
+        QVERIFY(focused(screen->txtTrova));
+        QVERIFY(env_->messages.isEmpty());
+        // The filters are kept as typed, on the page that is gone.
+        for (int i = 0; i < filters.size(); ++i)
+            QCOMPARE(screen->filters()[std::size_t(i)]->text(), filters[i]);
+    }
+
+    void listShowsLinesInAFixedPitchFontAndScrollsSideways() {
+        auto screen = openScreen();
+        search(*screen, {});
+        CardLineView* list = screen->lstRecords;
+        QCOMPARE(list->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(list->font().pointSize(), 12);
+        QVERIFY(QFontInfo(list->font()).fixedPitch());
+        QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(list->sizeHintForIndex(list->model()->index(0, 0)).width(), 1600);
+        QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 1600 - list->viewport()->width());
+    }
+
+    void missingOrEmptyArchiveListsNothing_data() {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing") << true;
+        QTest::newRow("empty") << false;
+    }
+    void missingOrEmptyArchiveListsNothing() {
+        QFETCH(bool, missing);
+        QFile::remove(Files::archive());
+        if (!missing) writeArchive(Files::archive(), {});
+        auto screen = openScreen();
+        search(*screen, {"", "", "", "", "", "", "rossi"});
+        QVERIFY(listed(*screen).isEmpty());
+        QCOMPARE(screen->lblTrovate->text(),
+                 QStringLiteral("Il presente riepilogo contiene 0 schede."));
+        QVERIFY(screen->panContainer->isVisible());
+        QVERIFY(QFile::exists(Files::archive()));
+        QCOMPARE(QFileInfo(Files::archive()).size(), 0);
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    // The notice shows when the mouse goes down on "Cerca", before the search runs; from the
+    // keyboard the search runs without it.
+    void waitingNoticeOnMouseDownOnly() {
+        auto screen = openScreen();
+        QTest::mousePress(screen->btnCerca, Qt::LeftButton);
+        QVERIFY(screen->lblAttendere->isVisible());
+        QVERIFY(screen->panAvvio->isVisible());
+        QTest::mouseRelease(screen->btnCerca, Qt::LeftButton);
+        QVERIFY(screen->panContainer->isVisible());
+        QCOMPARE(listed(*screen).size(), 5);
+
+        auto byKeyboard = openScreen();
+        byKeyboard->btnCerca->setFocus();
+        QTest::keyClick(byKeyboard->btnCerca, Qt::Key_Space);
+        QVERIFY(byKeyboard->panContainer->isVisible());
+        QVERIFY(!byKeyboard->lblAttendere->isVisibleTo(byKeyboard.get()));
+
+        auto byEnter = openScreen();
+        byEnter->btnCerca->setFocus();
+        QTest::keyClick(byEnter->btnCerca, Qt::Key_Return);
+        QVERIFY(byEnter->panContainer->isVisible());
+        QVERIFY(!byEnter->lblAttendere->isVisibleTo(byEnter.get()));
+    }
+
+    void archiveFailureKeepsTheFilters() {
+        makeArchiveUnusable();
+        auto screen = openScreen();
+        search(*screen, {"", "", "caldaia", "", "", "", "rossi"});
+        QCOMPARE(env_->messages.size(), 1);
+        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(env_->lastMessage(), Messages::kArchiveAccess);
+        QVERIFY(screen->panAvvio->isVisible());
+        QVERIFY(!screen->panContainer->isVisible());
+        QVERIFY(screen->lblAttendere->isVisible());
+        QCOMPARE(screen->txtProdotto->text(), QStringLiteral("caldaia"));
+        QCOMPARE(screen->txtCliente->text(), QStringLiteral("rossi"));
+        QVERIFY(listed(*screen).isEmpty());
+        QVERIFY(QFileInfo(Files::archive()).isDir());
+    }
+
+    void quickFindInTheResults() {
+        auto screen = openScreen();
+        search(*screen, {});
+        CardLineView* list = screen->lstRecords;
+        QCOMPARE(list->selectedRow(), -1);
+        QTest::keyClicks(screen->txtTrova, QStringLiteral("ROSSI"));
+        QTest::keyClick(screen->txtTrova, Qt::Key_Return);  // only moves to "Trova"
+        QVERIFY(focused(screen->btnTrova));
+        QCOMPARE(list->selectedRow(), -1);
+        QList<int> visited;
+        for (int press = 0; press < 4; ++press) {
+            QTest::keyClick(screen->btnTrova, Qt::Key_Return);  // a second Enter presses it
+            visited << list->selectedRow();
+        }
+        QCOMPARE(visited, (QList<int>{0, 2, 3, 0}));
+        QCOMPARE(TfrmTrovaChiamate::lastQuickFindText(), QStringLiteral("rossi"));
+        QCOMPARE(TfrmRicontatta::lastQuickFindText(), QString());
+
+        screen->txtTrova->setText(QStringLiteral("verdi"));  // a new text starts from the top
+        screen->btnTrova->click();
+        QCOMPARE(list->selectedRow(), 1);
+        screen->txtTrova->setText(QStringLiteral("neri"));  // nothing found: nothing changes
+        screen->btnTrova->click();
+        QCOMPARE(list->selectedRow(), 1);
+        QVERIFY(env_->messages.isEmpty());
+
+        // Each showing forgets the last text.
+        auto again = openScreen();
+        QCOMPARE(TfrmTrovaChiamate::lastQuickFindText(), QString());
+    }
+
+    void quickFindOnAnEmptyList() {
+        auto screen = openScreen();
+        search(*screen, {"", "", "", "", "", "", "nessuno"});
+        screen->txtTrova->setText(QStringLiteral("rossi"));
+        screen->btnTrova->click();
+        QCOMPARE(env_->messages.size(), 1);
+        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(env_->lastMessage(),
+                 QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+    }
+
+    // The register opens the screen with its tag; a double-click loads the card into it and
+    // closes the screen. Equal lines load the later card.
+    void doubleClickLoadsTheCardIntoTheRegister_data() {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("cardNumber");
+        QTest::newRow("a single card") << QStringList{"", "", "", "", "", "", "verdi"} << 0 << 2;
+        QTest::newRow("first of two equal lines loads the later card")
+            << QStringList{"", "", "", "", "", "", "rossi"} << 0 << 4;
+        QTest::newRow("second of two equal lines") << QStringList{} << 3 << 4;
+        QTest::newRow("the last card") << QStringList{} << 4 << 5;
+    }
+    void doubleClickLoadsTheCardIntoTheRegister() {
+        QFETCH(QStringList, filters);
+        QFETCH(int, row);
+        QFETCH(int, cardNumber);
+        bool stillOpen = true;
+        env_->onModal = [&](QDialog* dialog) {
+            auto* screen = qobject_cast<TfrmTrovaChiamate*>(dialog);
+            QVERIFY(screen);
+            QCOMPARE(screen->lblMemory->text(), QStringLiteral("sondaggi"));
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            search(*screen, filters);
+            doubleClickRow(screen->lstRecords, row);
+            stillOpen = screen->isVisible();
+            QCOMPARE(screen->lstRecords->model()->rowCount(), 0);  // emptied on closing
+        };
+        const int result = openPerUse<TfrmTrovaChiamate>(frmSondaggi, [](TfrmTrovaChiamate& s) {
+            s.lblMemory->setText(QStringLiteral("sondaggi"));
+        });
+        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmTrovaChiamate")});
+        QVERIFY(!stillOpen);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(frmSondaggi->lblPosizione->text(), QString::number(cardNumber));
+        const TSchedaSondaggio& shown = frmSondaggi->shownRecord();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&shown), sizeof shown),
+                 QByteArray(reinterpret_cast<const char*>(&m_cards[cardNumber - 1]), sizeof shown));
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    void loadingNeedsTheRegistersTag_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("no tag") << "lblMemory" << false;
+        QTest::newRow("another opener") << "sondaggi_datapro" << false;
+        QTest::newRow("capitals") << "SONDAGGI" << false;
+        QTest::newRow("tag with blanks around it") << " sondaggi \t" << true;
+    }
+    void loadingNeedsTheRegistersTag() {
+        QFETCH(QString, tag);
+        QFETCH(bool, loads);
+        auto screen = openScreen(tag);
+        search(*screen, {});
+        doubleClickRow(screen->lstRecords, 1);
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(frmSondaggi->lblPosizione->text(), loads ? QStringLiteral("2") : QString());
+    }
+
+    void doubleClickWithoutASelectionLoadsNothing() {
+        auto screen = openScreen();
+        search(*screen, {"", "", "", "", "", "", "verdi"});
+        QCOMPARE(screen->lstRecords->selectedRow(), -1);
+        const QWidget* viewport = screen->lstRecords->viewport();
+        QTest::mouseDClick(screen->lstRecords->viewport(), Qt::LeftButton, {},
+                           QPoint(20, viewport->height() - 4));
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(frmSondaggi->lblPosizione->text(), QString());
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    void failureWhileLoadingClosesQuietly() {
+        auto screen = openScreen();
+        search(*screen, {});
+        makeArchiveUnusable();
+        doubleClickRow(screen->lstRecords, 0);
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(frmSondaggi->lblPosizione->text(), QString());
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    void closingLeavesTheRegisterAlone() {
+        auto onFilters = openScreen();
+        onFilters->btnAnnulla->click();
+        QVERIFY(!onFilters->isVisible());
+        QCOMPARE(onFilters->result(), int(QDialog::Rejected));
+
+        auto onResults = openScreen();
+        search(*onResults, {});
+        onResults->lstRecords->selectRow(2);
+        onResults->btnChiudi->click();
+        QVERIFY(!onResults->isVisible());
+        QCOMPARE(onResults->lstRecords->model()->rowCount(), 0);
+        QCOMPARE(frmSondaggi->lblPosizione->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestFindScreen)
+#include "tst_findscreen.moc"
