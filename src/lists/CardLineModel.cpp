@@ -38,3 +38,10 @@ std::function<bool(int row)> CardLineModel::containing(const QString& loweredTex
         return CardSearch::containsLowerAZ(*line, needle);
     };
 }
+
+QStringList CardLineModel::texts() const {
+    QStringList out;
+    out.reserve(m_lines.size());
+    for (qsizetype row = 0; row < m_lines.size(); ++row) out.append(m_lines.text(row));
+    return out;
+}

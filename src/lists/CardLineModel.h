@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStringList>
 
 #include "lists/CardLine.h"
 #include "lists/QuickFind.h"
@@ -21,6 +22,8 @@ public:
 
     const CardLines& lines() const { return m_lines; }
     QString line(int row) const { return m_lines.text(row); }
+    // Every line as text, from the first to the last (for printing).
+    QStringList texts() const;
 
     int lineCount() const override { return int(m_lines.size()); }
     std::function<bool(int row)> containing(const QString& loweredText) const override;

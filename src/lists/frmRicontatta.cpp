@@ -13,6 +13,7 @@
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "lists/CardLineView.h"
+#include "printing/ListPrint.h"
 #include "lists/CardSearch.h"
 #include "lists/ListScreenParts.h"
 #include "register/frmSondaggi.h"
@@ -133,7 +134,7 @@ void TfrmRicontatta::btnTrovaClick() {
 }
 
 void TfrmRicontatta::btnStampaClick() {
-    // Printing the list comes with the list template; until then the button prints nothing.
+    printList(this, ListReport::kTitoloRicontatta, lstRecords->lines()->texts());
 }
 
 void TfrmRicontatta::btnChiudiClick() {

@@ -17,6 +17,7 @@
 #include "app/Widgets.h"
 #include "archive/TextRules.h"
 #include "lists/CardLineView.h"
+#include "printing/ListPrint.h"
 #include "lists/ListScreenParts.h"
 #include "register/frmSondaggi.h"
 
@@ -310,7 +311,7 @@ void TfrmTrovaChiamate::btnTrovaClick() {
 }
 
 void TfrmTrovaChiamate::btnStampaClick() {
-    // Printing the list comes with the list template; until then the button prints nothing.
+    printList(this, ListReport::kTitoloTrovaChiamate, lstRecords->lines()->texts());
 }
 
 void TfrmTrovaChiamate::lstRecordsDblClick() {

@@ -15,6 +15,7 @@
 #include "lists/frmTrovaChiamate.h"
 #include "register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
+#include "printing/PdfText.h"
 
 namespace {
 
@@ -226,6 +227,31 @@ private slots:
         // The filters are kept as typed, on the page that is gone.
         for (int i = 0; i < filters.size(); ++i)
             QCOMPARE(screen->filters()[std::size_t(i)]->text(), filters[i]);
+    }
+
+    void printPrintsTheListAsShown() {
+        auto screen = openScreen();
+        search(*screen, {"", "", "", "", "", "", "rossi"});
+        screen->btnStampa->click();
+        QCOMPARE(env_->printed.size(), 1);
+        // The layout of the text read back from the PDF keeps the words, not every blank.
+        QStringList printed;
+        for (const QString& line : PdfText::lines(env_->printed.first())) printed << line.simplified();
+        QCOMPARE(printed.first(), QStringLiteral("Riepilogo sondaggi"));
+        QCOMPARE(printed.size(), 5);
+        const QStringList expected = linesOf({0, 2, 3});
+        for (int i = 0; i < expected.size(); ++i) QCOMPARE(printed[i + 1], expected[i].simplified());
+        QVERIFY(printed.last().startsWith(QStringLiteral("Stampa eseguita in data ")));
+        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(screen->isVisible());
+
+        // An empty list prints all the same: the title and the footer.
+        screen->btnChiudi->click();
+        screen = openScreen();
+        search(*screen, {"", "", "", "", "", "", "Neri"});
+        screen->btnStampa->click();
+        QCOMPARE(env_->printed.size(), 2);
+        QCOMPARE(PdfText::lines(env_->printed.last()).size(), 2);
     }
 
     void listShowsLinesInAFixedPitchFontAndScrollsSideways() {

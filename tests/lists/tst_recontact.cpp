@@ -15,6 +15,7 @@
 #include "lists/frmTrovaChiamate.h"
 #include "register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
+#include "printing/PdfText.h"
 
 namespace {
 
@@ -132,6 +133,20 @@ private slots:
         QCOMPARE(screen->lstRecords->model()->rowCount(), 0);
         screen->show();
         QCOMPARE(listed(*screen).size(), 3);
+    }
+
+    void printPrintsTheListUnderItsTitle() {
+        const QList<TSchedaSondaggio> cards = {flagged(QStringLiteral("Rossi Mario"), "S\xEC"),
+                                               flagged(QStringLiteral("Verdi Anna"), "No")};
+        writeArchive(Files::archive(), cards);
+        auto screen = openScreen();
+        screen->btnStampa->click();
+        QCOMPARE(env_->printed.size(), 1);
+        const QStringList printed = PdfText::lines(env_->printed.first());
+        QCOMPARE(printed.size(), 3);
+        QCOMPARE(printed[0], QStringLiteral("Riepilogo clienti da ricontattare"));
+        QCOMPARE(printed[1].simplified(), CardLine::text(cards[0]).simplified());
+        QVERIFY(printed[2].startsWith(QStringLiteral("Stampa eseguita in data 03/03/2025")));
     }
 
     void noCardToCallBack() {
