@@ -15,6 +15,9 @@ QUrl TMisc::UrlFor(const QString& sCommand) {
 }
 
 void TMisc::Open(const QString& sCommand) {
-    const QUrl url = UrlFor(sCommand);
+    OpenUrl(UrlFor(sCommand));
+}
+
+void TMisc::OpenUrl(const QUrl& url) {
     if (url.isValid()) env().shell->open(url);
 }

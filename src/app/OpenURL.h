@@ -8,6 +8,9 @@
 class TMisc {
 public:
     static void Open(const QString& sCommand);
+    // Hands over an address already built, such as a "mailto:" URL whose path holds the
+    // recipient: nothing in it is parsed again, so typed text cannot become a query.
+    static void OpenUrl(const QUrl& url);
     // The address Open hands over: surrounding double quotes removed; http, https and
     // mailto texts become that address, anything else is a local file.
     static QUrl UrlFor(const QString& sCommand);

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QtTest>
@@ -37,7 +38,7 @@ QStringList unnamedControls(QWidget* screen) {
         // Inner parts of composite controls (a combo's line edit, a view's viewport) speak
         // through their owner.
         if (w->parentWidget() && w->parentWidget() != screen &&
-            w->parentWidget()->focusProxy() == w) {
+            (w->parentWidget()->focusProxy() == w || qobject_cast<QComboBox*>(w->parentWidget()))) {
             continue;
         }
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);

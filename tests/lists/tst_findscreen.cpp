@@ -14,6 +14,8 @@
 #include "lists/frmRicontatta.h"
 #include "lists/frmTrovaChiamate.h"
 #include "register/frmSondaggi.h"
+#include "app/Widgets.h"
+#include "support/RegisterReadBack.h"
 #include "support/TestEnvironment.h"
 #include "printing/PdfText.h"
 
@@ -405,10 +407,36 @@ private slots:
         QVERIFY(!stillOpen);
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(frmSondaggi->lblPosizione->text(), QString::number(cardNumber));
-        const TSchedaSondaggio& shown = frmSondaggi->shownRecord();
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&shown), sizeof shown),
-                 QByteArray(reinterpret_cast<const char*>(&m_cards[cardNumber - 1]), sizeof shown));
+        QCOMPARE(registerTexts(*frmSondaggi), cardTexts(m_cards[cardNumber - 1]));
         QVERIFY(env_->messages.isEmpty());
+    }
+
+    // The whole road: the register's find button, a double-click, then a save that overwrites the
+    // card found instead of appending a new one.
+    void cardFoundFromTheRegisterIsOverwrittenBySaving() {
+        frmSondaggi->ShowScreen();
+        env_->onModal = [&](QDialog* dialog) {
+            auto* screen = qobject_cast<TfrmTrovaChiamate*>(dialog);
+            QVERIFY(screen);
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            search(*screen, {"", "", "", "", "", "", "verdi"});
+            doubleClickRow(screen->lstRecords, 0);
+        };
+        frmSondaggi->cmdTrova->click();
+        env_->onModal = nullptr;
+        QCOMPARE(frmSondaggi->lblPosizione->text(), QStringLiteral("2"));
+        frmSondaggi->txtNote->setText(QStringLiteral("richiamata il 4 marzo"));
+        frmSondaggi->cmdSalva->click();
+        QCOMPARE(env_->lastKind(), QStringLiteral("information"));
+        QCOMPARE(env_->lastMessage(),
+                 QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+        TArchivioSondaggi archive(Files::archive());
+        archive.OpenOrCreate();
+        QCOMPARE(archive.Count(), 5);
+        const TSchedaSondaggio saved = archive.ReadAt(1);
+        archive.Close();
+        QCOMPARE(GetField(saved.Note), QStringLiteral("richiamata il 4 marzo"));
+        QCOMPARE(GetField(saved.Cliente), GetField(m_cards[1].Cliente));
     }
 
     void loadingNeedsTheRegistersTag_data() {

@@ -14,6 +14,7 @@
 #include "lists/frmRicontatta.h"
 #include "lists/frmTrovaChiamate.h"
 #include "register/frmSondaggi.h"
+#include "support/RegisterReadBack.h"
 #include "support/TestEnvironment.h"
 #include "printing/PdfText.h"
 
@@ -237,11 +238,15 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(env_->modals, QStringList{QStringLiteral("frmRicontatta")});
         QCOMPARE(frmSondaggi->lblPosizione->text(), QString::number(cardNumber));
-        QCOMPARE(GetField(frmSondaggi->shownRecord().Note), QString::number(last));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&frmSondaggi->shownRecord()),
-                            sizeof(TSchedaSondaggio)),
-                 QByteArray(reinterpret_cast<const char*>(&cards[cardNumber - 1]),
-                            sizeof(TSchedaSondaggio)));
+        QCOMPARE(frmSondaggi->txtNote->text(), QString::number(last));
+        QCOMPARE(registerTexts(*frmSondaggi).mid(0, 18), cardTexts(cards[cardNumber - 1]).mid(0, 18));
+        // Every twin passed through the register in turn: a flag other than "Sì" or "No" leaves
+        // the box as the twin before it set it.
+        QByteArray flag = "No";
+        for (const QByteArray& f : flags) {
+            if (f == "S\xEC" || f == "No") flag = f;
+        }
+        QCOMPARE(frmSondaggi->chkRicontatta->isChecked(), flag == "S\xEC");
     }
 
     void closingOrFailingLeavesTheRegisterAlone() {

@@ -9,6 +9,10 @@
 #include "app/Widgets.h"
 #include "printing/PdfText.h"
 #include "printing/frmStampaChiamata.h"
+#include "app/Screens.h"
+#include "app/Widgets.h"
+#include "register/EntryFields.h"
+#include "register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -175,6 +179,38 @@ private slots:
         v = TfrmStampaChiamata::valuesOf(&form);
         QCOMPARE(v.txtProdotto, QStringLiteral("Tè verde"));
         QCOMPARE(v.txtRicontatta, QStringLiteral("Sì"));
+    }
+
+    // The register's print picture prints the card as it stands on the register, unsaved edits
+    // included.
+    void theRegistersPrintButtonPrintsItsFields() {
+        createScreens();
+        frmSondaggi->ShowScreen();
+        frmSondaggi->txtGiornoRit->setText(QStringLiteral("05"));
+        frmSondaggi->txtMeseRit->setText(QStringLiteral("Marzo"));
+        frmSondaggi->lblAnnoRit->setText(QStringLiteral("2024"));
+        frmSondaggi->txtOreRit->setText(QStringLiteral("09"));
+        frmSondaggi->txtMinutiRit->setText(QStringLiteral("05"));
+        frmSondaggi->txtProdotto->setText(QStringLiteral("Caldaia [modello X]"));
+        frmSondaggi->txtCliente->setText(QStringLiteral("  Rossi Mario  "));
+        frmSondaggi->chkRicontatta->setChecked(true);
+        env_->onModal = [&](QDialog* dialog) {
+            auto* screen = qobject_cast<TfrmStampaChiamata*>(dialog);
+            QVERIFY(screen);
+            QCOMPARE(screen->parentWidget(), frmSondaggi);
+            screen->btnStampa->click();
+        };
+        frmSondaggi->cmdStampa->click();
+        env_->onModal = nullptr;
+        QCOMPARE(env_->printed.size(), 1);
+        const QString text = PdfText::text(env_->printed.first());
+        destroyScreens();
+        for (const char* expected : {"05 Marzo 2024", "09:05", "Caldaia [modello X]", "Rossi Mario",
+                                     "Stampa eseguita in data 14/12/2026 alle ore 11:28:08"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        }
+        QVERIFY(text.contains(QStringLiteral("Da ricontattare:")));
+        QVERIFY(text.section(QStringLiteral("Da ricontattare:"), 1).trimmed().startsWith(u"Sì"_qs));
     }
 
     void theDialogLooksAsDesigned() {

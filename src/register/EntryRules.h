@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The rules of the register's entry fields that need no screen.
+namespace EntryRules {
+
+// The drop-down lists of the survey date and time; the months are MonthTable::names().
+const QStringList& dayItems();     // "01" .. "31"
+const QStringList& hourItems();    // "00" .. "23"
+const QStringList& minuteItems();  // "00" .. "59"
+
+// Leaving a drop-down field: the trimmed text when it is exactly one of the items (letter case
+// counts), otherwise empty. Nothing is completed: "7" is not "07".
+QString listFieldOnExit(QStringView text, const QStringList& items);
+
+// Leaving a score field: the trimmed text, "0" when nothing is left, "10" when the text read as
+// a decimal number (comma separator) is above 10. "05" stays "05"; a text that is no number
+// stays as it is.
+QString scoreOnExit(QStringView text);
+
+}  // namespace EntryRules

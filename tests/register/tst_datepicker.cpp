@@ -1,0 +1,161 @@
+// The supply-date picker as the register opens it: today in the calendar, "Importa" writing
+// the picked date into the register for its own caller tag only, "Annulla" leaving it.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/Screens.h"
+#include "lists/frmCalendario.h"
+#include "register/EntryFields.h"
+#include "register/frmSondaggi.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+TSchedaSondaggio cardSuppliedOn(const QString& date) {
+    TSchedaSondaggio record = emptyRecord();
+    PutField(record.DataPro, date);
+    return record;
+}
+
+// The day cells of the calendar take the arrow keys.
+QWidget* calendarView(QCalendarWidget* calendar) {
+    return calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+}  // namespace
+
+class TestDatePicker : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+
+    // Opens the picker from the supply-date field with the space bar, as the operator does.
+    void openFromTheRegister() {
+        frmSondaggi->txtDataPro->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(frmSondaggi->txtDataPro, Qt::Key_Space);
+    }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<TestEnvironment>();
+        env_->clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5));
+        createScreens();
+        frmSondaggi->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(frmSondaggi));
+        frmSondaggi->VisualizzaScheda(cardSuppliedOn(QStringLiteral("01/01/2020")), 1);
+    }
+
+    void cleanup() {
+        destroyScreens();
+        env_.reset();
+    }
+
+    void opensOnTodayAndCancelKeepsTheDate() {
+        bool checked = false;
+        env_->onModal = [&](QDialog* dialog) {
+            auto* picker = qobject_cast<TfrmCalendario*>(dialog);
+            QVERIFY(picker);
+            QVERIFY(QTest::qWaitForWindowExposed(picker));
+            QCOMPARE(picker->windowTitle(), QStringLiteral(" Importazione data"));
+            QCOMPARE(picker->parentWidget(), frmSondaggi);
+            QVERIFY(!(picker->windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(picker->minimumSize(), picker->maximumSize());
+            QCOMPARE(picker->lblCampo001->text(), QStringLiteral("Importare una data:"));
+            QCOMPARE(picker->btnImportaData->text(), QStringLiteral("Importa"));
+            QCOMPARE(picker->btnAnnulla->text(), QStringLiteral("Annulla"));
+            QVERIFY(picker->btnImportaData->isEnabled());
+            QVERIFY(picker->btnAnnulla->isEnabled());
+            QVERIFY(!picker->lblMemory->isVisible());
+            QCOMPARE(picker->lblMemory->text(), QStringLiteral("sondaggi_datapro"));
+            QCOMPARE(picker->calAppuntamenti->parentWidget(), picker->bkgCalendario);
+            // Today, not the date already in the field.
+            QCOMPARE(picker->calAppuntamenti->selectedDate(), QDate(2025, 3, 3));
+            QCOMPARE(picker->calAppuntamenti->yearShown(), 2025);
+            QCOMPARE(picker->calAppuntamenti->monthShown(), 3);
+            QTest::mouseClick(picker->btnAnnulla, Qt::LeftButton);
+            QVERIFY(!picker->isVisible());
+            QCOMPARE(picker->result(), int(QDialog::Rejected));
+            checked = true;
+        };
+        openFromTheRegister();
+        QVERIFY(checked);
+        QCOMPARE(env_->modals, QStringList{"frmCalendario"});
+        QCOMPARE(frmSondaggi->txtDataPro->text(), QStringLiteral("01/01/2020"));
+        QVERIFY(frmSondaggi->findChildren<TfrmCalendario*>().isEmpty());
+    }
+
+    void importWritesThePickedDate_data() {
+        QTest::addColumn<QDate>("picked");  // invalid: two presses of the right arrow instead
+        QTest::addColumn<QString>("written");
+        QTest::newRow("5 March 2014") << QDate(2014, 3, 5) << "05/03/2014";
+        QTest::newRow("31 December 1999") << QDate(1999, 12, 31) << "31/12/1999";
+        QTest::newRow("two days after today with the arrow key") << QDate() << "05/03/2025";
+        QTest::newRow("today as it opens") << QDate(2025, 3, 3) << "03/03/2025";
+    }
+    void importWritesThePickedDate() {
+        QFETCH(QDate, picked);
+        QFETCH(QString, written);
+        int result = -1;
+        env_->onModal = [&](QDialog* dialog) {
+            auto* picker = qobject_cast<TfrmCalendario*>(dialog);
+            QVERIFY(picker);
+            if (picked.isValid()) {
+                picker->calAppuntamenti->setSelectedDate(picked);
+            } else {
+                QWidget* days = calendarView(picker->calAppuntamenti);
+                QVERIFY(days);
+                QTest::keyClick(days, Qt::Key_Right);
+                QTest::keyClick(days, Qt::Key_Right);
+            }
+            QTest::mouseClick(picker->btnImportaData, Qt::LeftButton);
+            QVERIFY(!picker->isVisible());
+            result = picker->result();
+        };
+        openFromTheRegister();
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(frmSondaggi->txtDataPro->text(), written);
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    void otherCallersGetNothing_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("tag never set") << "";
+        QTest::newRow("the find screen's tag") << "sondaggi";
+        QTest::newRow("other letter case") << "Sondaggi_DataPro";
+        QTest::newRow("blank before") << " sondaggi_datapro";
+        QTest::newRow("blank after") << "sondaggi_datapro ";
+    }
+    void otherCallersGetNothing() {
+        QFETCH(QString, tag);
+        bool stayedOpen = false;
+        env_->onModal = [&](QDialog* dialog) {
+            auto* picker = qobject_cast<TfrmCalendario*>(dialog);
+            QVERIFY(picker);
+            if (tag.isEmpty()) QCOMPARE(picker->lblMemory->text(), QStringLiteral("lblMemory"));
+            picker->calAppuntamenti->setSelectedDate(QDate(2014, 3, 5));
+            QTest::mouseClick(picker->btnImportaData, Qt::LeftButton);
+            stayedOpen = picker->isVisible() && picker->result() != QDialog::Accepted;
+            QTest::mouseClick(picker->btnAnnulla, Qt::LeftButton);
+            QVERIFY(!picker->isVisible());
+        };
+        openPerUse<TfrmCalendario>(frmSondaggi, [&](TfrmCalendario& picker) {
+            if (!tag.isEmpty()) picker.lblMemory->setText(tag);
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(frmSondaggi->txtDataPro->text(), QStringLiteral("01/01/2020"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestDatePicker test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_datepicker.moc"
