@@ -11,6 +11,10 @@
 #include "archive/SampleCards.h"
 #include "indices/frmMenuGradimento.h"
 #include "lists/frmExpChiamate.h"
+#include "lists/frmTrovaChiamate.h"
+#include "register/frmSondaggi.h"
+#include <QPushButton>
+#include <QLineEdit>
 #include "lists/frmRiepChiamateOggi.h"
 #include "archive/SchedaSondaggio.h"
 
@@ -77,6 +81,25 @@ QList<ScreenShot> renderMainScreens() {
     shots.append({QStringLiteral("indices-menu"), QStringLiteral("Il menu degli indici di gradimento"),
                   grabScreen(frmMenuGradimento, kMainSize)});
 
+    {
+        TArchivioSondaggi archive(folder + QLatin1String(TArchivioSondaggi::kFileName));
+        archive.OpenOrCreate();
+        frmSondaggi->ShowScreen();
+        frmSondaggi->VisualizzaScheda(archive.ReadAt(9), 10);
+        archive.Close();
+        shots.append({QStringLiteral("register"), QStringLiteral("Il registro dei sondaggi"),
+                      grabScreen(frmSondaggi, kMainSize)});
+        frmSondaggi->hide();
+    }
+    {
+        TfrmTrovaChiamate find(frmSondaggi);
+        find.show();
+        find.btnCerca->click();  // every card, all filters empty
+        find.txtTrova->setText(QStringLiteral("Rossi"));
+        find.btnTrova->click();
+        shots.append({QStringLiteral("find"), QStringLiteral("I risultati della ricerca"),
+                      grabScreen(&find, find.size())});
+    }
     {
         TfrmExpChiamate exportScreen(frmAvvio);
         shots.append({QStringLiteral("export"),
