@@ -9,6 +9,7 @@ const IndexKindInfo& indexKindInfo(IndexKind kind) {
         QStringLiteral("Per ottenere il riepilogo dell'indice di gradimento relativo a tutti i "
                        "prodotti e servizi, lasciare in bianco il campo di ricerca."),
         QStringLiteral("Prodotto o servizio:"),
+        QStringLiteral("interval-title-products"),
         QStringLiteral("products"),
         Campo::Prodotto,
         Campo::GradPro,
@@ -21,6 +22,7 @@ const IndexKindInfo& indexKindInfo(IndexKind kind) {
         QStringLiteral("Per ottenere il riepilogo dell'indice di gradimento relativo a tutti i "
                        "dipendenti, lasciare in bianco il campo di ricerca."),
         QStringLiteral("Dipendente:"),
+        QStringLiteral("interval-title-employees"),
         QStringLiteral("employees"),
         Campo::Dipendente,
         Campo::GradDip,

@@ -14,6 +14,7 @@ struct IndexKindInfo {
     QString searchCaption;    // lblCampo01 of the interval screen
     QString searchHint;       // lblCampo02 of the interval screen
     QString subjectCaption;   // lblTipologia of the summary screen
+    QString titlePicture;     // the title picture of the interval screen
     QString figure;           // the picture beside the search field
     Campo searchedField;      // the field that must hold the search text
     Campo scoreField;         // the score added up and averaged

@@ -156,8 +156,8 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
 
     // Title band.
     auto* title = new QHBoxLayout;
-    title->addWidget(new Picture(QStringLiteral("imgTitolo"), QStringLiteral("indices-title"),
-                                 background, QSize(360, 48)));
+    title->addWidget(new Picture(QStringLiteral("imgTitolo"), info.titlePicture, background,
+                                 QSize(400, 84)));
     title->addStretch();
     title->addWidget(new Picture(QStringLiteral("imgIstruzioni"),
                                  QStringLiteral("interval-banner"), background, QSize(560, 44)));
@@ -189,12 +189,13 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
 
     auto* content = new QVBoxLayout(column);
     content->setContentsMargins(0, 0, 0, 0);
+    content->addStretch(1);
     content->addLayout(search);
     content->addSpacing(36);
     content->addWidget(lblCampo03);
     content->addSpacing(8);
     content->addLayout(dates);
-    content->addStretch(1);
+    content->addStretch(2);
     content->addLayout(buttons);
 
     auto* middle = new QHBoxLayout;
@@ -205,7 +206,7 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
     auto* layout = new QVBoxLayout(background);
     layout->setContentsMargins(24, 16, 24, 24);
     layout->addLayout(title);
-    layout->addSpacing(40);
+    layout->addSpacing(12);
     layout->addLayout(middle, 1);
 
     enterMovesFocus(txtCliente, txtGiornoInizio);
