@@ -33,8 +33,9 @@ const QString kArchiveFailure =
 QString missingDate(const QString& date, const QString& end) {
     return QStringLiteral("Attenzione: la data ") + date + QStringLiteral(" di ") + end +
            QStringLiteral(" intervallo non esiste.") + kBlankLine +
-           QStringLiteral("Per poter visualizzare il riepilogo è necessario indicare una data "
-                          "valida.");
+           QStringLiteral(
+               "Per poter visualizzare il riepilogo è necessario indicare una data "
+               "valida.");
 }
 
 QLabel* caption(const QString& text, QWidget* parent, int pointSize = 11, bool bold = false) {
@@ -125,17 +126,17 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
     txtGiornoFine->setAccessibleName(QStringLiteral("Giorno di fine intervallo"));
     txtMeseFine->setAccessibleName(QStringLiteral("Mese di fine intervallo"));
     txtAnnoFine->setAccessibleName(QStringLiteral("Anno di fine intervallo"));
-    grpDataInizio = dateGroup(QStringLiteral("grpDataInizio"),
-                              QStringLiteral(" Data inizio intervallo: "), txtGiornoInizio,
-                              txtMeseInizio, txtAnnoInizio, QStringLiteral("Inizio"), column);
+    grpDataInizio =
+        dateGroup(QStringLiteral("grpDataInizio"), QStringLiteral(" Data inizio intervallo: "),
+                  txtGiornoInizio, txtMeseInizio, txtAnnoInizio, QStringLiteral("Inizio"), column);
     grpDataFine =
         dateGroup(QStringLiteral("grpDataFine"), QStringLiteral(" Data fine intervallo: "),
                   txtGiornoFine, txtMeseFine, txtAnnoFine, QStringLiteral("Fine"), column);
 
     lblDataInizio = hiddenLabel(QStringLiteral("lblDataInizio"), this);
     lblDataFine = hiddenLabel(QStringLiteral("lblDataFine"), this);
-    lblAttendere = new QLabel(QStringLiteral("Caricamento riepilogo in corso. Attendere..."),
-                              column);
+    lblAttendere =
+        new QLabel(QStringLiteral("Caricamento riepilogo in corso. Attendere..."), column);
     lblAttendere->setObjectName(QStringLiteral("lblAttendere"));
     lblAttendere->setAlignment(Qt::AlignCenter);
     lblAttendere->setFont(textFont(11, true));
@@ -156,14 +157,14 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
 
     // Title band.
     auto* title = new QHBoxLayout;
-    title->addWidget(new Picture(QStringLiteral("imgTitolo"), info.titlePicture, background,
-                                 QSize(400, 84)));
+    title->addWidget(
+        new Picture(QStringLiteral("imgTitolo"), info.titlePicture, background, QSize(400, 84)));
     title->addStretch();
-    title->addWidget(new Picture(QStringLiteral("imgIstruzioni"),
-                                 QStringLiteral("interval-banner"), background, QSize(560, 44)));
+    title->addWidget(new Picture(QStringLiteral("imgIstruzioni"), QStringLiteral("interval-banner"),
+                                 background, QSize(560, 44)));
     title->addStretch();
-    title->addWidget(new Picture(QStringLiteral("imgLogo"), QStringLiteral("app-logo"),
-                                 background, QSize(64, 64)));
+    title->addWidget(new Picture(QStringLiteral("imgLogo"), QStringLiteral("app-logo"), background,
+                                 QSize(64, 64)));
 
     // Search block, with the figure of the kind beside it.
     auto* searchFields = new QVBoxLayout;
@@ -173,8 +174,9 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
     searchFields->addWidget(lblCampo02);
     auto* search = new QHBoxLayout;
     search->setSpacing(24);
-    search->addWidget(new Picture(QStringLiteral("imgFigura"), info.figure, column, QSize(150, 120)),
-                      0, Qt::AlignVCenter);
+    search->addWidget(
+        new Picture(QStringLiteral("imgFigura"), info.figure, column, QSize(150, 120)), 0,
+        Qt::AlignVCenter);
     search->addLayout(searchFields, 1);
 
     auto* dates = new QHBoxLayout;
@@ -241,7 +243,9 @@ void TIntervalScreen::FormShow() {
 }
 
 // Leaving an interval screen always leads to the launcher, not back to the indices menu.
-void TIntervalScreen::FormClose() { frmAvvio->ShowScreen(); }
+void TIntervalScreen::FormClose() {
+    frmAvvio->ShowScreen();
+}
 
 bool TIntervalScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == btnVisualizza && event->type() == QEvent::MouseButtonPress &&
@@ -346,4 +350,6 @@ void TIntervalScreen::openSummary() {
         openPerUse<TfrmRiepDipendenti>(this);
 }
 
-void TIntervalScreen::btnEsciClick() { close(); }
+void TIntervalScreen::btnEsciClick() {
+    close();
+}

@@ -51,26 +51,28 @@ std::optional<double> score(qsizetype length, At at) {
     qsizetype i = 0;
     bool negative = false;
     if (i < length && (at(i) == u'+' || at(i) == u'-')) negative = at(i++) == u'-';
-    QByteArray number;  // the same number with a decimal point, for a locale-free conversion
+    const qsizetype first = i;
     double whole = 0;
     int digits = 0;
     bool comma = false;
     for (; i < length; ++i) {
         const char16_t c = at(i);
         if (isDigit(c)) {
-            whole = whole * 10 + (c - u'0');  // exact for the short texts that fields hold
-            number.append(char(c));
+            whole = whole * 10 + (c - u'0');
             ++digits;
         } else if (c == u',' && !comma) {
             comma = true;
-            number.append('.');
         } else {
             return std::nullopt;
         }
     }
     if (digits == 0) return std::nullopt;
-    double value = whole;
+    double value = whole;  // exact up to 15 digits
     if (comma || digits > 15) {
+        // The number with a decimal point, for a conversion that rounds once and does not
+        // depend on the locale.
+        QByteArray number;
+        for (qsizetype j = first; j < length; ++j) number.append(at(j) == u',' ? '.' : char(at(j)));
         bool ok = false;
         value = number.toDouble(&ok);
         if (!ok) return std::nullopt;
@@ -139,11 +141,12 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
         archive.OpenOrCreate();
         archive.ScanAll([&](const TSchedaSondaggio& record, qint32) {
             if (result.filterCount != 0 &&
-                !(needle && CardSearch::containsLowerAZ(rawField(record, info.searchedField),
-                                                        *needle))) {
+                !(needle &&
+                  CardSearch::containsLowerAZ(rawField(record, info.searchedField), *needle))) {
                 return true;
             }
-            const std::optional<int> date = dateKey(CardLine::trimmedBytes(rawField(record.DataRit)));
+            const std::optional<int> date =
+                dateKey(CardLine::trimmedBytes(rawField(record.DataRit)));
             if (!start || !end || !date) {
                 stopped = true;
                 return false;
@@ -169,7 +172,8 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
     result.complete = true;
     result.intervalText = QStringLiteral("Dal   ") + TextRules::trim(request.startDate) +
                           QStringLiteral("   al   ") + TextRules::trim(request.endDate);
-    result.countText = QStringLiteral("Totale voci in elenco: ") + QString::number(result.lines.size());
+    result.countText =
+        QStringLiteral("Totale voci in elenco: ") + QString::number(result.lines.size());
     result.averageText = averageText(result.total, result.lines.size());
     return result;
 }

@@ -68,12 +68,11 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     lstRecords = new CardLineView(QStringLiteral("lstRecords"), this);
     lstRecords->setAccessibleName(QStringLiteral("Schede del riepilogo"));
 
-    infIntervallo =
-        label(QStringLiteral("infIntervallo"), QStringLiteral("Intervallo selezionato:"), this,
-              11, true);
-    lblIntervallo = label(QStringLiteral("lblIntervallo"),
-                          QStringLiteral("Dal gg/mm/aaaa al gg/mm/aaaa"), this, 11, false,
-                          Qt::AlignRight | Qt::AlignVCenter);
+    infIntervallo = label(QStringLiteral("infIntervallo"),
+                          QStringLiteral("Intervallo selezionato:"), this, 11, true);
+    lblIntervallo =
+        label(QStringLiteral("lblIntervallo"), QStringLiteral("Dal gg/mm/aaaa al gg/mm/aaaa"), this,
+              11, false, Qt::AlignRight | Qt::AlignVCenter);
     infTotKmPercorsi = label(QStringLiteral("infTotKmPercorsi"),
                              QStringLiteral("Media gradimento:"), this, 11, true);
     lblTotCosti = label(QStringLiteral("lblTotCosti"), QStringLiteral("0,00"), this, 13, true,
@@ -121,8 +120,8 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 18);
     layout->addLayout(band);
-    layout->addWidget(new Picture(QStringLiteral("imgIstruzioni"),
-                                  QStringLiteral("summary-banner"), this, QSize(760, 40)),
+    layout->addWidget(new Picture(QStringLiteral("imgIstruzioni"), QStringLiteral("summary-banner"),
+                                  this, QSize(760, 40)),
                       0, Qt::AlignHCenter);
     layout->addSpacing(4);
     layout->addLayout(findRow);
@@ -187,6 +186,10 @@ void TSummaryScreen::btnStampaClick() {
                  lblTotCosti->text());
 }
 
-void TSummaryScreen::btnEsciClick() { reject(); }
+void TSummaryScreen::btnEsciClick() {
+    reject();
+}
 
-void TSummaryScreen::imgGuidaClick() { openHelp(this, HelpTopics::indices()); }
+void TSummaryScreen::imgGuidaClick() {
+    openHelp(this, HelpTopics::indices());
+}

@@ -74,7 +74,8 @@ private slots:
         QVERIFY(placeOf(m->imgGuida).top() > placeOf(m->btnProdotti).bottom());
         QVERIFY(placeOf(m->imgGuida).right() < placeOf(m->imgEsci).left());
         QCOMPARE(placeOf(m->imgGuida).center().y(), placeOf(m->imgEsci).center().y());
-        for (QWidget* w : QList<QWidget*>{m->icoProdotti, m->icoDipendenti, m->imgGuida, m->imgEsci})
+        for (QWidget* w :
+             QList<QWidget*>{m->icoProdotti, m->icoDipendenti, m->imgGuida, m->imgEsci})
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
 
@@ -82,14 +83,24 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("products button") << "btnProdotti" << "prodotti" << "frmMenuRiepCosti";
-        QTest::newRow("products picture") << "icoProdotti" << "prodotti" << "frmMenuRiepCosti";
-        QTest::newRow("employees button")
-            << "btnDipendenti" << "dipendenti" << "frmMenuRiepDipendenti";
-        QTest::newRow("employees picture")
-            << "icoDipendenti" << "dipendenti" << "frmMenuRiepDipendenti";
-        QTest::newRow("exit picture") << "imgEsci" << "avvio" << "frmAvvio";
-        QTest::newRow("close box") << "" << "avvio" << "frmAvvio";
+        QTest::newRow("products button") << "btnProdotti"
+                                         << "prodotti"
+                                         << "frmMenuRiepCosti";
+        QTest::newRow("products picture") << "icoProdotti"
+                                          << "prodotti"
+                                          << "frmMenuRiepCosti";
+        QTest::newRow("employees button") << "btnDipendenti"
+                                          << "dipendenti"
+                                          << "frmMenuRiepDipendenti";
+        QTest::newRow("employees picture") << "icoDipendenti"
+                                           << "dipendenti"
+                                           << "frmMenuRiepDipendenti";
+        QTest::newRow("exit picture") << "imgEsci"
+                                      << "avvio"
+                                      << "frmAvvio";
+        QTest::newRow("close box") << ""
+                                   << "avvio"
+                                   << "frmAvvio";
     }
     void eachWayOutSetsTheTagAndShowsItsScreen() {
         QFETCH(QString, control);
@@ -158,7 +169,8 @@ private slots:
         openMenu();
         QString title;
         env_->onModal = [&](QDialog* dialog) {
-            if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblTitolo"))) title = l->text();
+            if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblTitolo")))
+                title = l->text();
         };
         frmMenuGradimento->imgGuida->click();
         QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});

@@ -1,6 +1,7 @@
 // The interval screens of both indices offscreen: their controls, showing, the Enter ring, the
 // pick-only day and month fields and the digits-only years, the six checks, the date checks,
 // the summary opened over the screen, and leaving to the launcher.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -80,8 +81,8 @@ class TestIntervalScreen : public QObject {
     }
 
     QList<QWidget*> ring(TIntervalScreen* s) {
-        return {s->txtCliente,  s->txtGiornoInizio, s->txtMeseInizio, s->txtAnnoInizio,
-                s->txtGiornoFine, s->txtMeseFine,   s->txtAnnoFine,   s->btnVisualizza};
+        return {s->txtCliente,    s->txtGiornoInizio, s->txtMeseInizio, s->txtAnnoInizio,
+                s->txtGiornoFine, s->txtMeseFine,     s->txtAnnoFine,   s->btnVisualizza};
     }
 
 private slots:
@@ -142,10 +143,11 @@ private slots:
         QCOMPARE(s->txtAnnoFine->parentWidget()->parentWidget(), s->grpDataFine);
         QStringList days;
         for (int d = 1; d <= 31; ++d) days << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-        const QStringList months{"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                                 "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
-        for (PickListEdit* f : {s->txtGiornoInizio, s->txtGiornoFine, s->txtMeseInizio,
-                                s->txtMeseFine}) {
+        const QStringList months{"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                                 "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                                 "Settembre", "Ottobre",  "Novembre", "Dicembre"};
+        for (PickListEdit* f :
+             {s->txtGiornoInizio, s->txtGiornoFine, s->txtMeseInizio, s->txtMeseFine}) {
             QStringList items;
             for (int i = 0; i < f->count(); ++i) items << f->itemText(i);
             const bool day = f->objectName().startsWith(u"txtGiorno");
@@ -193,8 +195,8 @@ private slots:
         env_->clockNow = QDateTime(QDate(2031, 1, 1), QTime(0, 0));
         s = show(IndexKind::Dipendenti);
         QVERIFY(s->txtCliente->text().isEmpty());
-        for (PickListEdit* f : {s->txtGiornoInizio, s->txtMeseInizio, s->txtGiornoFine,
-                                s->txtMeseFine}) {
+        for (PickListEdit* f :
+             {s->txtGiornoInizio, s->txtMeseInizio, s->txtGiornoFine, s->txtMeseFine}) {
             QVERIFY2(f->text().isEmpty(), qPrintable(f->objectName()));
             QCOMPARE(f->currentIndex(), -1);
         }
@@ -223,10 +225,14 @@ private slots:
     void pickListFieldsTakeNoTyping_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("picked");
-        QTest::newRow("start day") << "txtGiornoInizio" << "05";
-        QTest::newRow("start month") << "txtMeseInizio" << "Marzo";
-        QTest::newRow("end day") << "txtGiornoFine" << "31";
-        QTest::newRow("end month") << "txtMeseFine" << "Settembre";
+        QTest::newRow("start day") << "txtGiornoInizio"
+                                   << "05";
+        QTest::newRow("start month") << "txtMeseInizio"
+                                     << "Marzo";
+        QTest::newRow("end day") << "txtGiornoFine"
+                                 << "31";
+        QTest::newRow("end month") << "txtMeseFine"
+                                   << "Settembre";
     }
     void pickListFieldsTakeNoTyping() {
         QFETCH(QString, field);
@@ -263,20 +269,55 @@ private slots:
         QVERIFY(focused(f));
     }
 
+    // From the keyboard the list opens with F4 or Alt+Down and a value is picked in it; coming
+    // back from the list is not leaving the field.
+    void listOpensFromTheKeyboard() {
+        TIntervalScreen* s = show(IndexKind::ProdottiServizi);
+        PickListEdit* f = s->txtMeseFine;
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return f->view()->isVisible(); }));
+        QTest::keyClick(f->view(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !f->view()->isVisible(); }));
+        QVERIFY(f->text().isEmpty());
+        QTest::keyClick(f, Qt::Key_F4);
+        QVERIFY(QTest::qWaitFor([&] { return f->view()->isVisible(); }));
+        QTest::keyClick(f->view(), Qt::Key_Down);
+        const QString highlighted = f->itemText(f->view()->currentIndex().row());
+        QVERIFY(!highlighted.isEmpty());
+        QTest::keyClick(f->view(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !f->view()->isVisible(); }));
+        QCOMPARE(f->text(), highlighted);
+        QVERIFY(focused(f));
+        QTest::keyClick(f, Qt::Key_Return);
+        QVERIFY(focused(s->txtAnnoFine));
+        QCOMPARE(f->text(), highlighted);
+    }
+
     void leavingAFieldEmptiesAnythingButAnItem_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("day item") << "txtGiornoInizio" << "09" << true;
-        QTest::newRow("day 31") << "txtGiornoFine" << "31" << true;
-        QTest::newRow("day 32") << "txtGiornoFine" << "32" << false;
-        QTest::newRow("day without its zero") << "txtGiornoInizio" << "9" << false;
-        QTest::newRow("day 00") << "txtGiornoInizio" << "00" << false;
-        QTest::newRow("month item") << "txtMeseInizio" << "Marzo" << true;
-        QTest::newRow("month in capitals") << "txtMeseFine" << "MARZO" << true;
-        QTest::newRow("month with blanks") << "txtMeseFine" << " marzo" << true;
-        QTest::newRow("month cut short") << "txtMeseInizio" << "Marz" << false;
-        QTest::newRow("month with an accent") << "txtMeseInizio" << "Marzò" << false;
+        QTest::newRow("day item") << "txtGiornoInizio"
+                                  << "09" << true;
+        QTest::newRow("day 31") << "txtGiornoFine"
+                                << "31" << true;
+        QTest::newRow("day 32") << "txtGiornoFine"
+                                << "32" << false;
+        QTest::newRow("day without its zero") << "txtGiornoInizio"
+                                              << "9" << false;
+        QTest::newRow("day 00") << "txtGiornoInizio"
+                                << "00" << false;
+        QTest::newRow("month item") << "txtMeseInizio"
+                                    << "Marzo" << true;
+        QTest::newRow("month in capitals") << "txtMeseFine"
+                                           << "MARZO" << true;
+        QTest::newRow("month with blanks") << "txtMeseFine"
+                                           << " marzo" << true;
+        QTest::newRow("month cut short") << "txtMeseInizio"
+                                         << "Marz" << false;
+        QTest::newRow("month with an accent") << "txtMeseInizio"
+                                              << "Marzò" << false;
     }
     void leavingAFieldEmptiesAnythingButAnItem() {
         QFETCH(QString, field);
@@ -331,22 +372,32 @@ private slots:
         QTest::addColumn<int>("broken");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("1 start day") << 0
+        QTest::newRow("1 start day")
+            << 0
             << "Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a "
-               "cascata." << "txtGiornoInizio";
-        QTest::newRow("2 start month") << 1
+               "cascata."
+            << "txtGiornoInizio";
+        QTest::newRow("2 start month")
+            << 1
             << "Attenzione: indicare il mese di inizio intervallo selezionandolo dall'elenco a "
-               "cascata." << "txtMeseInizio";
-        QTest::newRow("3 start year") << 2
+               "cascata."
+            << "txtMeseInizio";
+        QTest::newRow("3 start year")
+            << 2
             << "Attenzione: indicare l'anno solare di inizio intervallo utilizzando quattro cifre."
             << "txtAnnoInizio";
-        QTest::newRow("4 end day") << 3
+        QTest::newRow("4 end day")
+            << 3
             << "Attenzione: indicare il giorno di fine intervallo selezionandolo dall'elenco a "
-               "cascata." << "txtGiornoFine";
-        QTest::newRow("5 end month") << 4
+               "cascata."
+            << "txtGiornoFine";
+        QTest::newRow("5 end month")
+            << 4
             << "Attenzione: indicare il mese di fine intervallo selezionandolo dall'elenco a "
-               "cascata." << "txtMeseFine";
-        QTest::newRow("6 end year") << 5
+               "cascata."
+            << "txtMeseFine";
+        QTest::newRow("6 end year")
+            << 5
             << "Attenzione: indicare l'anno solare di fine intervallo utilizzando quattro cifre."
             << "txtAnnoFine";
     }
@@ -400,37 +451,56 @@ private slots:
         QTest::newRow("31 April at the start")
             << QStringList{"31", "Aprile", "2025", "30", "Aprile", "2025"}
             << "Attenzione: la data 31/04/2025 di inizio intervallo non esiste." + invalid
-            << "txtGiornoInizio" << "31/04/2025" << "";
+            << "txtGiornoInizio"
+            << "31/04/2025"
+            << "";
         QTest::newRow("29 February of 2025 at the end")
             << QStringList{"01", "Febbraio", "2025", "29", "Febbraio", "2025"}
             << "Attenzione: la data 29/02/2025 di fine intervallo non esiste." + invalid
-            << "txtGiornoFine" << "01/02/2025" << "29/02/2025";
+            << "txtGiornoFine"
+            << "01/02/2025"
+            << "29/02/2025";
         QTest::newRow("both wrong: the start is told")
             << QStringList{"30", "Febbraio", "2025", "31", "Giugno", "2025"}
             << "Attenzione: la data 30/02/2025 di inizio intervallo non esiste." + invalid
-            << "txtGiornoInizio" << "30/02/2025" << "";
+            << "txtGiornoInizio"
+            << "30/02/2025"
+            << "";
         QTest::newRow("29 February of a leap year")
             << QStringList{"29", "Febbraio", "2024", "01", "Marzo", "2024"} << ""
-            << "" << "29/02/2024" << "01/03/2024";
+            << ""
+            << "29/02/2024"
+            << "01/03/2024";
         QTest::newRow("end one day before the start")
             << QStringList{"02", "Marzo", "2025", "01", "Marzo", "2025"}
             << "Attenzione: la data di fine intervallo (01/03/2025) non può essere anteriore a "
-               "quella di inizio intervallo (02/03/2025)." + kBlank +
+               "quella di inizio intervallo (02/03/2025)." +
+                   kBlank +
                    "Per poter visualizzare il riepilogo è necessario indicare un intervallo di "
                    "tempo valido."
-            << "txtMeseFine" << "02/03/2025" << "01/03/2025";
+            << "txtMeseFine"
+            << "02/03/2025"
+            << "01/03/2025";
         QTest::newRow("end a year before the start")
             << QStringList{"01", "Gennaio", "2026", "31", "Dicembre", "2025"}
             << "Attenzione: la data di fine intervallo (31/12/2025) non può essere anteriore a "
-               "quella di inizio intervallo (01/01/2026)." + kBlank +
+               "quella di inizio intervallo (01/01/2026)." +
+                   kBlank +
                    "Per poter visualizzare il riepilogo è necessario indicare un intervallo di "
                    "tempo valido."
-            << "txtMeseFine" << "01/01/2026" << "31/12/2025";
-        QTest::newRow("equal dates") << QStringList{"01", "Marzo", "2025", "01", "Marzo", "2025"}
-                                     << "" << "" << "01/03/2025" << "01/03/2025";
+            << "txtMeseFine"
+            << "01/01/2026"
+            << "31/12/2025";
+        QTest::newRow("equal dates")
+            << QStringList{"01", "Marzo", "2025", "01", "Marzo", "2025"} << ""
+            << ""
+            << "01/03/2025"
+            << "01/03/2025";
         QTest::newRow("month in capitals")
-            << QStringList{"01", "MARZO", "2025", "02", "marzo", "2025"} << "" << ""
-            << "01/03/2025" << "02/03/2025";
+            << QStringList{"01", "MARZO", "2025", "02", "marzo", "2025"} << ""
+            << ""
+            << "01/03/2025"
+            << "02/03/2025";
     }
     void datesMustExistAndBeInOrder() {
         QFETCH(QStringList, fields);

@@ -83,19 +83,25 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QList<int>>("listed");
-        QTest::newRow("equal dates: that day only") << "10/03/2025" << "10/03/2025" << QList<int>{0};
-        QTest::newRow("both ends included") << "10/03/2025" << "12/03/2025" << QList<int>{0, 1, 2};
-        QTest::newRow("one day inside") << "11/03/2025" << "11/03/2025" << QList<int>{1};
-        QTest::newRow("a month, in archive order")
-            << "01/03/2025" << "31/03/2025" << QList<int>{0, 1, 2, 3};
-        QTest::newRow("dates compare as dates, not as text")
-            << "01/04/2025" << "30/04/2025" << QList<int>{4};
-        QTest::newRow("another year") << "01/01/2024" << "31/12/2024" << QList<int>{5};
+        QTest::newRow("equal dates: that day only") << "10/03/2025"
+                                                    << "10/03/2025" << QList<int>{0};
+        QTest::newRow("both ends included") << "10/03/2025"
+                                            << "12/03/2025" << QList<int>{0, 1, 2};
+        QTest::newRow("one day inside") << "11/03/2025"
+                                        << "11/03/2025" << QList<int>{1};
+        QTest::newRow("a month, in archive order") << "01/03/2025"
+                                                   << "31/03/2025" << QList<int>{0, 1, 2, 3};
+        QTest::newRow("dates compare as dates, not as text") << "01/04/2025"
+                                                             << "30/04/2025" << QList<int>{4};
+        QTest::newRow("another year") << "01/01/2024"
+                                      << "31/12/2024" << QList<int>{5};
         QTest::newRow("everything, unordered dates in archive order")
-            << "01/01/2024" << "31/12/2025" << QList<int>{0, 1, 2, 3, 4, 5};
-        QTest::newRow("no cards in the interval") << "13/03/2025" << "01/04/2025" << QList<int>{};
-        QTest::newRow("start after end lists nothing")
-            << "12/03/2025" << "10/03/2025" << QList<int>{};
+            << "01/01/2024"
+            << "31/12/2025" << QList<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("no cards in the interval") << "13/03/2025"
+                                                  << "01/04/2025" << QList<int>{};
+        QTest::newRow("start after end lists nothing") << "12/03/2025"
+                                                       << "10/03/2025" << QList<int>{};
     }
     void intervalIncludesBothEndsAndKeepsArchiveOrder() {
         QFETCH(QString, start);
@@ -135,29 +141,34 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QList<int>>("listed");
         QTest::newRow("employee in capitals finds Rossi Mario and ROSSINI")
-            << kEmployees << "ROSSI" << "ROSSI" << QList<int>{0, 2, 4, 5};
-        QTest::newRow("employee with blanks around")
-            << kEmployees << "   rossi  " << "rossi" << QList<int>{0, 2, 4, 5};
-        QTest::newRow("employee, two words") << kEmployees << "rossi MARIO" << "rossi MARIO"
-                                             << QList<int>{0, 4, 5};
-        QTest::newRow("product field only, not employee or customer")
-            << kProducts << "rossi" << "rossi" << QList<int>{3};
-        QTest::newRow("product in capitals") << kProducts << "CALDAIA" << "CALDAIA"
-                                             << QList<int>{0, 2, 4, 5};
-        QTest::newRow("employee field only, not product")
-            << kEmployees << "caldaia" << "caldaia" << QList<int>{};
+            << kEmployees << "ROSSI"
+            << "ROSSI" << QList<int>{0, 2, 4, 5};
+        QTest::newRow("employee with blanks around") << kEmployees << "   rossi  "
+                                                     << "rossi" << QList<int>{0, 2, 4, 5};
+        QTest::newRow("employee, two words") << kEmployees << "rossi MARIO"
+                                             << "rossi MARIO" << QList<int>{0, 4, 5};
+        QTest::newRow("product field only, not employee or customer") << kProducts << "rossi"
+                                                                      << "rossi" << QList<int>{3};
+        QTest::newRow("product in capitals") << kProducts << "CALDAIA"
+                                             << "CALDAIA" << QList<int>{0, 2, 4, 5};
+        QTest::newRow("employee field only, not product") << kEmployees << "caldaia"
+                                                          << "caldaia" << QList<int>{};
         QTest::newRow("capital accented letter does not find the small one")
-            << kEmployees << "NICOLÒ" << "NICOLÒ" << QList<int>{};
+            << kEmployees << "NICOLÒ"
+            << "NICOLÒ" << QList<int>{};
         QTest::newRow("small accented letter does not find the capital")
-            << kEmployees << "èrcole" << "èrcole" << QList<int>{};
+            << kEmployees << "èrcole"
+            << "èrcole" << QList<int>{};
         QTest::newRow("accented letters as stored") << kEmployees << "NICOLò Èrcole"
                                                     << "NICOLò Èrcole" << QList<int>{3};
         QTest::newRow("blank search lists all (products)")
-            << kProducts << "    " << "- - -" << QList<int>{0, 1, 2, 3, 4, 5};
+            << kProducts << "    "
+            << "- - -" << QList<int>{0, 1, 2, 3, 4, 5};
         QTest::newRow("empty search lists all (employees)")
-            << kEmployees << "" << "- - -" << QList<int>{0, 1, 2, 3, 4, 5};
-        QTest::newRow("a letter no stored text can hold")
-            << kEmployees << "Rossi 漢" << "Rossi 漢" << QList<int>{};
+            << kEmployees << ""
+            << "- - -" << QList<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("a letter no stored text can hold") << kEmployees << "Rossi 漢"
+                                                          << "Rossi 漢" << QList<int>{};
     }
     void searchTextMatchesTheKindsField() {
         QFETCH(IndexKind, kind);
@@ -176,11 +187,12 @@ private slots:
     void bothKindsListTheSameCardLineWithBothScores() {
         const Cards cards = sampleCards();
         writeArchive(archive_, cards);
-        const QString line = linesOf(build(kEmployees, "ROSSINI", "01/01/2024", "31/12/2025").lines)
-                                 .value(0);
+        const QString line =
+            linesOf(build(kEmployees, "ROSSINI", "01/01/2024", "31/12/2025").lines).value(0);
         QCOMPARE(line, CardLine::text(cards[2]));
-        QCOMPARE(line, linesOf(build(kProducts, "condensazione", "01/01/2024", "31/12/2025").lines)
-                           .value(0));
+        QCOMPARE(
+            line,
+            linesOf(build(kProducts, "condensazione", "01/01/2024", "31/12/2025").lines).value(0));
         QVERIFY(line.contains(QStringLiteral("Voto: 9 ")));
         QVERIFY(line.endsWith(QStringLiteral("Voto: 10")));
     }
@@ -200,8 +212,7 @@ private slots:
             QTest::addRow("%s: 107 / 40", k)
                 << kind << repeated(27, "3") + repeated(13, "2") << "2,67";
             // 7.125 is held exactly: it goes up.
-            QTest::addRow("%s: 57 / 8", k) << kind << repeated(7, "7") + QStringList{"8"}
-                                           << "7,13";
+            QTest::addRow("%s: 57 / 8", k) << kind << repeated(7, "7") + QStringList{"8"} << "7,13";
             QTest::addRow("%s: decimal comma", k) << kind << QStringList{",5", "9"} << "4,75";
         }
     }
@@ -289,8 +300,8 @@ private slots:
             << QList<int>{0, 2} << true;
         QTest::newRow("score that is not a number: its line stays")
             << kProducts << "" << b("15/03/2025", "x", "5") << QList<int>{0, 1} << false;
-        QTest::newRow("empty score") << kEmployees << "" << b("15/03/2025", "5", "")
-                                     << QList<int>{0, 1} << false;
+        QTest::newRow("empty score")
+            << kEmployees << "" << b("15/03/2025", "5", "") << QList<int>{0, 1} << false;
         QTest::newRow("bad score of the other kind")
             << kProducts << "" << b("15/03/2025", "5", "x") << QList<int>{0, 1, 2} << true;
         QTest::newRow("bad score outside the interval")

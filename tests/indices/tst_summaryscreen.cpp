@@ -145,14 +145,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QList<int>>("cards");
         QTest::addColumn<QString>("average");
-        QTest::newRow("all products") << kProducts << "" << "- - -" << QList<int>{0, 1, 2, 3}
-                                      << "7,50";
-        QTest::newRow("all employees") << kEmployees << "   " << "- - -"
-                                       << QList<int>{0, 1, 2, 3} << "7,75";
-        QTest::newRow("one product") << kProducts << " CALDAIA " << "CALDAIA" << QList<int>{0, 2}
-                                     << "7,00";
-        QTest::newRow("one employee") << kEmployees << "rossi mario" << "rossi mario"
-                                      << QList<int>{0, 3} << "8,50";
+        QTest::newRow("all products") << kProducts << ""
+                                      << "- - -" << QList<int>{0, 1, 2, 3} << "7,50";
+        QTest::newRow("all employees") << kEmployees << "   "
+                                       << "- - -" << QList<int>{0, 1, 2, 3} << "7,75";
+        QTest::newRow("one product") << kProducts << " CALDAIA "
+                                     << "CALDAIA" << QList<int>{0, 2} << "7,00";
+        QTest::newRow("one employee") << kEmployees << "rossi mario"
+                                      << "rossi mario" << QList<int>{0, 3} << "8,50";
     }
     void summaryShowsTheBuiltTexts() {
         QFETCH(IndexKind, kind);
@@ -167,7 +167,8 @@ private slots:
             QCOMPARE(s->lblConta->text(), title == QLatin1String("- - -") ? "0" : "1");
             QVERIFY(!s->lblConta->isVisible());
             QCOMPARE(listed(s), linesOf(cards));
-            QCOMPARE(s->lblIntervallo->text(), QStringLiteral("Dal   01/03/2025   al   31/03/2025"));
+            QCOMPARE(s->lblIntervallo->text(),
+                     QStringLiteral("Dal   01/03/2025   al   31/03/2025"));
             QCOMPARE(s->lblTrovate->text(),
                      QStringLiteral("Totale voci in elenco: %1").arg(cards.size()));
             QCOMPARE(s->lblTotCosti->text(), average);
@@ -225,8 +226,9 @@ private slots:
             s->txtTrova->setText(QStringLiteral("rossi"));
             s->btnTrova->click();
             QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-            QCOMPARE(env_->lastMessage(),
-                     QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+            QCOMPARE(
+                env_->lastMessage(),
+                QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
             s->btnStampa->click();
             QCOMPARE(env_->lastKind(), QStringLiteral("warning"));
             QCOMPARE(env_->lastMessage(),
@@ -306,7 +308,8 @@ private slots:
             QCOMPARE(m.text, QStringLiteral("Si vuole stampare il presente riepilogo?"));
         }
         QStringList printed;
-        for (const QString& line : PdfText::lines(env_->printed.first())) printed << line.simplified();
+        for (const QString& line : PdfText::lines(env_->printed.first()))
+            printed << line.simplified();
         const QStringList expected{
             QStringLiteral("Indice di Gradimento caldaia"),
             CardLine::text(cards_[0]).simplified(),
