@@ -1,6 +1,5 @@
 #include "indices/IntervalFields.h"
 
-#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
