@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "archive/ArchivioSondaggi.h"
+#include "archive/DateText.h"
 #include "archive/TextRules.h"
 #include "lists/CardSearch.h"
 
@@ -14,35 +15,6 @@ namespace {
 
 bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
-}
-
-// "dd/mm/yyyy" as the number yyyymmdd, which orders like the dates; none for anything that is
-// not a real date in exactly that form. `at(i)` gives the i-th character of a text `length`
-// characters long.
-template <class At>
-std::optional<int> dateKey(qsizetype length, At at) {
-    if (length != 10 || at(2) != u'/' || at(5) != u'/') return std::nullopt;
-    for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (!isDigit(at(i))) return std::nullopt;
-    }
-    const auto digit = [&](qsizetype i) { return int(at(i) - u'0'); };
-    const int day = digit(0) * 10 + digit(1);
-    const int month = digit(3) * 10 + digit(4);
-    const int year = digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9);
-    if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int lastDay = month == 2 && leap ? 29 : kDays[month - 1];
-    if (day > lastDay) return std::nullopt;
-    return year * 10000 + month * 100 + day;
-}
-
-std::optional<int> dateKey(QStringView text) {
-    return dateKey(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
-}
-
-std::optional<int> dateKey(QByteArrayView bytes) {
-    return dateKey(bytes.size(), [&](qsizetype i) { return char16_t(quint8(bytes[i])); });
 }
 
 // Sign, digits, optional comma and more digits, at least one digit in all; ASCII only.
@@ -82,11 +54,7 @@ std::optional<double> score(qsizetype length, At at) {
 
 }  // namespace
 
-std::optional<QDate> parseDayMonthYear(QStringView text) {
-    const std::optional<int> key = dateKey(text);
-    if (!key) return std::nullopt;
-    return QDate(*key / 10000, *key / 100 % 100, *key % 100);
-}
+std::optional<QDate> parseDayMonthYear(QStringView text) { return DateText::parse(text); }
 
 std::optional<double> parseScore(QStringView text) {
     return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
@@ -132,8 +100,8 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
     // A search text that Windows-1252 cannot hold occurs in no stored field.
     const std::optional<QByteArray> needle =
         CardSearch::exactWindows1252(TextRules::lowerAZ(search));
-    const std::optional<int> start = dateKey(TextRules::trimmedView(request.startDate));
-    const std::optional<int> end = dateKey(TextRules::trimmedView(request.endDate));
+    const std::optional<int> start = DateText::key(TextRules::trimmedView(request.startDate));
+    const std::optional<int> end = DateText::key(TextRules::trimmedView(request.endDate));
 
     bool stopped = false;
     try {
@@ -146,7 +114,7 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
                 return true;
             }
             const std::optional<int> date =
-                dateKey(CardLine::trimmedBytes(rawField(record.DataRit)));
+                DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
             if (!start || !end || !date) {
                 stopped = true;
                 return false;
