@@ -1,5 +1,8 @@
 #include "Operations.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -10,7 +13,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "Process.h"
@@ -278,13 +283,49 @@ qint32 save(const QString& archivePath, const std::array<QString, kCampoCount>& 
     return number;
 }
 
+// The reference of a save: `pwrite` of 881 bytes and `fdatasync` on a file of the same
+// folder, after the end of the file for an append, over its first record for an overwrite.
+class BareWrite {
+public:
+    BareWrite(const QString& folder, bool append)
+        : m_path(QFile::encodeName(folder + QStringLiteral("/pwrite.bin"))),
+          m_fd(::open(m_path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+          m_append(append) {
+        std::memset(m_record, 'x', sizeof m_record);
+        write();
+    }
+    ~BareWrite() {
+        if (m_fd >= 0) ::close(m_fd);
+        ::unlink(m_path.constData());
+    }
+    BareWrite(const BareWrite&) = delete;
+    BareWrite& operator=(const BareWrite&) = delete;
+
+    bool write() {
+        const off_t at = m_append ? off_t(m_records) * off_t(sizeof m_record) : 0;
+        if (m_fd < 0 || ::pwrite(m_fd, m_record, sizeof m_record, at) != ssize_t(sizeof m_record) ||
+            ::fdatasync(m_fd) != 0)
+            return false;
+        ++m_records;
+        return true;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd;
+    bool m_append;
+    qint64 m_records = 0;
+    char m_record[881];
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The median of kSaves saves, each timed on its own.
+// The median of kSaves saves, each timed on its own, and of as many bare writes of the same
+// kind, each right after a save.
 Result saves(const Context& c, bool append) {
     std::array<QString, kCampoCount> texts = textsOf(sampleCard(7));
     qint32 index = -1;
@@ -297,14 +338,19 @@ Result saves(const Context& c, bool append) {
         texts = textsOf(archive.ReadAt(index));
         archive.Close();
     }
+    BareWrite bare(c.folder, append);
     std::vector<double> times;
+    std::vector<double> bareTimes;
     qint32 number = 0;
     for (int i = 0; i < kSaves; ++i) {
-        const auto start = BenchClock::now();
+        auto start = BenchClock::now();
         number = save(c.archive, texts, index);
         times.push_back(secondsBetween(start, BenchClock::now()));
+        start = BenchClock::now();
+        if (!bare.write()) throw std::runtime_error("the bare write failed");
+        bareTimes.push_back(secondsBetween(start, BenchClock::now()));
     }
-    return Result{true, median(times), QStringLiteral("card %1").arg(number)};
+    return Result{true, median(times), QStringLiteral("card %1").arg(number), median(bareTimes)};
 }
 
 Result saveAppend(const Context& c) {

@@ -33,6 +33,7 @@ struct Result {
     bool available = true;  // false: the operation is not part of this build yet
     double seconds = 0;     // the measured part only
     QString answer;         // what the operation produced, for checking (lines, rows, ...)
+    double reference = 0;   // a reference point measured alongside, in seconds, or 0
 };
 
 // Where an operation runs: the folder that holds the archive under its fixed file name, so

@@ -1,19 +1,16 @@
 #include "Suite.h"
 
-#include <fcntl.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QMap>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -23,7 +20,6 @@
 #include "StartUp.h"
 #include "archive/ArchivioSondaggi.h"
 #include "archive/SampleCards.h"
-#include "archive/Windows1252.h"
 
 namespace {
 
@@ -152,31 +148,6 @@ Sample fromRun(const ProcessRun& run) {
     return Sample{run.seconds, 0, QString::fromUtf8(run.output.trimmed())};
 }
 
-// The median of 25 writes of 881 bytes, each followed by fdatasync: over the first record of
-// a file of one record (`append` false), or after the end of a growing file.
-std::optional<double> barePwrite(const QString& folder, bool append) {
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/pwrite.bin"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::nullopt;
-    char record[881];
-    std::fill(std::begin(record), std::end(record), 'x');
-    bool ok =
-        ::pwrite(fd, record, sizeof record, 0) == ssize_t(sizeof record) && ::fdatasync(fd) == 0;
-    std::vector<double> times;
-    for (int i = 0; ok && i < 25; ++i) {
-        const off_t at = append ? off_t(i + 1) * off_t(sizeof record) : 0;
-        const auto start = BenchClock::now();
-        ok = ::pwrite(fd, record, sizeof record, at) == ssize_t(sizeof record) &&
-             ::fdatasync(fd) == 0;
-        times.push_back(secondsBetween(start, BenchClock::now()));
-    }
-    ::close(fd);
-    ::unlink(path.constData());
-    if (!ok) return std::nullopt;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 QString firstLine(const QString& path, const QString& key) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QString();
@@ -265,10 +236,10 @@ struct Suite {
             f.available = false;
             return;
         }
-        // "seconds <tab> peak KiB <tab> answer"
+        // "seconds <tab> peak KiB <tab> answer [<tab> reference seconds]"
         const QString out = QString::fromUtf8(run.output.trimmed());
         const QStringList fields = out.split(u'\t');
-        bool ok = run.exitCode == 0 && fields.size() == 3;
+        bool ok = run.exitCode == 0 && (fields.size() == 3 || fields.size() == 4);
         const double s = ok ? fields[0].toDouble(&ok) : 0;
         const qint64 peak = ok ? fields[1].toLongLong(&ok) : 0;
         if (!ok) {
@@ -279,6 +250,12 @@ struct Suite {
             return;
         }
         f.samples.push_back(Sample{s, peak, fields[2]});
+        if (fields.size() == 4) {
+            const QString reference = QLatin1String(op.name) == u"save-append"
+                                          ? QStringLiteral("ref-pwrite-append")
+                                          : QStringLiteral("ref-pwrite-overwrite");
+            figures[size][reference].samples.push_back(Sample{fields[3].toDouble(), 0, QString()});
+        }
     }
 
     // Output: captured as the answer (empty), discarded ("/dev/null"), or written to a file of
@@ -363,12 +340,6 @@ struct Suite {
         for (int round = 1; round <= options.runs; ++round) {
             measureOperation(size, *Operations::byName(u"save-append"));
             measureOperation(size, *Operations::byName(u"save-overwrite"));
-            for (bool append : {true, false}) {
-                const std::optional<double> s = barePwrite(folderOf(size), append);
-                Figure& f = figures[size][append ? QStringLiteral("ref-pwrite-append")
-                                                 : QStringLiteral("ref-pwrite-overwrite")];
-                if (s) f.samples.push_back(Sample{*s, 0, QString()});
-            }
         }
     }
 
@@ -401,8 +372,8 @@ constexpr Reference kReferences[] = {
     {"ref-grep", "reference: `grep -a -c -i -F rossi ARCHIVE`"},
     {"ref-sqlite-query", "reference: `sqlite3` two-filter `LIKE` query"},
     {"ref-sqlite-html", "reference: `sqlite3 -html` of the exported columns"},
-    {"ref-pwrite-append", "reference: `pwrite` 881 B at the end + `fdatasync`"},
-    {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`"},
+    {"ref-pwrite-append", "reference: `pwrite` 881 B at the end + `fdatasync`, after each append"},
+    {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`, after each save"},
 };
 
 QString verdict(std::optional<double> value, std::optional<double> limit) {

@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "      the archive export file (sheet \"Registro Sondaggi\"); prints the number of rows\n"
     "  valutiva-bench measure OPERATION FOLDER\n"
     "      one operation of the suite on FOLDER/Registro_Sondaggi.pro; prints seconds, peak\n"
-    "      memory (KiB) and its answer, separated by tabs. OPERATION: %s\n";
+    "      memory (KiB), its answer and, for the saves, the seconds of the bare write measured\n"
+    "      alongside, separated by tabs. OPERATION: %s\n";
 
 // The suite's fixed clock: a day that the sample archives hold cards of.
 const QDateTime kBenchNow(QDate(2023, 6, 15), QTime(10, 0));
@@ -167,8 +168,10 @@ int measure(int argc, char** argv, const QStringList& args) {
         }
         if (environment.messages() > 0)
             return fail(QStringLiteral("%1: a message box was shown").arg(args[0]));
-        std::printf("%.9f\t%lld\t%s\n", result.seconds, static_cast<long long>(peakResidentKiB()),
+        std::printf("%.9f\t%lld\t%s", result.seconds, static_cast<long long>(peakResidentKiB()),
                     qPrintable(result.answer));
+        if (result.reference > 0) std::printf("\t%.9f", result.reference);
+        std::printf("\n");
     } catch (const std::exception& e) {
         return fail(QStringLiteral("%1: %2").arg(args[0], QString::fromLocal8Bit(e.what())));
     }

@@ -77,6 +77,17 @@ QByteArrayView SurveyRows::storedBytes(qsizetype row, GridColumn column) const {
     return QByteArrayView(p, index.lengths[std::size_t(field)]);
 }
 
+SurveyRows::StoredRow SurveyRows::storedRow(qsizetype row) const {
+    const RowIndex& index = m_index[std::size_t(row)];
+    const char* p = rowBytes(index);
+    StoredRow fields;
+    for (int i = 0; i < kFields; ++i) {
+        fields[std::size_t(i)] = QByteArrayView(p, index.lengths[std::size_t(i)]);
+        p += index.lengths[std::size_t(i)];
+    }
+    return fields;
+}
+
 const QString* SurveyRows::editedText(qsizetype row, GridColumn column) const {
     if (m_edits.isEmpty()) return nullptr;
     const auto it = m_edits.constFind(editKey(row, column));

@@ -71,6 +71,9 @@ public:
 
     // The stored bytes of a field cell (Windows-1252, trimmed), whatever its override.
     QByteArrayView storedBytes(qsizetype row, GridColumn column) const;
+    // The same for every field cell of a row at once, colDataRit first.
+    using StoredRow = std::array<QByteArrayView, kGridColumnCount - 1>;
+    StoredRow storedRow(qsizetype row) const;
 
     // Memory held by the rows, for measurements.
     qsizetype storageBytes() const;
