@@ -1,5 +1,6 @@
 #include "Suite.h"
 
+#include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -174,6 +175,34 @@ QString machine(const QString& folder) {
         .arg(QString::fromLatin1(qVersion()))
         .arg(QStringLiteral("build " VALUTIVA_BUILD_TYPE));
 }
+
+// Processor time of the whole machine and of this process with its children, in seconds, to
+// tell how much other work shared the machine while the suite ran.
+struct CpuTimes {
+    double busy = 0;  // every processor, every process
+    double ours = 0;
+
+    static CpuTimes now() {
+        CpuTimes t;
+        QFile stat(QStringLiteral("/proc/stat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> f = stat.readLine().simplified().split(' ');
+            // "cpu user nice system idle iowait irq softirq steal ...": all but idle and iowait
+            double ticks = 0;
+            for (int i = 1; i < f.size() && i <= 8; ++i) {
+                if (i != 4 && i != 5) ticks += f[i].toDouble();
+            }
+            t.busy = ticks / double(::sysconf(_SC_CLK_TCK));
+        }
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            struct rusage u {};
+            ::getrusage(who, &u);
+            t.ours += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                      double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        }
+        return t;
+    }
+};
 
 struct Options {
     std::vector<qint64> sizes{10000, 100000, 1000000};
@@ -359,7 +388,8 @@ struct Suite {
         return figures.value(size).value(name).median();
     }
 
-    void print(QTextStream& out, double totalSeconds) const;
+    // `otherLoad`: the share of the processors that other programs used meanwhile.
+    void print(QTextStream& out, double totalSeconds, double otherLoad) const;
 };
 
 struct Reference {
@@ -381,13 +411,14 @@ QString verdict(std::optional<double> value, std::optional<double> limit) {
     return *value <= *limit ? QStringLiteral("**met**") : QStringLiteral("**not met**");
 }
 
-void Suite::print(QTextStream& out, double totalSeconds) const {
+void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const {
     const qint64 largest = options.sizes.back();
     out << "Machine: " << machine(root) << "  \n";
     out << "Taken " << QDateTime::currentDateTime().toString(Qt::ISODate) << "; median of "
         << options.runs << " runs per figure, every run of an operation in a fresh process; "
         << "peak memory is that process's `VmHWM`; the whole suite took " << seconds(totalSeconds)
-        << ".\n\n";
+        << "; other programs kept the processors " << QString::number(otherLoad * 100, 'f', 0)
+        << " % busy meanwhile.\n\n";
 
     for (qint64 size : options.sizes) {
         const QMap<QString, Figure>& f = figures.value(size);
@@ -512,6 +543,7 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
         return 2;
     }
     const auto start = BenchClock::now();
+    const CpuTimes cpuBefore = CpuTimes::now();
     Suite suite;
     suite.bench = benchExecutable;
     suite.options = *options;
@@ -544,6 +576,10 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
     suite.measureStartUp();
 
     QTextStream out(stdout);
-    suite.print(out, secondsBetween(start, BenchClock::now()));
+    const double elapsed = secondsBetween(start, BenchClock::now());
+    const CpuTimes cpuAfter = CpuTimes::now();
+    const double others = (cpuAfter.busy - cpuBefore.busy) - (cpuAfter.ours - cpuBefore.ours);
+    const double capacity = elapsed * double(::sysconf(_SC_NPROCESSORS_ONLN));
+    suite.print(out, elapsed, std::clamp(others / capacity, 0.0, 1.0));
     return 0;
 }
