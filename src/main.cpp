@@ -2,6 +2,7 @@
 
 #include "app/DesktopEnvironment.h"
 #include "app/Screens.h"
+#include "app/Widgets.h"
 #include "app/frmPassword.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Valutiva"));
     // The program ends only in its three ways, never because a window was hidden.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(programIcon());
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());

@@ -9,12 +9,21 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include "printing/ReportOutput.h"
 
 namespace {
 Environment gEnvironment;
 const QString kBoxTitle = QStringLiteral(" Valutiva");
+
+// Messages write a line break as CR LF or as LF CR; the box shows each pair as one break.
+QString boxText(const QString& text) {
+    static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\n\r|\r"));
+    QString shown = text;
+    shown.replace(kLineBreak, QStringLiteral("\n"));
+    return shown;
+}
 }  // namespace
 
 Environment& env() { return gEnvironment; }
@@ -23,7 +32,7 @@ void setEnv(const Environment& environment) { gEnvironment = environment; }
 bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString& text) {
     QMessageBox box(parent);
     box.setWindowTitle(kBoxTitle);
-    box.setText(text);
+    box.setText(boxText(text));
     switch (kind) {
         case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
         case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -46,7 +55,7 @@ bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString&
 void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
     QMessageBox box(parent);
     box.setWindowTitle(kBoxTitle);
-    box.setText(text);
+    box.setText(boxText(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -3,18 +3,57 @@
 #include "app/Screen.h"
 #include "indices/IndexKind.h"
 
+class CardLineView;
+class ClickablePicture;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
-// The summary screen of a satisfaction index, opened per use over its interval screen.
+// The summary screen of a satisfaction index, opened per use over its interval screen: when
+// shown it builds the summary from what the interval screen of its kind holds, and lists it
+// with its count and average; the lines can be searched and printed.
 class TSummaryScreen : public PerUseScreen {
     Q_OBJECT
 public:
     TSummaryScreen(IndexKind kind, QWidget* owner);
     IndexKind kind() const { return kind_; }
 
-    QPushButton* cmdEsci;
+    QLabel* lblTipologia;
+    QLabel* titTipologia;
+    QLineEdit* txtTrova;
+    QPushButton* btnTrova;
+    CardLineView* lstRecords;
+    QLabel* infIntervallo;
+    QLabel* lblIntervallo;
+    QLabel* infTotKmPercorsi;
+    QLabel* lblTotCosti;
+    QLabel* lblTrovate;
+    QLabel* lblConta;
+    QPushButton* btnStampa;
+    QPushButton* btnEsci;
+    ClickablePicture* imgGuida;
+
+    // The last quick-find text of a kind: it outlives every summary screen and is never
+    // cleared, so a search repeated on the next summary of that kind goes on past the first
+    // line.
+    static QString& lastQuickFindText(IndexKind kind);
+
+    // Closing, whichever way: FormClose, then the dialog's own closing.
+    void done(int result) override;
+
+public slots:
+    void btnTrovaClick();
+    void btnStampaClick();
+    void btnEsciClick();
+    void imgGuidaClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void FormShow();
+    void FormClose();
+
     IndexKind kind_;
 };
 

@@ -1,5 +1,7 @@
 #include "lists/CardLineView.h"
 
+#include <QKeyEvent>
+
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -71,4 +73,13 @@ void CardLineView::quickFind(QStringView typed, QString& lastText) {
 void CardLineView::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit listDoubleClicked();
+}
+
+void CardLineView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        selectedRow() >= 0) {
+        emit listDoubleClicked();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -6,7 +6,8 @@
 
 // The list of card lines of the list screens: black Courier New 12 so that the pieces of the
 // lines stand in columns, lines 1600 wide with both scroll bars, one line selected at a time.
-// A double-click anywhere in the list is reported, also off the lines.
+// A double-click anywhere in the list is reported, also off the lines, and so is Enter on the
+// list, so that a line can be opened from the keyboard alone.
 class CardLineView : public QListView {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CardLineModel* m_model;

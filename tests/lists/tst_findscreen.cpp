@@ -439,6 +439,26 @@ private slots:
         QCOMPARE(GetField(saved.Cliente), GetField(m_cards[1].Cliente));
     }
 
+    void enterOnTheListLoadsTheSelectedCard() {
+        env_->onModal = [&](QDialog* dialog) {
+            auto* screen = qobject_cast<TfrmTrovaChiamate*>(dialog);
+            QVERIFY(screen);
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            search(*screen, {"", "", "", "", "", "", "verdi"});
+            screen->lstRecords->setFocus();
+            QTest::keyClick(screen->lstRecords, Qt::Key_Return);  // nothing selected yet
+            QVERIFY(screen->isVisible());
+            screen->lstRecords->selectRow(0);
+            QTest::keyClick(screen->lstRecords, Qt::Key_Return);
+            QVERIFY(!screen->isVisible());
+        };
+        openPerUse<TfrmTrovaChiamate>(frmSondaggi, [](TfrmTrovaChiamate& s) {
+            s.lblMemory->setText(QStringLiteral("sondaggi"));
+        });
+        QCOMPARE(frmSondaggi->lblPosizione->text(), QStringLiteral("2"));
+        QCOMPARE(registerTexts(*frmSondaggi), cardTexts(m_cards[1]));
+    }
+
     void loadingNeedsTheRegistersTag_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("loads");

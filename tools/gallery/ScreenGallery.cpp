@@ -9,7 +9,10 @@
 #include "app/frmPassword.h"
 #include "archive/ArchivioSondaggi.h"
 #include "archive/SampleCards.h"
+#include "indices/IntervalScreen.h"
+#include "indices/SummaryScreen.h"
 #include "indices/frmMenuGradimento.h"
+#include <QLabel>
 #include "lists/frmExpChiamate.h"
 #include "lists/frmTrovaChiamate.h"
 #include "register/frmSondaggi.h"
@@ -56,7 +59,7 @@ QList<ScreenShot> renderMainScreens() {
     {
         TArchivioSondaggi archive(folder + QLatin1String(TArchivioSondaggi::kFileName));
         archive.OpenOrCreate();
-        for (quint64 i = 0; i < 60; ++i) archive.Append(sampleCard(i));
+        for (quint64 i = 0; i < 400; ++i) archive.Append(sampleCard(i));
         // A few more interviews on the same day for the list of today's surveys.
         for (quint64 i = 0; i < 5; ++i) {
             TSchedaSondaggio card = sampleCard(100 + i);
@@ -108,6 +111,16 @@ QList<ScreenShot> renderMainScreens() {
         TfrmRiepChiamateOggi todays(frmAvvio);
         shots.append({QStringLiteral("todays"), QStringLiteral("Il riepilogo dei sondaggi di oggi"),
                       grabScreen(&todays, todays.size())});
+    }
+
+    {
+        frmMenuRiepCosti->lblDataInizio->setText(QStringLiteral("01/01/2019"));
+        frmMenuRiepCosti->lblDataFine->setText(QStringLiteral("31/12/2026"));
+        frmMenuRiepCosti->txtCliente->setText(QStringLiteral("caldaia"));
+        TfrmRiepCosti summary(frmMenuRiepCosti);
+        shots.append({QStringLiteral("summary"),
+                      QStringLiteral("Il riepilogo dell'indice di gradimento di un servizio"),
+                      grabScreen(&summary, kMainSize)});
     }
 
     destroyScreens();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "indices/IndexKind.h"
+#include "lists/CardLine.h"
+
+// The summary of a satisfaction index: one pass over the archive that lists the cards of a
+// date interval whose searched field holds the search text, counts them and averages their
+// scores.
+namespace Summary {
+
+// What the interval screen hands over: the search text as typed and the two dates
+// "dd/mm/yyyy" that it built.
+struct Request {
+    QString searchText;
+    QString startDate;
+    QString endDate;
+};
+
+struct Result {
+    QString title;        // the trimmed search text, or "- - -"
+    int filterCount = 0;  // 1 when there is a search text, else 0
+    CardLines lines;      // the listed cards, in archive order
+    // False when the building stopped on a failure: the archive could not be read, or a card
+    // had a date or a score that cannot be read. The lines listed so far stay; the interval
+    // and count texts are then left empty, for the screen to keep its own.
+    bool complete = false;
+    QString intervalText;  // "Dal   <start>   al   <end>"
+    QString countText;     // "Totale voci in elenco: <n>"
+    QString averageText = QStringLiteral("0,00");
+    double total = 0;  // the scores of the listed cards, added up one by one
+};
+
+// Builds the summary from the archive at `archivePath` (created empty when missing). Never
+// throws and never reports: a failure only shows in `complete`.
+Result build(IndexKind kind, const QString& archivePath, const Request& request);
+
+// Whether the text is a real calendar date written "dd/mm/yyyy": two-digit day and month,
+// four-digit year from 0001 to 9999, only "/" between them. Nothing else is accepted.
+std::optional<QDate> parseDayMonthYear(QStringView text);
+
+// A score as a decimal number with a decimal comma ("7", "10", "7,5"; a sign is accepted).
+// None for an empty text or anything else.
+std::optional<double> parseScore(QStringView text);
+
+// The average rounded half up to two decimals, as the value is held: average * 100, plus 0.5,
+// cut to its integer part, divided by 100, where the first three steps are carried out on the
+// exact value of the double (as a 64-bit mantissa holds it), so a tie that the double holds
+// just below (107 / 40 = 2.675) goes down and one it holds exactly (57 / 8 = 7.125) goes up.
+double roundHalfUpHundredths(double average);
+
+// "0,00" for no lines; otherwise total / count rounded as above, with a decimal comma, no
+// grouping and two decimals.
+QString averageText(double total, qsizetype count);
+
+}  // namespace Summary

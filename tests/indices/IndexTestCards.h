@@ -1,0 +1,28 @@
+#pragma once
+
+// Survey cards and archives for the satisfaction index tests.
+
+#include <QString>
+
+#include "lists/FindTestCards.h"
+
+// A card of the survey day `date` ("dd/mm/yyyy") as the register writes it, with the product,
+// the employee, their scores and the customer that the index tests look at.
+inline TSchedaSondaggio indexCard(const QString& date, const QString& prodotto,
+                                  const QString& gradPro, const QString& dipendente,
+                                  const QString& gradDip,
+                                  const QString& cliente = QStringLiteral("Cliente di prova")) {
+    return cardWith({{Campo::GiornoRit, date.left(2)},
+                     {Campo::MeseRit, MonthTable::nameFromNumber(date.mid(3, 2).toInt())},
+                     {Campo::AnnoRit, date.right(4)},
+                     {Campo::DataRit, date},
+                     {Campo::OreRit, QStringLiteral("10")},
+                     {Campo::MinutiRit, QStringLiteral("15")},
+                     {Campo::OraRit, QStringLiteral("10:15")},
+                     {Campo::Prodotto, prodotto},
+                     {Campo::GradPro, gradPro},
+                     {Campo::Dipendente, dipendente},
+                     {Campo::GradDip, gradDip},
+                     {Campo::Cliente, cliente},
+                     {Campo::Ricontatta, QStringLiteral("No")}});
+}
