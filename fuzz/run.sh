@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(record scanall password dates)
+  targets=(record scanall password dates interval summary)
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 1; }
@@ -20,7 +20,8 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # Inputs longer than these only repeat what shorter ones reach.
-declare -A max_len=([record]=1024 [scanall]=9000 [password]=4096 [dates]=64)
+declare -A max_len=([record]=1024 [scanall]=9000 [password]=4096 [dates]=64 [interval]=128
+  [summary]=9000)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

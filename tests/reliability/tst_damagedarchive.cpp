@@ -15,6 +15,9 @@
 #include "app/Files.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
+#include "indices/IntervalFields.h"
+#include "indices/IntervalScreen.h"
+#include "indices/SummaryScreen.h"
 #include "lists/CardLineView.h"
 #include "lists/frmExpChiamate.h"
 #include "lists/frmRicontatta.h"
@@ -49,7 +52,8 @@ enum class Action {
     Find,
     Recontact,
     Today,
-    Export
+    Export,
+    Summary
 };
 
 // A card of today (the test clock's 03/03/2025) whose customer must be called back, so that
@@ -182,6 +186,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive_data() {
     QTest::newRow("tail, recontact") << Damage::PartialTail << Action::Recontact << none << 3;
     QTest::newRow("tail, today") << Damage::PartialTail << Action::Today << none << 3;
     QTest::newRow("tail, export") << Damage::PartialTail << Action::Export << exported << 3;
+    QTest::newRow("tail, summary") << Damage::PartialTail << Action::Summary << none << 3;
 
     // A length byte of 255 reads as the field's capacity, so each field holds its own bytes.
     QTest::newRow("255, first card") << Damage::Lengths255 << Action::RegisterFirst << none << 1;
@@ -195,6 +200,9 @@ void TestDamagedArchive::everyScreenOverADamagedArchive_data() {
     QTest::newRow("255, recontact") << Damage::Lengths255 << Action::Recontact << none << 2;
     QTest::newRow("255, today") << Damage::Lengths255 << Action::Today << none << 2;
     QTest::newRow("255, export") << Damage::Lengths255 << Action::Export << exported << 2;
+    // The first card's score reads "8ÿ", which is no number: the summary stops with that card
+    // listed, and no average.
+    QTest::newRow("255, summary") << Damage::Lengths255 << Action::Summary << none << 1;
 
     // No archive to use: the register and the find screen say so, the lists stay empty.
     for (const Damage d : {Damage::FolderInPlace, Damage::ReadOnly}) {
@@ -212,6 +220,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive_data() {
         QTest::addRow("%s, recontact", name) << d << Action::Recontact << none << 0;
         QTest::addRow("%s, today", name) << d << Action::Today << none << 0;
         QTest::addRow("%s, export", name) << d << Action::Export << exported << 0;
+        QTest::addRow("%s, summary", name) << d << Action::Summary << none << 0;
     }
 }
 
@@ -245,6 +254,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
     }
     std::unique_ptr<QWidget> screen;
     int shown = -1;
+    QString average, count;
     switch (action) {
         case Action::RegisterFirst:
             f->cmdPrimo->click();
@@ -284,6 +294,24 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
             screen = std::move(grid);
             break;
         }
+        case Action::Summary: {
+            // The products index over 03/03/2025, the day of every card.
+            TIntervalScreen* interval = intervalScreen(IndexKind::ProdottiServizi);
+            interval->ShowScreen();
+            interval->txtGiornoInizio->setText(QStringLiteral("03"));
+            interval->txtMeseInizio->setText(QStringLiteral("Marzo"));
+            interval->txtGiornoFine->setText(QStringLiteral("03"));
+            interval->txtMeseFine->setText(QStringLiteral("Marzo"));
+            env_->onModal = [&](QDialog* dialog) {
+                if (auto* summary = qobject_cast<TSummaryScreen*>(dialog)) {
+                    shown = rowsOf(summary->lstRecords->model());
+                    average = summary->lblTotCosti->text();
+                    count = summary->lblTrovate->text();
+                }
+            };
+            QTest::mouseClick(interval->btnVisualizza, Qt::LeftButton);
+            break;
+        }
     }
     readOnly.reset();
     if (action == Action::Export) {
@@ -296,6 +324,12 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
 
     QCOMPARE(messages(), seen);
     QCOMPARE(shown, listed);
+    if (action == Action::Summary) {
+        // Only a summary that read every card of its interval has an average and a count.
+        const bool complete = damage == Damage::PartialTail;
+        QCOMPARE(average, complete ? QStringLiteral("8,00") : QStringLiteral("0,00"));
+        QCOMPARE(count, QStringLiteral("Totale voci in elenco: %1").arg(complete ? listed : 0));
+    }
 
     // What each whole card reads as, and what a field of 255 shows: its whole storage.
     if (damage == Damage::Lengths255 && action == Action::RegisterFirst) {
