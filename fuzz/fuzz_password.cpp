@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(f.write(contents) == contents.size());
     }
 
-    // A regular file is always readable: a value or nothing.
+    // A regular file is always readable: a value or nothing. (Blanks inside quotes are part of
+    // the value, as in the INI services of Windows.)
     const QString value = PasswordStore::readStoredValue(path);
-    FUZZ_REQUIRE(value == value.trimmed());
     checkDecoding(value);
     try {
         checkPassword(PasswordStore::decodeStored(value));

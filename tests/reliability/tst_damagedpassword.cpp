@@ -109,6 +109,9 @@ void TestDamagedPassword::damagedPasswordFile_data() {
     // An odd last digit is ignored: the password inside is still the right one.
     QTest::newRow("odd-length value") << ini(right + "7") << launcher << changed;
     QTest::newRow("not hexadecimal") << ini("ZZ" + right) << readError << changeError;
+    // Quotes keep the blanks inside them, as the INI services of Windows do: a blank is no
+    // hexadecimal digit.
+    QTest::newRow("blanks inside quotes") << ini("\" " + right + " \"") << readError << changeError;
     QTest::newRow("hexadecimal then not") << ini(right + "G0") << readError << changeError;
     QTest::newRow("folder in its place") << QByteArray("<folder>") << readError << changeError;
     // A line of 10 MB is read through; only the first pairs (their count modulo 256) count.
