@@ -26,9 +26,6 @@
 
 namespace {
 
-// Records read per system call while scanning: about 3.6 MB.
-constexpr qint64 kScanBlockRecords = 4096;
-
 #ifdef _WIN32
 HANDLE asHandle(qintptr h) {
     return reinterpret_cast<HANDLE>(h);
@@ -356,18 +353,37 @@ void TArchivioSondaggi::ScanAll(const Visitor& visitor) {
             fail(QStringLiteral("the archive holds too many cards"), 0);
         // Cards appended during the scan are not visited; the file never shrinks, so every
         // card counted here can be read.
-        std::vector<TSchedaSondaggio> block(std::size_t(std::min(count, kScanBlockRecords)));
-        for (qint64 first = 0; first < count;) {
-            const qint64 n = std::min(count - first, kScanBlockRecords);
-            {
-                LockGuard guard(*this, LockKind::Shared);
-                readExact(first * kRecordSize, block.data(), n * kRecordSize);
-            }
-            // The visitor runs without the lock, so a slow one never holds up a save.
-            for (qint64 i = 0; i < n; ++i) {
-                if (!visitor(block[std::size_t(i)], qint32(first + i + 1))) return;
-            }
-            first += n;
-        }
+        scan(0, count, visitor);
     });
+}
+
+void TArchivioSondaggi::ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) {
+    guarded([&] {
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > recordCount())
+                fail(QStringLiteral("cards %1 to %2 are not in the archive")
+                         .arg(qint64(firstIndex) + 1)
+                         .arg(qint64(firstIndex) + count),
+                     0);
+        }
+        scan(firstIndex, count, visitor);
+    });
+}
+
+void TArchivioSondaggi::scan(qint64 firstIndex, qint64 count, const Visitor& visitor) {
+    std::vector<TSchedaSondaggio> block(std::size_t(std::min<qint64>(count, kScanBlockRecords)));
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min<qint64>(count - done, kScanBlockRecords);
+        const qint64 first = firstIndex + done;
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            readExact(first * kRecordSize, block.data(), n * kRecordSize);
+        }
+        // The visitor runs without the lock, so a slow one never holds up a save.
+        for (qint64 i = 0; i < n; ++i) {
+            if (!visitor(block[std::size_t(i)], qint32(first + i + 1))) return;
+        }
+        done += n;
+    }
 }

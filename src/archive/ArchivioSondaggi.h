@@ -53,6 +53,15 @@ public:
     // stops early when the visitor returns false.
     void ScanAll(const Visitor& visitor);
 
+    // The same for the `count` records from index `firstIndex` on, which must lie within the
+    // archive. Lets a scan be shared out: parts of one archive read at once, each through an
+    // archive object of its own.
+    void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor);
+
+    // Records read at a time while scanning (about 440 KB): the block the kernel copies into
+    // is still in the processor's cache when the visitor reads it.
+    static constexpr qint32 kScanBlockRecords = 512;
+
     void Close() noexcept;
 
     bool isOpen() const { return m_handle != -1; }
@@ -78,6 +87,7 @@ private:
     void readExact(qint64 offset, void* buffer, qint64 size);
     void writeExact(qint64 offset, const void* buffer, qint64 size);
     void syncData();
+    void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
 
     QString m_path;
     qintptr m_handle = -1;  // file descriptor, or HANDLE on Windows; -1 when closed

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/Windows1252.h"
+#include "lists/StoredBytes.h"
 
 namespace CardLine {
 
@@ -28,18 +29,15 @@ constexpr std::array<Piece, kPieceCount> kPieces = {{
 }  // namespace
 
 QByteArrayView trimmedBytes(QByteArrayView bytes) {
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && quint8(bytes[begin]) <= 32) ++begin;
-    while (end > begin && quint8(bytes[end - 1]) <= 32) --end;
-    return bytes.sliced(begin, end - begin);
+    return StoredBytes::trimmed(bytes);
 }
 
 Pieces pieces(const TSchedaSondaggio& record) {
     Pieces values;
     for (int i = 0; i < kPieceCount; ++i) {
         const Piece& piece = kPieces[std::size_t(i)];
-        QByteArrayView value = trimmedBytes(rawField(record, piece.field));
+        QByteArrayView value =
+            StoredBytes::trimmed(StoredBytes::field(record, campoLayout(piece.field)));
         if (piece.width > 0 && value.size() > piece.width) value = value.first(piece.width);
         values[std::size_t(i)] = value;
     }
@@ -75,7 +73,8 @@ namespace {
 constexpr char kValues = 'v';
 constexpr char kText = 't';
 
-constexpr qsizetype kBlockSize = qsizetype(1) << 20;
+// One huge page: a list of every card of a large archive takes one page fault per block.
+constexpr qsizetype kBlockSize = qsizetype(StoredBytes::kHugePage);
 
 }  // namespace
 
@@ -83,7 +82,7 @@ char* CardLines::reserveLine(qsizetype n) {
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
         Block block;
         block.capacity = qMax(kBlockSize, n);
-        block.data.reset(new char[std::size_t(block.capacity)]);
+        block.data = StoredBytes::block(std::size_t(block.capacity));
         block.firstRow = size();
         m_blocks.push_back(std::move(block));
     }
@@ -106,6 +105,16 @@ void CardLines::append(const TSchedaSondaggio& record) {
         std::memcpy(p, value.data(), std::size_t(value.size()));
         p += value.size();
     }
+}
+
+void CardLines::append(CardLines&& other) {
+    const qsizetype rows = size();
+    for (Block& block : other.m_blocks) {
+        block.firstRow += rows;
+        m_blocks.push_back(std::move(block));
+    }
+    m_offsets.insert(m_offsets.end(), other.m_offsets.begin(), other.m_offsets.end());
+    other.clear();
 }
 
 void CardLines::appendText(QStringView line) {

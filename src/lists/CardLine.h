@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/SchedaSondaggio.h"
+#include "lists/StoredBytes.h"
 
 // The fixed-width line that stands for one card in the find list, the recontact list, the
 // satisfaction summaries and their prints. Seven fields, each trimmed, then padded with blanks
@@ -54,6 +55,8 @@ public:
     CardLines& operator=(CardLines&&) noexcept = default;
 
     void append(const TSchedaSondaggio& record);
+    // Moves every line of `other` after these, leaving `other` empty.
+    void append(CardLines&& other);
     // A line that is already text, kept as it is (for lists that are not built from cards).
     void appendText(QStringView line);
     void clear();
@@ -68,7 +71,7 @@ public:
 
 private:
     struct Block {
-        std::unique_ptr<char[]> data;
+        StoredBytes::Block data;
         qsizetype capacity = 0;
         qsizetype used = 0;
         qsizetype firstRow = 0;
@@ -77,5 +80,5 @@ private:
     char* reserveLine(qsizetype n);
 
     std::vector<Block> m_blocks;
-    std::vector<quint32> m_offsets;  // where each line begins in its block
+    std::vector<quint32, StoredBytes::Allocator<quint32>> m_offsets;  // where each line begins
 };

@@ -47,7 +47,7 @@ public:
 
 private:
     struct Filter {
-        Campo field;
+        CampoLayout field;
         std::optional<QByteArray> needle;  // none: the filter cannot occur in any field
     };
     std::vector<Filter> m_filters;
@@ -59,10 +59,22 @@ bool isToRecontact(const TSchedaSondaggio& record);
 using Accept = std::function<bool(const TSchedaSondaggio& record)>;
 using Found = std::function<void(const TSchedaSondaggio& record, qint32 cardNumber)>;
 
-// One archive access (OpenOrCreate, ScanAll, Close) of the archive at `archivePath`: appends
-// the line of every card that `accept` takes, in archive order. On a failure the lines added
-// so far stay in `lines` and the ArchiveError goes on to the caller.
+// One archive access of the archive at `archivePath` (OpenOrCreate, Count, the scan, Close):
+// appends the line of every card that `accept` takes, in archive order. On a failure the lines
+// of the cards before the failing one stay in `lines` and the ArchiveError (or what `accept`
+// threw) goes on to the caller.
+//
+// A large archive is read in parts at once, one per processor (up to kMaxParts), the first on
+// the calling thread: `accept` may run on several threads at the same time, so it must only
+// read (a filter; never a tally or anything else that changes).
 void listCardLines(const QString& archivePath, const Accept& accept, CardLines& lines);
+
+inline constexpr int kMaxParts = 4;
+
+// The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size;
+// listCardLines picks the parts itself.
+void listCardLinesInParts(const QString& archivePath, const Accept& accept, CardLines& lines,
+                          int parts);
 
 // One archive access that rebuilds the line of every card and hands each card whose line
 // equals `line` (both trimmed, exactly) to `found`, in archive order, reading on to the last

@@ -1,9 +1,12 @@
 #include "lists/SpreadsheetWriter.h"
 
 #include <QFile>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "archive/TextRules.h"
 #include "archive/Windows1252.h"
@@ -81,21 +84,40 @@ constexpr qsizetype kChunkBytes = qsizetype(4) << 20;
 
 struct WriteFailed {};
 
-// Collects the output and hands it to the file in chunks of kChunkBytes.
+// Collects the output in chunks of kChunkBytes and hands each full chunk to a writer thread,
+// which writes the chunks to the file in order while the next one is filled: the kernel's
+// copying into the file and the making of the text run at once. After a failed write nothing
+// more is written, so the file holds what came before the failure.
 class ChunkedFile {
 public:
     explicit ChunkedFile(QFile& file)
-        : m_file(file), m_buffer(std::make_unique_for_overwrite<char[]>(kChunkBytes)) {}
+        : m_file(file),
+          m_filling(std::make_unique_for_overwrite<char[]>(kChunkBytes)),
+          m_spare(std::make_unique_for_overwrite<char[]>(kChunkBytes)),
+          m_writer([this] { writeChunks(); }) {}
+
+    ~ChunkedFile() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_writer.join();
+    }
+
+    ChunkedFile(const ChunkedFile&) = delete;
+    ChunkedFile& operator=(const ChunkedFile&) = delete;
 
     void put(const char* data, qsizetype size) {
-        if (size > kChunkBytes - m_used) {
-            flush();
-            if (size > kChunkBytes) {
-                writeOut(data, size);
-                return;
-            }
+        while (size > kChunkBytes - m_used) {
+            const qsizetype room = kChunkBytes - m_used;
+            std::memcpy(m_filling.get() + m_used, data, std::size_t(room));
+            m_used = kChunkBytes;
+            handOver();
+            data += room;
+            size -= room;
         }
-        std::memcpy(m_buffer.get() + m_used, data, std::size_t(size));
+        std::memcpy(m_filling.get() + m_used, data, std::size_t(size));
         m_used += size;
     }
     void put(std::string_view piece) { put(piece.data(), qsizetype(piece.size())); }
@@ -127,19 +149,59 @@ public:
         put(run, end - run);
     }
 
-    void flush() {
-        writeOut(m_buffer.get(), m_used);
-        m_used = 0;
+    // Writes what is left and waits until everything is in the file; throws WriteFailed when
+    // a write failed.
+    void finish() {
+        handOver();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pendingSize == 0; });
+        if (m_failed) throw WriteFailed{};
     }
 
 private:
-    void writeOut(const char* data, qsizetype size) {
-        if (size > 0 && m_file.write(data, size) != size) throw WriteFailed{};
+    // Gives the chunk being filled to the writer, once it is done with the one before, and
+    // goes on filling the spare.
+    void handOver() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pendingSize == 0; });
+        if (m_failed) throw WriteFailed{};
+        if (m_used == 0) return;
+        std::swap(m_filling, m_spare);
+        m_pending = m_spare.get();
+        m_pendingSize = m_used;
+        m_used = 0;
+        lock.unlock();
+        m_changed.notify_all();
     }
 
-    QFile& m_file;
-    std::unique_ptr<char[]> m_buffer;
+    void writeChunks() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_pendingSize > 0 || m_closing; });
+            if (m_pendingSize == 0) return;
+            const char* data = m_pending;
+            const qsizetype size = m_pendingSize;
+            lock.unlock();
+            const bool written = m_failed || m_file.write(data, size) == size;
+            lock.lock();
+            if (!written) m_failed = true;
+            m_pendingSize = 0;
+            m_changed.notify_all();
+        }
+    }
+
+    QFile& m_file;  // written by the writer thread only, until it has ended
+    std::unique_ptr<char[]> m_filling;
+    std::unique_ptr<char[]> m_spare;  // the chunk being written, or free
     qsizetype m_used = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const char* m_pending = nullptr;  // a chunk for the writer
+    qsizetype m_pendingSize = 0;
+    bool m_failed = false;
+    bool m_closing = false;
+    std::thread m_writer;  // last: starts once everything above is ready
 };
 
 }  // namespace
@@ -157,6 +219,7 @@ bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const S
         out.put(kHeaderRow);
         const qsizetype count = rows.count();
         for (qsizetype row = 0; row < count; ++row) {
+            const SurveyRows::StoredRow stored = rows.storedRow(row);
             out.put(kRowStart);
             for (int c = colDataRit; c <= colOperatore; ++c) {
                 const auto column = GridColumn(c);
@@ -164,13 +227,13 @@ bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const S
                 if (const QString* edited = rows.editedText(row, column))
                     out.putEscaped(toWindows1252(TextRules::trimmedView(*edited)));
                 else
-                    out.putEscaped(rows.storedBytes(row, column));
+                    out.putEscaped(stored[std::size_t(c - colDataRit)]);
                 out.put(kCellEnd);
             }
             out.put(kRowEnd);
         }
         out.put(kTail);
-        out.flush();
+        out.finish();
     } catch (const WriteFailed&) {
         file.close();
         return false;

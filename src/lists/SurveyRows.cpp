@@ -15,15 +15,18 @@ constexpr std::array<Campo, kGridColumnCount> kColumnCampo = {
     Campo::Email,      Campo::Feedback, Campo::Ricontatta, Campo::Note,    Campo::Operatore,
 };
 
+// The layout of the field of each grid column after colNum, for the loop over a card.
+constexpr std::array<CampoLayout, kGridColumnCount - 1> fieldLayouts() {
+    std::array<CampoLayout, kGridColumnCount - 1> layouts{};
+    for (int i = 0; i < kGridColumnCount - 1; ++i)
+        layouts[std::size_t(i)] = campoLayout(kColumnCampo[std::size_t(i + 1)]);
+    return layouts;
+}
+constexpr std::array<CampoLayout, kGridColumnCount - 1> kFieldLayouts = fieldLayouts();
+
 // Bytes 0 to 32 of Windows-1252 are the characters 0 to 32, so trimming the stored bytes gives
 // what GetField gives after converting them.
-QByteArrayView trimmedBytes(QByteArrayView bytes) {
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && quint8(bytes[begin]) <= 32) ++begin;
-    while (end > begin && quint8(bytes[end - 1]) <= 32) --end;
-    return bytes.sliced(begin, end - begin);
-}
+using StoredBytes::trimmed;
 
 }  // namespace
 
@@ -35,11 +38,11 @@ void SurveyRows::append(const TSchedaSondaggio& card) {
     std::array<QByteArrayView, kFields> fields;
     qsizetype total = 0;
     for (int i = 0; i < kFields; ++i) {
-        fields[std::size_t(i)] = trimmedBytes(rawField(card, campoOfColumn(GridColumn(i + 1))));
+        fields[std::size_t(i)] = trimmed(StoredBytes::field(card, kFieldLayouts[std::size_t(i)]));
         total += fields[std::size_t(i)].size();
     }
     if (m_blocks.empty() || m_blockUsed + total > kBlockSize) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(kBlockSize)));
+        m_blocks.push_back(StoredBytes::block(std::size_t(kBlockSize)));
         m_blockUsed = 0;
     }
     RowIndex index;
@@ -56,6 +59,10 @@ void SurveyRows::append(const TSchedaSondaggio& card) {
     m_index.push_back(index);
 }
 
+void SurveyRows::reserve(qsizetype rows) {
+    m_index.reserve(std::size_t(rows));
+}
+
 const char* SurveyRows::rowBytes(const RowIndex& index) const {
     return m_blocks[std::size_t(index.start >> kBlockShift)].get() +
            (index.start & quint64(kBlockSize - 1));
@@ -68,6 +75,17 @@ QByteArrayView SurveyRows::storedBytes(qsizetype row, GridColumn column) const {
     const int field = int(column) - 1;
     for (int i = 0; i < field; ++i) p += index.lengths[std::size_t(i)];
     return QByteArrayView(p, index.lengths[std::size_t(field)]);
+}
+
+SurveyRows::StoredRow SurveyRows::storedRow(qsizetype row) const {
+    const RowIndex& index = m_index[std::size_t(row)];
+    const char* p = rowBytes(index);
+    StoredRow fields;
+    for (int i = 0; i < kFields; ++i) {
+        fields[std::size_t(i)] = QByteArrayView(p, index.lengths[std::size_t(i)]);
+        p += index.lengths[std::size_t(i)];
+    }
+    return fields;
 }
 
 const QString* SurveyRows::editedText(qsizetype row, GridColumn column) const {
@@ -97,7 +115,7 @@ qsizetype SurveyRows::storageBytes() const {
 }
 
 bool hasSurveyDate(const TSchedaSondaggio& card) {
-    return !trimmedBytes(rawField(card.DataRit)).isEmpty();
+    return !trimmed(rawField(card.DataRit)).isEmpty();
 }
 
 namespace {
@@ -122,7 +140,7 @@ int dateKey(QByteArrayView text) {
 CardFilter surveyedOn(std::function<QDate()> today) {
     return [today = std::move(today), day = QDate(), dayBytes = QByteArray(),
             dayKey = -1](const TSchedaSondaggio& card) mutable {
-        const QByteArrayView stored = trimmedBytes(rawField(card.DataRit));
+        const QByteArrayView stored = trimmed(rawField(card.DataRit));
         // Reading the system clock costs microseconds, which a million cards turn into
         // seconds. A text that is no "dd/mm/yyyy" never equals today's date, and a day before
         // the last reading is past for good, so the clock is read only for the other cards.
@@ -144,7 +162,10 @@ SurveyRows loadSurveyRows(const QString& archivePath, const CardFilter& keep) {
     TArchivioSondaggi archive(archivePath);
     try {
         archive.OpenOrCreate();
-        if (archive.Count() != 0) {
+        const qint32 count = archive.Count();
+        if (count != 0) {
+            // Room for every card: a list that grows by copying costs twice its memory.
+            rows.reserve(count);
             archive.ScanAll([&](const TSchedaSondaggio& card, qint32) {
                 if (keep(card)) rows.append(card);
                 return true;

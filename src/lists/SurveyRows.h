@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/SchedaSondaggio.h"
+#include "lists/StoredBytes.h"
 
 // The sixteen columns of the card grids of the export and today's surveys screens.
 enum GridColumn {
@@ -52,6 +53,8 @@ public:
 
     // Adds a row holding the card's fields as GetField reads them.
     void append(const TSchedaSondaggio& card);
+    // Makes room for `rows` rows in all, so that appending them moves nothing.
+    void reserve(qsizetype rows);
 
     qsizetype count() const { return qsizetype(m_index.size()); }
     bool isEmpty() const { return m_index.empty(); }
@@ -68,6 +71,9 @@ public:
 
     // The stored bytes of a field cell (Windows-1252, trimmed), whatever its override.
     QByteArrayView storedBytes(qsizetype row, GridColumn column) const;
+    // The same for every field cell of a row at once, colDataRit first.
+    using StoredRow = std::array<QByteArrayView, kGridColumnCount - 1>;
+    StoredRow storedRow(qsizetype row) const;
 
     // Memory held by the rows, for measurements.
     qsizetype storageBytes() const;
@@ -87,9 +93,9 @@ private:
     }
     const char* rowBytes(const RowIndex& index) const;
 
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<StoredBytes::Block> m_blocks;
     qsizetype m_blockUsed = 0;
-    std::vector<RowIndex> m_index;
+    std::vector<RowIndex, StoredBytes::Allocator<RowIndex>> m_index;
     QHash<quint64, QString> m_edits;
 };
 

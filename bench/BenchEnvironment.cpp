@@ -1,0 +1,47 @@
+#include "BenchEnvironment.h"
+
+#include <QDialog>
+#include <QDir>
+
+BenchEnvironment::BenchEnvironment(const QString& folder, const QDateTime& clock)
+    : m_previous(env()),
+      m_folder(QDir::toNativeSeparators(QDir(folder).absolutePath() + QLatin1Char('/'))),
+      m_clock(clock) {
+    setEnv(Environment{this, this, this, this, this, this, this});
+}
+
+BenchEnvironment::~BenchEnvironment() {
+    setEnv(m_previous);
+}
+
+bool BenchEnvironment::typed(QWidget*, MessageKind, const QString&) {
+    ++m_messages;
+    return true;
+}
+
+void BenchEnvironment::plain(QWidget*, const QString&) {
+    ++m_messages;
+}
+
+void BenchEnvironment::open(const QUrl&) {}
+
+QDateTime BenchEnvironment::now() const {
+    return m_clock;
+}
+
+QString BenchEnvironment::path() const {
+    return m_folder;
+}
+
+int BenchEnvironment::exec(QDialog* dialog) {
+    // Measurements show their screens themselves; a nested one closes at once.
+    dialog->show();
+    dialog->hide();
+    return QDialog::Rejected;
+}
+
+void BenchEnvironment::quit() {}
+
+bool BenchEnvironment::print(QWidget*, const PreparedReport&) {
+    return false;
+}

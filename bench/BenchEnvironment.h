@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "app/Environment.h"
+
+// The seams for measurements: no box ever waits for a user (confirmations are answered Yes),
+// nothing is handed to the desktop or the printer, the clock stands still at a chosen moment
+// and the program's folder is the folder of the archive being measured.
+class BenchEnvironment : public MessageBoxes,
+                         public ShellOpener,
+                         public Clock,
+                         public ProgramFolder,
+                         public ModalRunner,
+                         public Lifecycle,
+                         public ReportPrinter {
+public:
+    // `folder` holds Registro_Sondaggi.pro; `clock` is what now() answers.
+    BenchEnvironment(const QString& folder, const QDateTime& clock);
+    ~BenchEnvironment() override;
+    BenchEnvironment(const BenchEnvironment&) = delete;
+    BenchEnvironment& operator=(const BenchEnvironment&) = delete;
+
+    bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
+    void plain(QWidget* parent, const QString& text) override;
+    void open(const QUrl& url) override;
+    QDateTime now() const override;
+    QString path() const override;
+    int exec(QDialog* dialog) override;
+    void quit() override;
+    bool print(QWidget* parent, const PreparedReport& report) override;
+
+    // Boxes shown so far: a measurement that met one did not run the path it meant to.
+    int messages() const { return m_messages; }
+
+private:
+    Environment m_previous;
+    QString m_folder;
+    QDateTime m_clock;
+    int m_messages = 0;
+};

@@ -1,0 +1,415 @@
+#include "Operations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "Process.h"
+#include "app/Files.h"
+#include "archive/ArchivioSondaggi.h"
+#include "archive/SampleCards.h"
+#include "lists/CardLineModel.h"
+#include "lists/CardLineView.h"
+#include "lists/SpreadsheetWriter.h"
+#include "lists/SurveyRows.h"
+#include "lists/frmExpChiamate.h"
+#include "lists/frmTrovaChiamate.h"
+
+namespace Operations {
+
+qsizetype findCards(const QString& archivePath, const FilterTexts& texts) {
+    // What TfrmTrovaChiamate::btnCercaClick does, minus the widgets: the filter count goes
+    // through lblConta there, as its decimal text.
+    const CardSearch::CardFilters cardFilters(texts);
+    const int wanted = QString::number(cardFilters.count()).toInt();
+    CardLines found;
+    CardSearch::listCardLines(
+        archivePath,
+        [&](const TSchedaSondaggio& record) { return cardFilters.matching(record) >= wanted; },
+        found);
+    return found.size();
+}
+
+std::optional<qsizetype> exportArchive(const QString& archivePath, const QString& outFile) {
+    // TSurveyGridScreen::FormShow of the archive export, then its cmdEsportaClick.
+    const SurveyRows rows = loadSurveyRows(archivePath, CardFilter(hasSurveyDate));
+    if (!writeSpreadsheet(outFile, TfrmExpChiamate::Kind().sheetName, rows)) return std::nullopt;
+    return rows.count();
+}
+
+int filterIndex(QStringView fieldName) {
+    for (int i = 0; i < CardSearch::kFilterCount; ++i) {
+        const Campo field = CardSearch::kFilterFields[std::size_t(i)];
+        if (fieldName == QLatin1String(campoLayout(field).name)) return i;
+    }
+    return -1;
+}
+
+namespace {
+
+FilterTexts filters(std::initializer_list<std::pair<Campo, const char*>> texts) {
+    FilterTexts out;
+    for (const auto& [field, text] : texts) {
+        const auto at =
+            std::find(CardSearch::kFilterFields.begin(), CardSearch::kFilterFields.end(), field);
+        out[std::size_t(at - CardSearch::kFilterFields.begin())] = QString::fromUtf8(text);
+    }
+    return out;
+}
+
+// Timed from the first line to the last; only `body` counts.
+template <typename Body>
+Result timed(Body&& body) {
+    Result result;
+    const auto start = BenchClock::now();
+    result.answer = body();
+    result.seconds = secondsBetween(start, BenchClock::now());
+    return result;
+}
+
+Result scan(const Context& c) {
+    return timed([&] {
+        TArchivioSondaggi archive(c.archive);
+        archive.OpenOrCreate();
+        const qint32 count = archive.Count();
+        qint64 visited = 0;
+        qint64 scores = 0;
+        archive.ScanAll([&](const TSchedaSondaggio& card, qint32) {
+            ++visited;
+            scores += card.GradPro.len;
+            return true;
+        });
+        archive.Close();
+        return QStringLiteral("%1/%2 (%3)").arg(visited).arg(count).arg(scores);
+    });
+}
+
+Result findWith(const Context& c, const FilterTexts& texts) {
+    return timed([&] { return QString::number(findCards(c.archive, texts)); });
+}
+
+Result findOne(const Context& c) {
+    return findWith(c, filters({{Campo::Cliente, kTwoFilterCliente}}));
+}
+
+Result findTwo(const Context& c) {
+    return findWith(
+        c, filters({{Campo::Prodotto, kTwoFilterProdotto}, {Campo::Cliente, kTwoFilterCliente}}));
+}
+
+// Every filter filled, so that every filter is tested against every card.
+Result findTen(const Context& c) {
+    return findWith(c, filters({{Campo::DataRit, "/20"},
+                                {Campo::MeseRit, "o"},
+                                {Campo::Prodotto, "a"},
+                                {Campo::DataPro, "/20"},
+                                {Campo::Dipendente, "o"},
+                                {Campo::Operatore, "a"},
+                                {Campo::Cliente, "i"},
+                                {Campo::TelCel, "3"},
+                                {Campo::Feedback, "e"},
+                                {Campo::Note, "."}}));
+}
+
+Result findAll(const Context& c) {
+    return findWith(c, FilterTexts{});
+}
+
+Result recontact(const Context& c) {
+    // TfrmRicontatta::FormShow.
+    return timed([&] {
+        CardLines found;
+        CardSearch::listCardLines(c.archive, CardSearch::isToRecontact, found);
+        return QString::number(found.size());
+    });
+}
+
+Result todaysSurveys(const Context& c) {
+    // TSurveyGridScreen::FormShow of today's surveys, with the clock of the environment.
+    return timed([&] {
+        const SurveyRows rows = loadSurveyRows(c.archive, surveyedOn([] { return now().date(); }));
+        return QString::number(rows.count());
+    });
+}
+
+Result exportAll(const Context& c) {
+    const QString out = c.folder + QStringLiteral("/Registro_Sondaggi.xls");
+    Result result = timed([&] {
+        const std::optional<qsizetype> rows = exportArchive(c.archive, out);
+        return rows ? QString::number(*rows) : QStringLiteral("failed");
+    });
+    result.answer += QStringLiteral(" rows, %1 MB").arg(QFile(out).size() / 1e6, 0, 'f', 1);
+    QFile::remove(out);
+    return result;
+}
+
+Result summary(const Context& c, const char* name) {
+    if (!SummaryHook::build) return Result{false, 0, QString()};
+    const SummaryHook::Request request = summaryRequest(QString::fromLatin1(name));
+    return timed([&] {
+        const SummaryHook::Result r = SummaryHook::build(c.archive, request);
+        return QStringLiteral("%1 %2").arg(r.lines).arg(r.average);
+    });
+}
+
+Result summaryProdotti(const Context& c) {
+    return summary(c, "summary-prodotti");
+}
+Result summaryProdottiText(const Context& c) {
+    return summary(c, "summary-prodotti-text");
+}
+Result summaryDipendenti(const Context& c) {
+    return summary(c, "summary-dipendenti");
+}
+Result summaryDipendentiText(const Context& c) {
+    return summary(c, "summary-dipendenti-text");
+}
+
+// Notes the paint events a widget receives.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintWatch() override {
+        if (m_widget) m_widget->removeEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) m_painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_painted = false;
+};
+
+// Runs the event loop until the widget has painted: a widget paints within the update that
+// also puts the window's picture on the screen, so when the events that carried the paint are
+// done, the screen shows it. False after a minute without a paint.
+bool untilPainted(const PaintWatch& watch) {
+    const auto deadline = BenchClock::now() + std::chrono::minutes(1);
+    while (!watch.painted()) {
+        if (BenchClock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+Result findScreen(const Context&) {
+    auto screen = std::make_unique<TfrmTrovaChiamate>();
+    screen->lblMemory->setText(QStringLiteral("sondaggi"));
+    {
+        PaintWatch shown(screen.get());
+        screen->show();
+        if (!untilPainted(shown)) return Result{true, 0, QStringLiteral("not painted")};
+    }
+    // From the press of "Cerca", every filter empty, to the results page on the screen.
+    PaintWatch list(screen->lstRecords->viewport());
+    return timed([&] {
+        screen->btnCercaMouseDown();
+        screen->btnCerca->click();
+        if (!untilPainted(list)) return QStringLiteral("not painted");
+        return QString::number(screen->lstRecords->lines()->lineCount());
+    });
+}
+
+Result exportScreen(const Context&) {
+    // From the register's export command to the grid on the screen: the screen is created,
+    // fills its grid when shown, and paints.
+    std::unique_ptr<TfrmExpChiamate> screen;
+    Result result = timed([&] {
+        screen = std::make_unique<TfrmExpChiamate>();
+        PaintWatch grid(screen->grdRecords->viewport());
+        screen->show();
+        if (!untilPainted(grid)) return QStringLiteral("not painted");
+        return QString::number(screen->gridModel()->rowCount());
+    });
+    return result;
+}
+
+Result summaryScreen(const Context&) {
+    if (!SummaryHook::openScreen) return Result{false, 0, QString()};
+    const SummaryHook::Request request = summaryRequest(u"screen-summary");
+    std::unique_ptr<QWidget> screen;
+    return timed([&] {
+        screen.reset(SummaryHook::openScreen(request));
+        PaintWatch watch(screen.get());
+        if (!screen->isVisible()) screen->show();
+        if (!untilPainted(watch)) return QStringLiteral("not painted");
+        return QStringLiteral("shown");
+    });
+}
+
+constexpr int kSaves = 25;
+
+// The texts of a card as the register's fields hold them.
+std::array<QString, kCampoCount> textsOf(const TSchedaSondaggio& card) {
+    std::array<QString, kCampoCount> texts;
+    for (Campo c : kCampi) texts[std::size_t(c)] = GetField(card, c);
+    return texts;
+}
+
+// One save as the register's save button does it once its checks have passed: every field
+// through PutField into a record, then one archive access that appends or overwrites it.
+// `index` -1 appends.
+qint32 save(const QString& archivePath, const std::array<QString, kCampoCount>& texts,
+            qint32 index) {
+    TSchedaSondaggio record = emptyRecord();
+    for (Campo c : kCampi) PutField(record, c, texts[std::size_t(c)]);
+    TArchivioSondaggi archive(archivePath);
+    archive.OpenOrCreate();
+    qint32 number = index + 1;
+    if (index < 0)
+        number = archive.Append(record);
+    else
+        archive.WriteAt(index, record);
+    archive.Close();
+    return number;
+}
+
+// The reference of a save: `pwrite` of 881 bytes and `fdatasync` on a file of the same
+// folder, after the end of the file for an append, over its first record for an overwrite.
+class BareWrite {
+public:
+    BareWrite(const QString& folder, bool append)
+        : m_path(QFile::encodeName(folder + QStringLiteral("/pwrite.bin"))),
+          m_fd(::open(m_path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+          m_append(append) {
+        std::memset(m_record, 'x', sizeof m_record);
+        write();
+    }
+    ~BareWrite() {
+        if (m_fd >= 0) ::close(m_fd);
+        ::unlink(m_path.constData());
+    }
+    BareWrite(const BareWrite&) = delete;
+    BareWrite& operator=(const BareWrite&) = delete;
+
+    bool write() {
+        const off_t at = m_append ? off_t(m_records) * off_t(sizeof m_record) : 0;
+        if (m_fd < 0 || ::pwrite(m_fd, m_record, sizeof m_record, at) != ssize_t(sizeof m_record) ||
+            ::fdatasync(m_fd) != 0)
+            return false;
+        ++m_records;
+        return true;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd;
+    bool m_append;
+    qint64 m_records = 0;
+    char m_record[881];
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of kSaves saves, each timed on its own, and of as many bare writes of the same
+// kind, each right after a save.
+Result saves(const Context& c, bool append) {
+    std::array<QString, kCampoCount> texts = textsOf(sampleCard(7));
+    qint32 index = -1;
+    if (!append) {
+        // A correction saved over a card in the middle, with its own texts: the archive keeps
+        // the same bytes, so the runs that follow measure the same archive.
+        TArchivioSondaggi archive(c.archive);
+        archive.OpenOrCreate();
+        index = archive.Count() / 2;
+        texts = textsOf(archive.ReadAt(index));
+        archive.Close();
+    }
+    BareWrite bare(c.folder, append);
+    std::vector<double> times;
+    std::vector<double> bareTimes;
+    qint32 number = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        auto start = BenchClock::now();
+        number = save(c.archive, texts, index);
+        times.push_back(secondsBetween(start, BenchClock::now()));
+        start = BenchClock::now();
+        if (!bare.write()) throw std::runtime_error("the bare write failed");
+        bareTimes.push_back(secondsBetween(start, BenchClock::now()));
+    }
+    return Result{true, median(times), QStringLiteral("card %1").arg(number), median(bareTimes)};
+}
+
+Result saveAppend(const Context& c) {
+    return saves(c, true);
+}
+
+Result saveOverwrite(const Context& c) {
+    return saves(c, false);
+}
+
+constexpr Operation kOperations[] = {
+    {"scan", "Count + ScanAll", Needs::Core, false, scan},
+    {"find-1", "find, 1 filter (Cliente)", Needs::Core, false, findOne},
+    {"find-2", "find, 2 filters (Prodotto, Cliente)", Needs::Core, false, findTwo},
+    {"find-10", "find, all 10 filters", Needs::Core, false, findTen},
+    {"find-all", "find, filters empty (every card)", Needs::Core, false, findAll},
+    {"recontact", "recontact list", Needs::Core, false, recontact},
+    // The summary rows: SummaryHook fills them in.
+    {"summary-prodotti", "summary, products, no text", Needs::Core, false, summaryProdotti},
+    {"summary-prodotti-text", "summary, products, text", Needs::Core, false, summaryProdottiText},
+    {"summary-dipendenti", "summary, employees, no text", Needs::Core, false, summaryDipendenti},
+    {"summary-dipendenti-text", "summary, employees, text", Needs::Core, false,
+     summaryDipendentiText},
+    {"export", "export of every card (file written)", Needs::Core, false, exportAll},
+    {"today", "today's surveys grid fill", Needs::Core, false, todaysSurveys},
+    {"screen-find", "find results page shown, every card", Needs::Screen, true, findScreen},
+    {"screen-export", "export grid shown", Needs::Screen, true, exportScreen},
+    {"screen-summary", "summary screen shown", Needs::Screen, true, summaryScreen},
+    {"save-append", "save, append (flushed)", Needs::Core, false, saveAppend},
+    {"save-overwrite", "save, overwrite (flushed)", Needs::Core, false, saveOverwrite},
+};
+
+}  // namespace
+
+std::span<const Operation> all() {
+    return kOperations;
+}
+
+const Operation* byName(QStringView name) {
+    for (const Operation& op : kOperations) {
+        if (name == QLatin1String(op.name)) return &op;
+    }
+    return nullptr;
+}
+
+SummaryHook::Request summaryRequest(QStringView name) {
+    using SummaryHook::Kind;
+    // Every survey date of the sample cards lies in this interval.
+    SummaryHook::Request request{Kind::Prodotti, QStringLiteral("01/01/2019"),
+                                 QStringLiteral("31/12/2026"), QString()};
+    if (name.startsWith(u"summary-dipendenti")) request.kind = Kind::Dipendenti;
+    if (name == u"summary-prodotti-text") request.text = QStringLiteral("revisione");
+    if (name == u"summary-dipendenti-text") request.text = QStringLiteral("romano");
+    if (name == u"screen-summary") {
+        // The largest list a summary screen can show: every card.
+        request.start = QStringLiteral("01/01/1900");
+        request.end = QStringLiteral("31/12/2999");
+    }
+    return request;
+}
+
+}  // namespace Operations

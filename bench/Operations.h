@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "SummaryHook.h"
+#include "lists/CardSearch.h"
+
+// The operations that the suite measures, each exactly as the screen that owns it runs it.
+namespace Operations {
+
+using FilterTexts = std::array<QString, CardSearch::kFilterCount>;
+
+// The find screen's search (its "Cerca" button): the number of cards it lists.
+qsizetype findCards(const QString& archivePath, const FilterTexts& texts);
+
+// The archive export screen: fills its grid from the archive and writes the spreadsheet file
+// (sheet "Registro Sondaggi"). Returns the rows written, or none when the file could not be
+// written.
+std::optional<qsizetype> exportArchive(const QString& archivePath, const QString& outFile);
+
+// The field of a filter by its record name ("DataRit" ... "Note"); -1 for any other name.
+int filterIndex(QStringView fieldName);
+
+// The two-filter search of the suite, which the sqlite3 reference query repeats.
+inline constexpr const char* kTwoFilterProdotto = "revisione";
+inline constexpr const char* kTwoFilterCliente = "rossi";
+
+struct Result {
+    bool available = true;  // false: the operation is not part of this build yet
+    double seconds = 0;     // the measured part only
+    QString answer;         // what the operation produced, for checking (lines, rows, ...)
+    double reference = 0;   // a reference point measured alongside, in seconds, or 0
+};
+
+// Where an operation runs: the folder that holds the archive under its fixed file name, so
+// that screens find it through Files::archive().
+struct Context {
+    QString folder;
+    QString archive;
+};
+
+enum class Needs {
+    Core,    // no application object needed
+    Screen,  // an offscreen QApplication
+};
+
+struct Operation {
+    const char* name;   // on the command line: valutiva-bench measure NAME FOLDER
+    const char* title;  // in the tables
+    Needs needs;
+    bool largestOnly;  // measured only with the largest archive of the suite
+    Result (*run)(const Context& context);
+};
+
+// Every operation, in the order of the tables.
+std::span<const Operation> all();
+const Operation* byName(QStringView name);
+
+// The request of a summary row of the suite, by its operation name.
+SummaryHook::Request summaryRequest(QStringView name);
+
+}  // namespace Operations

@@ -1,0 +1,549 @@
+#include "Suite.h"
+
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "Operations.h"
+#include "Process.h"
+#include "StartUp.h"
+#include "archive/ArchivioSondaggi.h"
+#include "archive/SampleCards.h"
+
+namespace {
+
+// The fifteen exported fields, in the order of the spreadsheet.
+const char* const kExportColumns =
+    "DataRit, OraRit, Prodotto, DataPro, GradPro, Dipendente, CelDip, GradDip, Cliente, TelCel, "
+    "Email, Feedback, Ricontatta, Note, Operatore";
+
+struct Sample {
+    double seconds = 0;
+    qint64 peakKiB = 0;
+    QString answer;
+};
+
+struct Figure {
+    std::vector<Sample> samples;
+    bool available = true;
+
+    std::optional<double> median() const {
+        if (samples.empty()) return std::nullopt;
+        std::vector<double> v;
+        for (const Sample& s : samples) v.push_back(s.seconds);
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    qint64 peakKiB() const {
+        qint64 peak = 0;
+        for (const Sample& s : samples) peak = std::max(peak, s.peakKiB);
+        return peak;
+    }
+    QString answer() const { return samples.empty() ? QString() : samples.back().answer; }
+};
+
+void progress(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+QString seconds(std::optional<double> s) {
+    if (!s) return QStringLiteral("n/a");
+    if (*s < 0.001) return QStringLiteral("%1 ms").arg(*s * 1e3, 0, 'f', 3);
+    if (*s < 1) return QStringLiteral("%1 ms").arg(*s * 1e3, 0, 'f', 1);
+    return QStringLiteral("%1 s").arg(*s, 0, 'f', 2);
+}
+
+QString megabytes(qint64 kib) {
+    return kib > 0 ? QString::number(double(kib) / 1024, 'f', 0) + QStringLiteral(" MB")
+                   : QStringLiteral("–");
+}
+
+// A deterministic archive of `count` sample cards: the bytes valutiva-gen writes.
+bool generateArchive(const QString& path, qint64 count) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    constexpr qint64 kChunk = 4096;
+    std::vector<TSchedaSondaggio> chunk(std::size_t(std::min(count, kChunk)));
+    for (qint64 first = 0; first < count;) {
+        const qint64 n = std::min(count - first, kChunk);
+        for (qint64 i = 0; i < n; ++i) chunk[std::size_t(i)] = sampleCard(quint64(first + i));
+        const qint64 bytes = n * TArchivioSondaggi::kRecordSize;
+        if (out.write(reinterpret_cast<const char*>(chunk.data()), bytes) != bytes) return false;
+        first += n;
+    }
+    // On the disk before anything is measured, like an archive in use for years: otherwise the
+    // first save would flush the whole new file.
+    return out.flush() && ::fsync(out.handle()) == 0;
+}
+
+// The same cards as CSV rows of their twenty texts (as GetField reads them) in UTF-8.
+bool writeCsv(const QString& archivePath, const QString& csvPath) {
+    QFile out(csvPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QByteArray buffer;
+    bool ok = true;
+    TArchivioSondaggi archive(archivePath);
+    archive.OpenOrCreate();
+    archive.ScanAll([&](const TSchedaSondaggio& card, qint32) {
+        for (Campo c : kCampi) {
+            if (c != Campo::GiornoRit) buffer += ',';
+            buffer += '"';
+            buffer += GetField(card, c).toUtf8().replace('"', "\"\"");
+            buffer += '"';
+        }
+        buffer += '\n';
+        if (buffer.size() > (1 << 22)) {
+            ok = ok && out.write(buffer) == buffer.size();
+            buffer.clear();
+        }
+        return ok;
+    });
+    archive.Close();
+    ok = ok && out.write(buffer) == buffer.size();
+    return ok && out.flush();
+}
+
+bool loadSqlite(const QString& csvPath, const QString& dbPath) {
+    QFile::remove(dbPath);
+    const QString scriptPath = dbPath + QStringLiteral(".sql");
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QStringList columns;
+    for (const CampoLayout& f : kCampoLayout)
+        columns << QString::fromLatin1(f.name) + QStringLiteral(" TEXT");
+    QTextStream(&script) << "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n"
+                         << "CREATE TABLE cards(" << columns.join(QStringLiteral(", "))
+                         << ");\n.import --csv '" << csvPath << "' cards\n";
+    script.close();
+    ProcessSpec spec;
+    spec.arguments = {QStringLiteral("sqlite3"), dbPath};
+    spec.stdinPath = scriptPath;
+    const ProcessRun run = runProcess(spec);
+    QFile::remove(scriptPath);
+    return run.started && run.exitCode == 0;
+}
+
+// Reads the whole file once, so that every figure is taken with a warm page cache.
+void warm(const QString& path) {
+    ProcessSpec spec;
+    spec.arguments = {QStringLiteral("cat"), path};
+    spec.stdoutPath = QStringLiteral("/dev/null");
+    runProcess(spec);
+}
+
+Sample fromRun(const ProcessRun& run) {
+    return Sample{run.seconds, 0, QString::fromUtf8(run.output.trimmed())};
+}
+
+QString firstLine(const QString& path, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key.toLatin1()))
+            return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+    }
+    return QString();
+}
+
+QString machine(const QString& folder) {
+    struct sysinfo info {};
+    ::sysinfo(&info);
+    const double memoryGb = double(info.totalram) * info.mem_unit / (1024.0 * 1024 * 1024);
+    ProcessSpec df;
+    df.arguments = {QStringLiteral("df"), QStringLiteral("--output=source,fstype"), folder};
+    const QList<QByteArray> dfLines = runProcess(df).output.trimmed().split('\n');
+    return QStringLiteral("%1, %2 cores, %3 GB RAM, %4 (%5), Qt %6, %7")
+        .arg(firstLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")))
+        .arg(::sysconf(_SC_NPROCESSORS_ONLN))
+        .arg(memoryGb, 0, 'f', 0)
+        .arg(QSysInfo::prettyProductName() + QStringLiteral(", Linux ") + QSysInfo::kernelVersion())
+        .arg(QString::fromUtf8(dfLines.value(dfLines.size() - 1)).simplified())
+        .arg(QString::fromLatin1(qVersion()))
+        .arg(QStringLiteral("build " VALUTIVA_BUILD_TYPE));
+}
+
+struct Options {
+    std::vector<qint64> sizes{10000, 100000, 1000000};
+    int runs = 5;
+    QString folder;
+};
+
+std::optional<Options> parse(const QStringList& args) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = true;
+        if (a == u"--sizes") {
+            o.sizes.clear();
+            for (const QString& s : value.split(u',')) {
+                const qint64 n = s.toLongLong(&ok);
+                if (!ok || n < 1) return std::nullopt;
+                o.sizes.push_back(n);
+            }
+            std::sort(o.sizes.begin(), o.sizes.end());
+            ++i;
+        } else if (a == u"--runs") {
+            o.runs = value.toInt(&ok);
+            if (!ok || o.runs < 1) return std::nullopt;
+            ++i;
+        } else if (a == u"--folder") {
+            if (value.isEmpty()) return std::nullopt;
+            o.folder = value;
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+struct Suite {
+    QString bench;
+    Options options;
+    QString root;
+    bool sqlite = programAvailable(QStringLiteral("sqlite3"));
+    QString program = QStringLiteral(VALUTIVA_EXECUTABLE);
+
+    // Figures by size, then by item name.
+    QMap<qint64, QMap<QString, Figure>> figures;
+    Figure startProbe, startProgram;
+
+    QString folderOf(qint64 size) const { return root + QStringLiteral("/n%1").arg(size); }
+    QString archiveOf(qint64 size) const {
+        return folderOf(size) + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    }
+
+    void measureOperation(qint64 size, const Operations::Operation& op) {
+        ProcessSpec spec;
+        spec.arguments = {bench, QStringLiteral("measure"), QLatin1String(op.name), folderOf(size)};
+        const ProcessRun run = runProcess(spec);
+        Figure& f = figures[size][QLatin1String(op.name)];
+        if (run.exitCode == 3) {  // not part of this build yet
+            f.available = false;
+            return;
+        }
+        // "seconds <tab> peak KiB <tab> answer [<tab> reference seconds]"
+        const QString out = QString::fromUtf8(run.output.trimmed());
+        const QStringList fields = out.split(u'\t');
+        bool ok = run.exitCode == 0 && (fields.size() == 3 || fields.size() == 4);
+        const double s = ok ? fields[0].toDouble(&ok) : 0;
+        const qint64 peak = ok ? fields[1].toLongLong(&ok) : 0;
+        if (!ok) {
+            progress(QStringLiteral("  %1 failed (exit %2): %3")
+                         .arg(QLatin1String(op.name))
+                         .arg(run.exitCode)
+                         .arg(out));
+            return;
+        }
+        f.samples.push_back(Sample{s, peak, fields[2]});
+        if (fields.size() == 4) {
+            const QString reference = QLatin1String(op.name) == u"save-append"
+                                          ? QStringLiteral("ref-pwrite-append")
+                                          : QStringLiteral("ref-pwrite-overwrite");
+            figures[size][reference].samples.push_back(Sample{fields[3].toDouble(), 0, QString()});
+        }
+    }
+
+    // Output: captured as the answer (empty), discarded ("/dev/null"), or written to a file of
+    // our own, whose size is the answer and which goes once measured.
+    void measureCommand(qint64 size, const QString& name, const QStringList& arguments,
+                        const QString& output = QString()) {
+        ProcessSpec spec;
+        spec.arguments = arguments;
+        spec.stdoutPath = output;
+        const ProcessRun run = runProcess(spec);
+        if (!run.started) return;
+        Sample s = fromRun(run);
+        if (output.startsWith(root + u'/')) {
+            s.answer = QStringLiteral("%1 MB").arg(QFile(output).size() / 1e6, 0, 'f', 1);
+            QFile::remove(output);
+        }
+        figures[size][name].samples.push_back(s);
+    }
+
+    void references(qint64 size) {
+        const QString archive = archiveOf(size);
+        measureCommand(size, QStringLiteral("ref-cat"), {QStringLiteral("cat"), archive},
+                       QStringLiteral("/dev/null"));
+        measureCommand(size, QStringLiteral("ref-grep"),
+                       {QStringLiteral("grep"), QStringLiteral("-a"), QStringLiteral("-c"),
+                        QStringLiteral("-i"), QStringLiteral("-F"),
+                        QLatin1String(Operations::kTwoFilterCliente), archive});
+        if (!sqlite) return;
+        const QString db = folderOf(size) + QStringLiteral("/cards.db");
+        measureCommand(size, QStringLiteral("ref-sqlite-query"),
+                       {QStringLiteral("sqlite3"), db,
+                        QStringLiteral("SELECT count(*) FROM cards WHERE Prodotto LIKE '%%1%' "
+                                       "AND Cliente LIKE '%%2%';")
+                            .arg(QLatin1String(Operations::kTwoFilterProdotto),
+                                 QLatin1String(Operations::kTwoFilterCliente))});
+        measureCommand(size, QStringLiteral("ref-sqlite-html"),
+                       {QStringLiteral("sqlite3"), QStringLiteral("-html"), db,
+                        QStringLiteral("SELECT %1 FROM cards WHERE DataRit <> '';")
+                            .arg(QLatin1String(kExportColumns))},
+                       folderOf(size) + QStringLiteral("/sqlite.html"));
+    }
+
+    bool prepare(qint64 size) {
+        QDir().mkpath(folderOf(size));
+        const auto start = BenchClock::now();
+        if (!generateArchive(archiveOf(size), size)) return false;
+        progress(QStringLiteral("%1 cards: archive generated in %2")
+                     .arg(size)
+                     .arg(seconds(secondsBetween(start, BenchClock::now()))));
+        if (sqlite) {
+            const auto loadStart = BenchClock::now();
+            const QString csv = folderOf(size) + QStringLiteral("/cards.csv");
+            sqlite = writeCsv(archiveOf(size), csv) &&
+                     loadSqlite(csv, folderOf(size) + QStringLiteral("/cards.db"));
+            QFile::remove(csv);
+            progress(QStringLiteral("%1 cards: sqlite3 table %2 in %3")
+                         .arg(size)
+                         .arg(sqlite ? u"loaded" : u"FAILED")
+                         .arg(seconds(secondsBetween(loadStart, BenchClock::now()))));
+        }
+        warm(archiveOf(size));
+        return true;
+    }
+
+    void measureSize(qint64 size) {
+        const bool largest = size == options.sizes.back();
+        for (int round = 1; round <= options.runs; ++round) {
+            progress(
+                QStringLiteral("%1 cards: round %2 of %3").arg(size).arg(round).arg(options.runs));
+            for (const Operations::Operation& op : Operations::all()) {
+                const QString name = QLatin1String(op.name);
+                if (name.startsWith(u"save-")) continue;
+                if (op.largestOnly && !largest) continue;
+                if (!figures.value(size).value(name).available) continue;
+                measureOperation(size, op);
+            }
+            references(size);
+        }
+        // The saves last: appending grows the archive. Whatever the measurements above left
+        // to be written goes to the disk first, so that a flush waits for its own card only.
+        ::sync();
+        for (int round = 1; round <= options.runs; ++round) {
+            measureOperation(size, *Operations::byName(u"save-append"));
+            measureOperation(size, *Operations::byName(u"save-overwrite"));
+        }
+    }
+
+    void measureStartUp() {
+        const int runs = std::max(options.runs, 7);
+        for (int i = 0; i < runs; ++i) {
+            if (auto s = StartUp::measureProbe(bench))
+                startProbe.samples.push_back(Sample{s->seconds, s->peakKiB, QString()});
+            if (QFile::exists(program)) {
+                if (auto s = StartUp::measureProgram(program))
+                    startProgram.samples.push_back(Sample{s->seconds, s->peakKiB, QString()});
+            }
+        }
+    }
+
+    std::optional<double> median(qint64 size, const QString& name) const {
+        return figures.value(size).value(name).median();
+    }
+
+    void print(QTextStream& out, double totalSeconds) const;
+};
+
+struct Reference {
+    const char* name;
+    const char* title;
+};
+
+constexpr Reference kReferences[] = {
+    {"ref-cat", "reference: `cat ARCHIVE > /dev/null`"},
+    {"ref-grep", "reference: `grep -a -c -i -F rossi ARCHIVE`"},
+    {"ref-sqlite-query", "reference: `sqlite3` two-filter `LIKE` query"},
+    {"ref-sqlite-html", "reference: `sqlite3 -html` of the exported columns"},
+    {"ref-pwrite-append", "reference: `pwrite` 881 B at the end + `fdatasync`, after each append"},
+    {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`, after each save"},
+};
+
+QString verdict(std::optional<double> value, std::optional<double> limit) {
+    if (!value || !limit) return QStringLiteral("not measured");
+    return *value <= *limit ? QStringLiteral("**met**") : QStringLiteral("**not met**");
+}
+
+void Suite::print(QTextStream& out, double totalSeconds) const {
+    const qint64 largest = options.sizes.back();
+    out << "Machine: " << machine(root) << "  \n";
+    out << "Taken " << QDateTime::currentDateTime().toString(Qt::ISODate) << "; median of "
+        << options.runs << " runs per figure, every run of an operation in a fresh process; "
+        << "peak memory is that process's `VmHWM`; the whole suite took " << seconds(totalSeconds)
+        << ".\n\n";
+
+    for (qint64 size : options.sizes) {
+        const QMap<QString, Figure>& f = figures.value(size);
+        out << "### " << QLocale::c().toString(size) << " cards ("
+            << QString::number(double(size) * 881 / 1e6, 'f', 1) << " MB)\n\n";
+        out << "| operation | median | peak memory | answer |\n|---|---:|---:|---|\n";
+        for (const Operations::Operation& op : Operations::all()) {
+            const QString name = QLatin1String(op.name);
+            if (!f.contains(name)) continue;
+            const Figure& fig = f[name];
+            if (!fig.available) {
+                out << "| " << op.title << " | not available yet | | |\n";
+                continue;
+            }
+            out << "| " << op.title << " | " << seconds(fig.median()) << " | "
+                << megabytes(fig.peakKiB()) << " | " << fig.answer() << " |\n";
+        }
+        for (const Reference& r : kReferences) {
+            const QString name = QLatin1String(r.name);
+            if (!f.contains(name)) continue;
+            const Figure& fig = f[name];
+            out << "| " << r.title << " | " << seconds(fig.median()) << " | "
+                << megabytes(fig.peakKiB()) << " | " << fig.answer() << " |\n";
+        }
+        out << "\n";
+    }
+
+    out << "### Start-up to the password screen\n\n| measurement | median | peak memory |\n"
+        << "|---|---:|---:|\n";
+    out << "| same start-up code in a fresh process, to its first paint | "
+        << seconds(startProbe.median()) << " | " << megabytes(startProbe.peakKiB()) << " |\n";
+    out << "| the `Valutiva` executable, to its UI thread idle | " << seconds(startProgram.median())
+        << " | " << megabytes(startProgram.peakKiB()) << " |\n\n";
+
+    // Targets, with the largest archive.
+    const auto m = [&](const char* name) { return median(largest, QLatin1String(name)); };
+    const auto times = [](std::optional<double> v, double k) -> std::optional<double> {
+        if (!v) return std::nullopt;
+        return *v * k;
+    };
+    out << "### Targets (" << QLocale::c().toString(largest) << " cards)\n\n"
+        << "| target | measured | limit | |\n|---|---:|---:|---|\n";
+    const auto row = [&](const QString& what, std::optional<double> value,
+                         std::optional<double> limit, const QString& extra = QString()) {
+        out << "| " << what << " | " << seconds(value) << " | " << seconds(limit) << extra << " | "
+            << verdict(value, limit) << " |\n";
+    };
+    row(QStringLiteral("find, 2 filters ≤ 1.3 × `cat`"), m("find-2"), times(m("ref-cat"), 1.3));
+    row(QStringLiteral("find, 2 filters ≤ ½ `sqlite3` query"), m("find-2"),
+        times(m("ref-sqlite-query"), 0.5));
+    for (const char* name : {"summary-prodotti", "summary-prodotti-text", "summary-dipendenti",
+                             "summary-dipendenti-text"}) {
+        const Figure fig = figures.value(largest).value(QLatin1String(name));
+        const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
+        if (!fig.available) {
+            out << "| " << title
+                << " ≤ 1.3 × `cat`, ≤ ½ `sqlite3` query | not available yet | | |\n";
+            continue;
+        }
+        row(title + QStringLiteral(" ≤ 1.3 × `cat`"), fig.median(), times(m("ref-cat"), 1.3));
+        row(title + QStringLiteral(" ≤ ½ `sqlite3` query"), fig.median(),
+            times(m("ref-sqlite-query"), 0.5));
+    }
+    row(QStringLiteral("export ≤ `sqlite3 -html`"), m("export"), m("ref-sqlite-html"));
+    for (const char* name : {"screen-find", "screen-export", "screen-summary"}) {
+        const Figure fig = figures.value(largest).value(QLatin1String(name));
+        const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
+        if (!fig.available) {
+            out << "| " << title << " ≤ 1 s, < 1.5 GB | not available yet | | |\n";
+            continue;
+        }
+        row(title + QStringLiteral(" ≤ 1 s"), fig.median(), 1.0);
+        const double peakGb = double(fig.peakKiB()) / (1024.0 * 1024);
+        out << "| " << title << " < 1.5 GB | " << megabytes(fig.peakKiB()) << " | 1536 MB | "
+            << (fig.peakKiB() > 0 && peakGb < 1.5 ? "**met**" : "**not met**") << " |\n";
+    }
+    row(QStringLiteral("save, append ≤ 3 × bare `pwrite`+`fdatasync` at the end"), m("save-append"),
+        times(m("ref-pwrite-append"), 3));
+    row(QStringLiteral("save, overwrite ≤ 3 × bare `pwrite`+`fdatasync` in place"),
+        m("save-overwrite"), times(m("ref-pwrite-overwrite"), 3));
+    row(QStringLiteral("start-up (same code, first paint) < 0.5 s"), startProbe.median(), 0.5);
+    row(QStringLiteral("start-up (`Valutiva`, UI idle) < 0.5 s"), startProgram.median(), 0.5);
+    out << "\n";
+
+    // Growth: time per card; linear growth keeps it flat from size to size.
+    if (options.sizes.size() > 1) {
+        out << "### Growth: time per card (ns)\n\n| operation |";
+        for (qint64 size : options.sizes) out << " " << QLocale::c().toString(size) << " |";
+        out << " last step |\n|---|";
+        for (std::size_t i = 0; i <= options.sizes.size(); ++i) out << "---:|";
+        out << "\n";
+        for (const Operations::Operation& op : Operations::all()) {
+            const QString name = QLatin1String(op.name);
+            if (op.largestOnly || name.startsWith(u"save-")) continue;
+            std::vector<std::optional<double>> perCard;
+            for (qint64 size : options.sizes) {
+                const std::optional<double> s = median(size, name);
+                perCard.push_back(s ? std::optional<double>(*s / double(size) * 1e9)
+                                    : std::nullopt);
+            }
+            if (!perCard.back()) continue;
+            out << "| " << op.title << " |";
+            for (const auto& v : perCard)
+                out << " " << (v ? QString::number(*v, 'f', 0) : QStringLiteral("n/a")) << " |";
+            const auto& before = perCard[perCard.size() - 2];
+            out << " "
+                << (before ? QStringLiteral("× %1").arg(*perCard.back() / *before, 0, 'f', 2)
+                           : QString())
+                << " |\n";
+        }
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+int runSuite(const QString& benchExecutable, const QStringList& arguments) {
+    const std::optional<Options> options = parse(arguments);
+    if (!options) {
+        std::fprintf(stderr,
+                     "usage: valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]\n");
+        return 2;
+    }
+    const auto start = BenchClock::now();
+    Suite suite;
+    suite.bench = benchExecutable;
+    suite.options = *options;
+    std::optional<QTemporaryDir> temporary;
+    if (options->folder.isEmpty()) {
+        temporary.emplace(QDir::tempPath() + QStringLiteral("/valutiva-bench-XXXXXX"));
+        if (!temporary->isValid()) {
+            std::fprintf(stderr, "valutiva-bench: cannot create a temporary folder\n");
+            return 1;
+        }
+        suite.root = temporary->path();
+    } else {
+        suite.root = QDir(options->folder).absolutePath();
+        QDir().mkpath(suite.root);
+    }
+    if (!suite.sqlite)
+        progress(QStringLiteral("sqlite3 not found: its reference points are left out"));
+
+    for (qint64 size : options->sizes) {
+        if (!suite.prepare(size)) {
+            std::fprintf(stderr, "valutiva-bench: cannot write the archive of %lld cards\n",
+                         static_cast<long long>(size));
+            return 1;
+        }
+        suite.measureSize(size);
+        // Only the largest archive stays for the screens; the others go to spare the disk.
+        if (size != options->sizes.back()) QDir(suite.folderOf(size)).removeRecursively();
+    }
+    progress(QStringLiteral("start-up"));
+    suite.measureStartUp();
+
+    QTextStream out(stdout);
+    suite.print(out, secondsBetween(start, BenchClock::now()));
+    return 0;
+}

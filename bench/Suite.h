@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// `valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]`: generates the sample
+// archives, measures every operation of Operations::all() and the reference points side by
+// side, and prints the tables (Markdown) on standard output, progress on standard error.
+int runSuite(const QString& benchExecutable, const QStringList& options);

@@ -1,0 +1,201 @@
+// valutiva-bench: the benchmark suite of Valutiva and its single-operation modes.
+//
+//   valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]
+//   valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]
+//   valutiva-bench summary ARCHIVE prodotti|dipendenti START END [TEXT]
+//   valutiva-bench export ARCHIVE OUTFILE
+//   valutiva-bench measure OPERATION FOLDER
+//   valutiva-bench startup-probe
+//
+// The single-operation modes print their answer alone on the first line of standard output
+// and the time the operation took on standard error.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "BenchEnvironment.h"
+#include "Operations.h"
+#include "Process.h"
+#include "StartUp.h"
+#include "Suite.h"
+#include "SummaryHook.h"
+#include "archive/ArchivioSondaggi.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]\n"
+    "      sample archives of 10,000, 100,000 and 1,000,000 cards (or --sizes) in a temporary\n"
+    "      folder (or DIR); every operation and the reference points, median of --runs runs\n"
+    "      (5); Markdown tables on standard output\n"
+    "  valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]\n"
+    "      the find screen's search; prints the number of listed cards. FIELD: DataRit,\n"
+    "      MeseRit, Prodotto, DataPro, Dipendente, Operatore, Cliente, TelCel, Feedback, Note\n"
+    "  valutiva-bench summary ARCHIVE prodotti|dipendenti START END [TEXT]\n"
+    "      the summary building (dates dd/mm/yyyy); prints the number of lines and the average\n"
+    "  valutiva-bench export ARCHIVE OUTFILE\n"
+    "      the archive export file (sheet \"Registro Sondaggi\"); prints the number of rows\n"
+    "  valutiva-bench measure OPERATION FOLDER\n"
+    "      one operation of the suite on FOLDER/Registro_Sondaggi.pro; prints seconds, peak\n"
+    "      memory (KiB), its answer and, for the saves, the seconds of the bare write measured\n"
+    "      alongside, separated by tabs. OPERATION: %s\n";
+
+// The suite's fixed clock: a day that the sample archives hold cards of.
+const QDateTime kBenchNow(QDate(2023, 6, 15), QTime(10, 0));
+
+int usage() {
+    QStringList names;
+    for (const Operations::Operation& op : Operations::all()) names << QLatin1String(op.name);
+    std::fprintf(stderr, kUsage, qPrintable(names.join(QStringLiteral(", "))));
+    return 2;
+}
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "valutiva-bench: %s\n", qPrintable(text));
+    return 1;
+}
+
+void reportTime(const char* what, BenchClock::time_point start) {
+    std::fprintf(stderr, "%s: %.3f s\n", what, secondsBetween(start, BenchClock::now()));
+}
+
+// The single-operation modes read an existing archive; the screens would create a missing one.
+bool existingArchive(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+int find(const QStringList& args) {
+    if (args.size() < 2) return usage();
+    const QString archive = args[0];
+    if (!existingArchive(archive)) return fail(QStringLiteral("no archive file %1").arg(archive));
+    Operations::FilterTexts texts;
+    std::array<bool, CardSearch::kFilterCount> given{};
+    for (const QString& arg : args.mid(1)) {
+        const qsizetype eq = arg.indexOf(u'=');
+        const int index = eq > 0 ? Operations::filterIndex(QStringView(arg).left(eq)) : -1;
+        if (index < 0)
+            return fail(QStringLiteral("not FIELD=TEXT with a filter field: %1").arg(arg));
+        if (given[std::size_t(index)])
+            return fail(QStringLiteral("field given twice: %1").arg(arg));
+        given[std::size_t(index)] = true;
+        texts[std::size_t(index)] = arg.mid(eq + 1);
+    }
+    const auto start = BenchClock::now();
+    try {
+        const qsizetype found = Operations::findCards(archive, texts);
+        std::printf("%lld\n", static_cast<long long>(found));
+    } catch (const ArchiveError& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    reportTime("find", start);
+    return 0;
+}
+
+std::optional<QDate> benchDate(const QString& text) {
+    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+int summary(const QStringList& args) {
+    if (args.size() < 4 || args.size() > 5) return usage();
+    const QString archive = args[0];
+    SummaryHook::Request request;
+    if (args[1] == u"prodotti")
+        request.kind = SummaryHook::Kind::Prodotti;
+    else if (args[1] == u"dipendenti")
+        request.kind = SummaryHook::Kind::Dipendenti;
+    else
+        return usage();
+    const std::optional<QDate> start = benchDate(args[2]);
+    const std::optional<QDate> end = benchDate(args[3]);
+    if (!start || !end) return fail(QStringLiteral("dates are written dd/mm/yyyy and must exist"));
+    if (*start > *end) return fail(QStringLiteral("START is after END"));
+    request.start = args[2];
+    request.end = args[3];
+    request.text = args.value(4);
+    if (!existingArchive(archive)) return fail(QStringLiteral("no archive file %1").arg(archive));
+    if (!SummaryHook::build) {
+        std::fprintf(stderr, "valutiva-bench: summary: not available yet\n");
+        return 3;
+    }
+    const auto began = BenchClock::now();
+    const SummaryHook::Result result = SummaryHook::build(archive, request);
+    std::printf("%lld %s\n", static_cast<long long>(result.lines), qPrintable(result.average));
+    reportTime("summary", began);
+    return 0;
+}
+
+int exportFile(const QStringList& args) {
+    if (args.size() != 2) return usage();
+    if (!existingArchive(args[0])) return fail(QStringLiteral("no archive file %1").arg(args[0]));
+    const auto start = BenchClock::now();
+    const std::optional<qsizetype> rows = Operations::exportArchive(args[0], args[1]);
+    if (!rows) return fail(QStringLiteral("cannot write %1").arg(args[1]));
+    std::printf("%lld\n", static_cast<long long>(*rows));
+    reportTime("export", start);
+    return 0;
+}
+
+int measure(int argc, char** argv, const QStringList& args) {
+    if (args.size() != 2) return usage();
+    const Operations::Operation* op = Operations::byName(args[0]);
+    if (!op) return usage();
+    const QString folder = QDir(args[1]).absolutePath();
+    std::unique_ptr<QCoreApplication> app;
+    if (op->needs == Operations::Needs::Screen) {
+        QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    BenchEnvironment environment(folder, kBenchNow);
+    const Operations::Context context{folder,
+                                      folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName)};
+    try {
+        const Operations::Result result = op->run(context);
+        if (!result.available) {
+            std::fprintf(stderr, "valutiva-bench: %s: not available yet\n", op->name);
+            return 3;
+        }
+        if (environment.messages() > 0)
+            return fail(QStringLiteral("%1: a message box was shown").arg(args[0]));
+        std::printf("%.9f\t%lld\t%s", result.seconds, static_cast<long long>(peakResidentKiB()),
+                    qPrintable(result.answer));
+        if (result.reference > 0) std::printf("\t%.9f", result.reference);
+        std::printf("\n");
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("%1: %2").arg(args[0], QString::fromLocal8Bit(e.what())));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Screens are measured offscreen, in this process and in the processes it starts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc < 2) return usage();
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    QStringList args;
+    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+
+    if (command == u"startup-probe") return StartUp::probe(argc, argv);
+    if (command == u"find") return find(args);
+    if (command == u"summary") return summary(args);
+    if (command == u"export") return exportFile(args);
+    if (command == u"measure") return measure(argc, argv, args);
+    if (command == u"suite") {
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return runSuite(self, args);
+    }
+    return usage();
+}
