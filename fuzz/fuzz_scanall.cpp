@@ -1,7 +1,8 @@
-// ScanAll over an arbitrary archive file: the input is the whole file. Every whole record is
-// handed over once, in order, exactly as stored; trailing bytes of a partial record are never
-// read; a visitor that says stop is not called again; an append then writes over the partial
-// tail and leaves every whole record as it was.
+// ScanAll and ScanRange over an arbitrary archive file: the input is the whole file. Every
+// whole record is handed over once, in order, exactly as stored; trailing bytes of a partial
+// record are never read; a visitor that says stop is not called again; a part outside the
+// archive is a failure; an append then writes over the partial tail and leaves every whole
+// record as it was.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return number < stopAt;
     });
     FUZZ_REQUIRE(beforeStop == stopAt);
+
+    // A part of the archive, chosen by the input: the same records in the same order, or,
+    // when the part is not inside the archive, a failure that ends the access.
+    const qint32 first = file.size() < 2 ? 0 : qint32(quint8(file[0])) % (whole + 2) - 1;
+    const qint32 n = file.size() < 2 ? whole : qint32(quint8(file[1])) % (whole + 3) - 1;
+    const bool inside = first >= 0 && n >= 0 && first + n <= whole;
+    qint32 inRange = 0;
+    bool failed = false;
+    try {
+        archive.ScanRange(first, n, [&](const TSchedaSondaggio& card, qint32 number) {
+            FUZZ_REQUIRE(number == first + inRange + 1);
+            FUZZ_REQUIRE(bytesOf(card) == QByteArrayView(file).sliced((number - 1) * kSize, kSize));
+            ++inRange;
+            return true;
+        });
+    } catch (const ArchiveError&) {
+        failed = true;
+    }
+    FUZZ_REQUIRE(failed == !inside);
+    if (failed) {
+        FUZZ_REQUIRE(!archive.isOpen());
+        archive.OpenOrCreate();
+    } else {
+        FUZZ_REQUIRE(inRange == n);
+    }
 
     if (whole > 0) {
         FUZZ_REQUIRE(bytesOf(archive.ReadAt(whole - 1)) ==
