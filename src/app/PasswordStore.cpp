@@ -26,6 +26,25 @@ bool isHashString(const QString& decoded) {
            decoded.startsWith(QLatin1String(crypto_pwhash_argon2i_STRPREFIX));
 }
 
+// The cost of a hash is written in the hash string itself ("m=65536,t=2,p=1": memory in KiB,
+// passes, lanes), so a damaged or hostile file could make a check run for hours or claim
+// terabytes. The program stores hashes of the interactive cost; one that asks for more than
+// the moderate memory, eight passes or one lane is refused as damaged, before it is checked.
+bool affordableHash(const QByteArray& hash) {
+    const QList<QByteArray> parts = hash.split('$');
+    if (parts.size() < 4) return false;
+    const QList<QByteArray> costs = parts[3].split(',');
+    if (costs.size() != 3 || !costs[0].startsWith("m=") || !costs[1].startsWith("t=") ||
+        !costs[2].startsWith("p="))
+        return false;
+    bool memoryOk = false, passesOk = false, lanesOk = false;
+    const qulonglong memoryKiB = costs[0].mid(2).toULongLong(&memoryOk);
+    const qulonglong passes = costs[1].mid(2).toULongLong(&passesOk);
+    const qulonglong lanes = costs[2].mid(2).toULongLong(&lanesOk);
+    return memoryOk && passesOk && lanesOk && memoryKiB <= crypto_pwhash_MEMLIMIT_MODERATE / 1024 &&
+           passes <= 8 && lanes == 1;
+}
+
 void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready) throw PasswordStoreError("libsodium could not be initialised");
@@ -119,7 +138,8 @@ bool matches(const QString& decodedStored, const QString& typedNormalized) {
 
     ensureSodium();
     const QByteArray hash = decodedStored.toLatin1();
-    if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (!affordableHash(hash) ||
+        crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0) {
         throw PasswordStoreError("stored password hash is damaged");
     }

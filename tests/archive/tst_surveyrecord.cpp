@@ -290,7 +290,8 @@ void TestSurveyRecord::damagedLengthStaysInsideField() {
             QCOMPARE(GetField(record, c), QString(f.capacity, u'A'));
             const QByteArrayView raw = rawField(record, c);
             QCOMPARE(raw.size(), qsizetype(f.capacity));
-            QCOMPARE(raw.data(), reinterpret_cast<const char*>(&record) + f.offset + 1);
+            // Pointers compared as pointers: QCOMPARE would compare two char* as C strings.
+            QVERIFY(raw.data() == reinterpret_cast<const char*>(&record) + f.offset + 1);
         }
     }
     TSchedaSondaggio record;

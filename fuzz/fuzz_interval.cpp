@@ -1,0 +1,88 @@
+// The interval screens' date parsing on arbitrary text: each end of the interval is built from
+// a day, a month name and a year as the fields hold them, then read as a date; checked against
+// a calendar of our own, and the order of two dates against QDate's. The input is
+// "day|month|year|day|month|year"; any other input is read whole as one date text.
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "FuzzCheck.h"
+#include "archive/DateText.h"
+#include "archive/SchedaSondaggio.h"
+#include "indices/SummaryBuilder.h"
+
+namespace {
+
+int digitsValue(QStringView text) {
+    int value = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < u'0' || c.unicode() > u'9') return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// "dd/mm/yyyy" naming a day of the Gregorian calendar in the years 0001 to 9999.
+std::optional<QDate> reference(QStringView text) {
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/') return std::nullopt;
+    const int day = digitsValue(text.mid(0, 2));
+    const int month = digitsValue(text.mid(3, 2));
+    const int year = digitsValue(text.mid(6, 4));
+    if (day < 1 || month < 1 || month > 12 || year < 1) return std::nullopt;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > (month == 2 && leap ? 29 : kDays[month - 1])) return std::nullopt;
+    return QDate(year, month, day);
+}
+
+struct Parsed {
+    QDate date;
+    int key;
+};
+
+std::optional<Parsed> check(const QString& text) {
+    const std::optional<QDate> parsed = Summary::parseDayMonthYear(text);
+    const std::optional<QDate> expected = reference(text);
+    FUZZ_REQUIRE(parsed.has_value() == expected.has_value());
+    if (!parsed) {
+        FUZZ_REQUIRE(!DateText::key(text));
+        return std::nullopt;
+    }
+    FUZZ_REQUIRE(*parsed == *expected);
+    // The key that the summary compares orders like the date, and stored bytes read the same.
+    const std::optional<int> key = DateText::key(text);
+    FUZZ_REQUIRE(key && *key == parsed->year() * 10000 + parsed->month() * 100 + parsed->day());
+    FUZZ_REQUIRE(DateText::key(QByteArrayView(text.toLatin1())) == key);
+    return Parsed{*parsed, *key};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QList<QByteArray> parts = bytes.split('|');
+    if (parts.size() != 6) {
+        check(QString::fromUtf8(bytes));
+        check(QString::fromLatin1(bytes));
+        return 0;
+    }
+    std::optional<Parsed> ends[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString day = QString::fromUtf8(parts[3 * i]);
+        const QString month = QString::fromUtf8(parts[3 * i + 1]);
+        const QString year = QString::fromUtf8(parts[3 * i + 2]);
+        const QString built = buildDataRit(day, month, year);
+        FUZZ_REQUIRE(built.isEmpty() == MonthTable::numberFromName(month).isEmpty());
+        if (!built.isEmpty()) ends[i] = check(built);
+    }
+    // The summary compares keys where the interval screen compares dates: they must agree.
+    if (ends[0] && ends[1]) {
+        FUZZ_REQUIRE((ends[0]->key < ends[1]->key) == (ends[0]->date < ends[1]->date));
+        FUZZ_REQUIRE((ends[0]->key == ends[1]->key) == (ends[0]->date == ends[1]->date));
+    }
+    return 0;
+}

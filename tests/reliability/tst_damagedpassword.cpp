@@ -1,0 +1,177 @@
+// The password screen and the change-password screen over a damaged or hostile password file:
+// not INI, values of odd length or not hexadecimal, an empty file, a folder in its place, a
+// line of 10 MB, and stored hashes that would make the check run for hours or claim terabytes.
+// Each gives its message promptly, and a change that fails leaves the file as it was.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/Crypt.h"
+#include "app/PasswordStore.h"
+#include "app/Screens.h"
+#include "app/frmAvvio.h"
+#include "app/frmPassword.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// The password scrambled as the file held it before hashes: still accepted.
+QByteArray plainValue(const QString& password) {
+    return Crypt::EncodePassword(password).toLatin1();
+}
+
+QByteArray ini(const QByteArray& value) {
+    return "[Accesso]\r\nValore=" + value + "\r\n";
+}
+
+// A stored hash string with the given cost, scrambled as the change screen stores one.
+QByteArray hashValue(const QString& cost) {
+    return plainValue(QStringLiteral("$argon2id$v=19$%1$c2FsdHNhbHRzYWx0c2FsdA$"
+                                     "YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXoxMjM0NTY")
+                          .arg(cost));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class TestDamagedPassword : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env_;
+
+    QString passwordFile() const { return env_->file(PasswordStore::fileName()); }
+
+    // The file as the row describes it: "<folder>" for a folder in its place.
+    void prepare(const QByteArray& contents) {
+        if (contents == "<folder>") {
+            QVERIFY(QDir().mkpath(passwordFile()));
+            return;
+        }
+        QFile f(passwordFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(contents), contents.size());
+    }
+
+    QString lastMessageOrLauncher() const {
+        if (!env_->messages.isEmpty())
+            return env_->lastKind() + QStringLiteral(": ") + env_->lastMessage();
+        return frmAvvio->isVisible() ? QStringLiteral("launcher") : QStringLiteral("nothing");
+    }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<TestEnvironment>();
+        createScreens();
+        frmPassword->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(frmPassword));
+    }
+    void cleanup() {
+        destroyScreens();
+        env_.reset();
+    }
+
+    void damagedPasswordFile_data();
+    void damagedPasswordFile();
+};
+
+void TestDamagedPassword::damagedPasswordFile_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("onLogin");   // what the user sees after typing "valutiva", OK
+    QTest::addColumn<QString>("onChange");  // ... after a change from "valutiva" to "nuova"
+
+    const QString wrong = QStringLiteral("plain: ") + PasswordMessages::kWrong;
+    const QString readError = QStringLiteral("plain: ") + PasswordMessages::kReadError;
+    const QString oldWrong = QStringLiteral("plain: ") + PasswordMessages::kOldWrong;
+    const QString changeError = QStringLiteral("plain: ") + PasswordMessages::kChangeError;
+    const QString changed = QStringLiteral("plain: ") + PasswordMessages::kChanged;
+    const QString launcher = QStringLiteral("launcher");
+    const QByteArray right = plainValue(QStringLiteral("VALUTIVA"));
+    const QByteArray tenMegabytes(10000000, 'x');
+
+    // Without the section and the key there is no password: every one typed is wrong.
+    QTest::newRow("binary, not INI")
+        << QByteArray("\x00\x01\xFF\xFE\x7F MZ\x90\x00", 10) << wrong << oldWrong;
+    QTest::newRow("key without its section") << "Valore=" + right + "\n" << wrong << oldWrong;
+    QTest::newRow("empty file") << QByteArray() << wrong << oldWrong;
+    QTest::newRow("empty value") << ini("") << wrong << oldWrong;
+    // An odd last digit is ignored: the password inside is still the right one.
+    QTest::newRow("odd-length value") << ini(right + "7") << launcher << changed;
+    QTest::newRow("not hexadecimal") << ini("ZZ" + right) << readError << changeError;
+    // Quotes keep the blanks inside them, as the INI services of Windows do: a blank is no
+    // hexadecimal digit.
+    QTest::newRow("blanks inside quotes") << ini("\" " + right + " \"") << readError << changeError;
+    QTest::newRow("hexadecimal then not") << ini(right + "G0") << readError << changeError;
+    QTest::newRow("folder in its place") << QByteArray("<folder>") << readError << changeError;
+    // A line of 10 MB is read through; only the first pairs (their count modulo 256) count.
+    QTest::newRow("10 MB line before the section")
+        << tenMegabytes + "\n" + ini(right) << launcher << changed;
+    QTest::newRow("10 MB hexadecimal value") << ini(QByteArray(10000000, 'A')) << wrong << oldWrong;
+    QTest::newRow("10 MB value, not hexadecimal, no line break")
+        << "[Accesso]\nValore=" + tenMegabytes << readError << changeError;
+    // Hashes the program never writes, whose cost a hostile file sets: refused at once as
+    // damaged instead of running for hours or claiming terabytes.
+    QTest::newRow("hash with endless passes")
+        << ini(hashValue(QStringLiteral("m=8,t=4294967295,p=1"))) << readError << changeError;
+    QTest::newRow("hash with 4 TiB of memory")
+        << ini(hashValue(QStringLiteral("m=4294967295,t=1,p=1"))) << readError << changeError;
+    QTest::newRow("hash with many lanes")
+        << ini(hashValue(QStringLiteral("m=65536,t=2,p=16777215"))) << readError << changeError;
+}
+
+void TestDamagedPassword::damagedPasswordFile() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, onLogin);
+    QFETCH(QString, onChange);
+    prepare(contents);
+    const QByteArray before = readFile(passwordFile());
+
+    typeInto(frmPassword->txtPassword, QStringLiteral("valutiva"));
+    frmPassword->cmdOK->click();
+    QCOMPARE(lastMessageOrLauncher(), onLogin);
+    QCOMPARE(readFile(passwordFile()), before);
+
+    // The change screen, from a fresh password screen.
+    if (frmAvvio->isVisible()) {
+        frmPassword->ShowScreen();
+        frmAvvio->hide();
+    }
+    env_->messages.clear();
+    frmPassword->btnCambiaPassword->click();
+    QVERIFY(frmCambiaPassword->isVisible());
+    typeInto(frmCambiaPassword->txtPasswordOld, QStringLiteral("valutiva"));
+    typeInto(frmCambiaPassword->txtPasswordNew, QStringLiteral("nuova"));
+    typeInto(frmCambiaPassword->txtConferma, QStringLiteral("nuova"));
+    frmCambiaPassword->cmdOK->click();
+    QCOMPARE(lastMessageOrLauncher(), onChange);
+
+    if (onChange == QStringLiteral("plain: ") + PasswordMessages::kChanged) {
+        // The new password is in force, and every other line of the file is still there.
+        const QByteArray after = readFile(passwordFile());
+        QVERIFY(!after.contains(plainValue(QStringLiteral("VALUTIVA"))));
+        if (contents.startsWith(QByteArray(64, 'x')))
+            QVERIFY(after.startsWith(QByteArray(10000000, 'x') + "\r\n"));
+        env_->messages.clear();
+        QVERIFY(frmPassword->isVisible());
+        typeInto(frmPassword->txtPassword, QStringLiteral("NUOVA"));
+        frmPassword->cmdOK->click();
+        QCOMPARE(lastMessageOrLauncher(), QStringLiteral("launcher"));
+    } else {
+        QCOMPARE(readFile(passwordFile()), before);
+        if (contents == "<folder>") QVERIFY(QFileInfo(passwordFile()).isDir());
+    }
+}
+
+QTEST_MAIN(TestDamagedPassword)
+#include "tst_damagedpassword.moc"
