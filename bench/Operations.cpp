@@ -158,7 +158,6 @@ Result exportAll(const Context& c) {
 }
 
 Result summary(const Context& c, const char* name) {
-    if (!SummaryHook::build) return Result{false, 0, QString()};
     const SummaryHook::Request request = summaryRequest(QString::fromLatin1(name));
     return timed([&] {
         const SummaryHook::Result r = SummaryHook::build(c.archive, request);
@@ -217,7 +216,7 @@ Result findScreen(const Context&) {
     {
         PaintWatch shown(screen.get());
         screen->show();
-        if (!untilPainted(shown)) return Result{true, 0, QStringLiteral("not painted")};
+        if (!untilPainted(shown)) return Result{0, QStringLiteral("not painted")};
     }
     // From the press of "Cerca", every filter empty, to the results page on the screen.
     PaintWatch list(screen->lstRecords->viewport());
@@ -244,7 +243,6 @@ Result exportScreen(const Context&) {
 }
 
 Result summaryScreen(const Context&) {
-    if (!SummaryHook::openScreen) return Result{false, 0, QString()};
     const SummaryHook::Request request = summaryRequest(u"screen-summary");
     std::unique_ptr<QWidget> screen;
     return timed([&] {
@@ -350,7 +348,7 @@ Result saves(const Context& c, bool append) {
         if (!bare.write()) throw std::runtime_error("the bare write failed");
         bareTimes.push_back(secondsBetween(start, BenchClock::now()));
     }
-    return Result{true, median(times), QStringLiteral("card %1").arg(number), median(bareTimes)};
+    return Result{median(times), QStringLiteral("card %1").arg(number), median(bareTimes)};
 }
 
 Result saveAppend(const Context& c) {
@@ -368,7 +366,6 @@ constexpr Operation kOperations[] = {
     {"find-10", "find, all 10 filters", Needs::Core, false, findTen},
     {"find-all", "find, filters empty (every card)", Needs::Core, false, findAll},
     {"recontact", "recontact list", Needs::Core, false, recontact},
-    // The summary rows: SummaryHook fills them in.
     {"summary-prodotti", "summary, products, no text", Needs::Core, false, summaryProdotti},
     {"summary-prodotti-text", "summary, products, text", Needs::Core, false, summaryProdottiText},
     {"summary-dipendenti", "summary, employees, no text", Needs::Core, false, summaryDipendenti},

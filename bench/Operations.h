@@ -30,10 +30,9 @@ inline constexpr const char* kTwoFilterProdotto = "revisione";
 inline constexpr const char* kTwoFilterCliente = "rossi";
 
 struct Result {
-    bool available = true;  // false: the operation is not part of this build yet
-    double seconds = 0;     // the measured part only
-    QString answer;         // what the operation produced, for checking (lines, rows, ...)
-    double reference = 0;   // a reference point measured alongside, in seconds, or 0
+    double seconds = 0;    // the measured part only
+    QString answer;        // what the operation produced, for checking (lines, rows, ...)
+    double reference = 0;  // a reference point measured alongside, in seconds, or 0
 };
 
 // Where an operation runs: the folder that holds the archive under its fixed file name, so

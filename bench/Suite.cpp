@@ -37,7 +37,6 @@ struct Sample {
 
 struct Figure {
     std::vector<Sample> samples;
-    bool available = true;
 
     std::optional<double> median() const {
         if (samples.empty()) return std::nullopt;
@@ -261,10 +260,6 @@ struct Suite {
         spec.arguments = {bench, QStringLiteral("measure"), QLatin1String(op.name), folderOf(size)};
         const ProcessRun run = runProcess(spec);
         Figure& f = figures[size][QLatin1String(op.name)];
-        if (run.exitCode == 3) {  // not part of this build yet
-            f.available = false;
-            return;
-        }
         // "seconds <tab> peak KiB <tab> answer [<tab> reference seconds]"
         const QString out = QString::fromUtf8(run.output.trimmed());
         const QStringList fields = out.split(u'\t');
@@ -358,7 +353,6 @@ struct Suite {
                 const QString name = QLatin1String(op.name);
                 if (name.startsWith(u"save-")) continue;
                 if (op.largestOnly && !largest) continue;
-                if (!figures.value(size).value(name).available) continue;
                 measureOperation(size, op);
             }
             references(size);
@@ -429,10 +423,6 @@ void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const
             const QString name = QLatin1String(op.name);
             if (!f.contains(name)) continue;
             const Figure& fig = f[name];
-            if (!fig.available) {
-                out << "| " << op.title << " | not available yet | | |\n";
-                continue;
-            }
             out << "| " << op.title << " | " << seconds(fig.median()) << " | "
                 << megabytes(fig.peakKiB()) << " | " << fig.answer() << " |\n";
         }
@@ -473,11 +463,6 @@ void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const
                              "summary-dipendenti-text"}) {
         const Figure fig = figures.value(largest).value(QLatin1String(name));
         const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
-        if (!fig.available) {
-            out << "| " << title
-                << " ≤ 1.3 × `cat`, ≤ ½ `sqlite3` query | not available yet | | |\n";
-            continue;
-        }
         row(title + QStringLiteral(" ≤ 1.3 × `cat`"), fig.median(), times(m("ref-cat"), 1.3));
         row(title + QStringLiteral(" ≤ ½ `sqlite3` query"), fig.median(),
             times(m("ref-sqlite-query"), 0.5));
@@ -486,10 +471,6 @@ void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const
     for (const char* name : {"screen-find", "screen-export", "screen-summary"}) {
         const Figure fig = figures.value(largest).value(QLatin1String(name));
         const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
-        if (!fig.available) {
-            out << "| " << title << " ≤ 1 s, < 1.5 GB | not available yet | | |\n";
-            continue;
-        }
         row(title + QStringLiteral(" ≤ 1 s"), fig.median(), 1.0);
         const double peakGb = double(fig.peakKiB()) / (1024.0 * 1024);
         out << "| " << title << " < 1.5 GB | " << megabytes(fig.peakKiB()) << " | 1536 MB | "

@@ -5,10 +5,8 @@
 
 class QWidget;
 
-// Where the satisfaction summaries join the benchmark. The summary building and the summary
-// screens belong to the indices code; SummaryWiring.cpp points these hooks at them. While a
-// hook is empty, its rows of the suite read "not available yet" and `valutiva-bench summary`
-// ends with exit code 3.
+// How the benchmark reaches the satisfaction summaries: the same building and the same
+// screens the interval screens use, behind a request in the benchmark's own terms.
 namespace SummaryHook {
 
 enum class Kind { Prodotti, Dipendenti };
@@ -27,15 +25,12 @@ struct Result {
 
 // Runs the summary building exactly as the summary screen runs it, over the archive at
 // `archivePath`, and returns its line count and average text.
-using BuildFn = Result (*)(const QString& archivePath, const Request& request);
+Result build(const QString& archivePath, const Request& request);
 
 // Opens the summary screen of the request's kind for the request, over Files::archive()
 // (the program folder of the environment in force), shown and not modal, and returns it with
 // its list already built (the building runs when the screen is shown). The caller waits for
 // its first paint, then deletes it.
-using OpenScreenFn = QWidget* (*)(const Request& request);
-
-extern BuildFn build;
-extern OpenScreenFn openScreen;
+QWidget* openScreen(const Request& request);
 
 }  // namespace SummaryHook

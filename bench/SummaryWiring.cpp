@@ -1,7 +1,56 @@
 #include "SummaryHook.h"
 
-// Empty until the indices code is merged: then `build` gets a function that runs the summary
-// building for a request, and `openScreen` one that sets the interval screen of the kind up
-// with the request and opens its summary screen.
-SummaryHook::BuildFn SummaryHook::build = nullptr;
-SummaryHook::OpenScreenFn SummaryHook::openScreen = nullptr;
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/Screens.h"
+#include "indices/IntervalScreen.h"
+#include "indices/SummaryBuilder.h"
+#include "indices/SummaryScreen.h"
+
+namespace SummaryHook {
+
+namespace {
+
+IndexKind indexKind(Kind kind) {
+    return kind == Kind::Prodotti ? IndexKind::ProdottiServizi : IndexKind::Dipendenti;
+}
+
+// The summary screen reads its request from the interval screen of its kind, as it does when
+// the user presses "Visualizza"; the benchmark fills that screen in the same way the interval
+// checks leave it.
+TIntervalScreen* preparedIntervalScreen(const Request& request) {
+    TIntervalScreen* interval = nullptr;
+    if (request.kind == Kind::Prodotti) {
+        if (!frmMenuRiepCosti) frmMenuRiepCosti = new TfrmMenuRiepCosti();
+        interval = frmMenuRiepCosti;
+    } else {
+        if (!frmMenuRiepDipendenti) frmMenuRiepDipendenti = new TfrmMenuRiepDipendenti();
+        interval = frmMenuRiepDipendenti;
+    }
+    interval->txtCliente->setText(request.text);
+    interval->lblDataInizio->setText(request.start);
+    interval->lblDataFine->setText(request.end);
+    return interval;
+}
+
+}  // namespace
+
+Result build(const QString& archivePath, const Request& request) {
+    const Summary::Result summary = Summary::build(
+        indexKind(request.kind), archivePath, {request.text, request.start, request.end});
+    return Result{summary.lines.size(), summary.averageText};
+}
+
+QWidget* openScreen(const Request& request) {
+    TIntervalScreen* interval = preparedIntervalScreen(request);
+    TSummaryScreen* screen = nullptr;
+    if (request.kind == Kind::Prodotti)
+        screen = new TfrmRiepCosti(interval);
+    else
+        screen = new TfrmRiepDipendenti(interval);
+    screen->show();
+    return screen;
+}
+
+}  // namespace SummaryHook

@@ -125,10 +125,6 @@ int summary(const QStringList& args) {
     request.end = args[3];
     request.text = args.value(4);
     if (!existingArchive(archive)) return fail(QStringLiteral("no archive file %1").arg(archive));
-    if (!SummaryHook::build) {
-        std::fprintf(stderr, "valutiva-bench: summary: not available yet\n");
-        return 3;
-    }
     const auto began = BenchClock::now();
     const SummaryHook::Result result = SummaryHook::build(archive, request);
     std::printf("%lld %s\n", static_cast<long long>(result.lines), qPrintable(result.average));
@@ -162,10 +158,6 @@ int measure(int argc, char** argv, const QStringList& args) {
                                       folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName)};
     try {
         const Operations::Result result = op->run(context);
-        if (!result.available) {
-            std::fprintf(stderr, "valutiva-bench: %s: not available yet\n", op->name);
-            return 3;
-        }
         if (environment.messages() > 0)
             return fail(QStringLiteral("%1: a message box was shown").arg(args[0]));
         std::printf("%.9f\t%lld\t%s", result.seconds, static_cast<long long>(peakResidentKiB()),
