@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "archive/PartedScan.h"
 #include "archive/SchedaSondaggio.h"
 #include "lists/CardLine.h"
 
@@ -69,7 +70,7 @@ using Found = std::function<void(const TSchedaSondaggio& record, qint32 cardNumb
 // read (a filter; never a tally or anything else that changes).
 void listCardLines(const QString& archivePath, const Accept& accept, CardLines& lines);
 
-inline constexpr int kMaxParts = 4;
+inline constexpr int kMaxParts = PartedScan::kMaxParts;
 
 // The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size;
 // listCardLines picks the parts itself.
