@@ -30,7 +30,7 @@ const QColor kSatisfied(0x2E, 0x7D, 0x32);
 const QColor kTrend(0x1F, 0x3A, 0x5F);
 
 // Enough period labels to follow the axis without their overlapping on a narrow chart.
-constexpr int kMaxPeriodLabels = 8;
+constexpr int kMaxPeriodLabels = 4;
 // Beyond this many points their value labels would run into each other.
 constexpr int kMaxPointLabels = 16;
 
@@ -62,6 +62,8 @@ QChartView* chartView(const QString& objectName, const QString& name, QChart* ch
     view->setObjectName(objectName);
     view->setAccessibleName(name);
     view->setRenderHint(QPainter::Antialiasing);
+    // The view takes the focus for the chart; its drawing surface needs none of its own.
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
     view->setMinimumSize(280, 220);
     return view;
 }
@@ -79,8 +81,8 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
 
     auto* title = label(QStringLiteral("titAnalisi"), QStringLiteral("Analisi dei voti"), this,
                         true, QColor(0x1F, 0x3A, 0x5F));
-    infNumeroVoti = label(QStringLiteral("infNumeroVoti"), QStringLiteral("Numero di voti:"),
-                          this, true);
+    infNumeroVoti =
+        label(QStringLiteral("infNumeroVoti"), QStringLiteral("Numero di voti:"), this, true);
     lblNumeroVoti = label(QStringLiteral("lblNumeroVoti"), QStringLiteral("0"), this, true);
     infSoddisfatti = label(QStringLiteral("infSoddisfatti"),
                            QStringLiteral("Soddisfatti (voti 9 e 10):"), this, false);
@@ -103,8 +105,8 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
         value->setAccessibleName(caption->text());
         caption->setBuddy(value);
     }
-    lblCampionePiccolo =
-        label(QStringLiteral("lblCampionePiccolo"), QString(), this, false, QColor(0xB0, 0x4A, 0x00));
+    lblCampionePiccolo = label(QStringLiteral("lblCampionePiccolo"), QString(), this, false,
+                               QColor(0xB0, 0x4A, 0x00));
     lblCampionePiccolo->setWordWrap(true);
     lblCampionePiccolo->setAccessibleName(QStringLiteral("Nota sul campione"));
     lblCampionePiccolo->hide();
@@ -142,8 +144,8 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
     grdClassifica->verticalHeader()->setDefaultSectionSize(22);
     QHeaderView* header = grdClassifica->horizontalHeader();
     header->setSectionResizeMode(RankingModel::Subject, QHeaderView::Stretch);
-    for (int column : {int(RankingModel::Count), int(RankingModel::Average),
-                       int(RankingModel::Note)}) {
+    for (int column :
+         {int(RankingModel::Count), int(RankingModel::Average), int(RankingModel::Note)}) {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     header->setSortIndicator(RankingModel::Average, Qt::DescendingOrder);
@@ -213,9 +215,10 @@ void InsightPanel::buildDistribution() {
     axVoti->setTitleText(QStringLiteral("Voto"));
     axConteggi = new QValueAxis;
     axConteggi->setTitleText(QStringLiteral("Numero di voti"));
-    axConteggi->setLabelFormat(QStringLiteral("%d"));
+    axConteggi->setLabelFormat(QStringLiteral("%.0f"));
     axConteggi->setRange(0, 5);
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(axVoti), static_cast<QAbstractAxis*>(axConteggi)}) {
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(axVoti), static_cast<QAbstractAxis*>(axConteggi)}) {
         axis->setLabelsFont(axisFont());
         axis->setTitleFont(axisFont(true));
     }
@@ -235,7 +238,7 @@ void InsightPanel::buildTrend() {
     serAndamento->setName(QStringLiteral("Media dei voti"));
     serAndamento->setColor(kTrend);
     serAndamento->setPointsVisible(true);
-    serAndamento->setMarkerSize(7);
+    serAndamento->setMarkerSize(6);
     serAndamento->setPointLabelsFormat(QStringLiteral("@yPoint"));
     serAndamento->setPointLabelsFont(axisFont());
     serAndamento->setPointLabelsClipping(false);
@@ -246,9 +249,10 @@ void InsightPanel::buildTrend() {
     axMedie = new QValueAxis;
     axMedie->setRange(0, 10);
     axMedie->setTickCount(6);
-    axMedie->setLabelFormat(QStringLiteral("%d"));
+    axMedie->setLabelFormat(QStringLiteral("%.0f"));
     axMedie->setTitleText(QStringLiteral("Media dei voti"));
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(axPeriodi), static_cast<QAbstractAxis*>(axMedie)}) {
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(axPeriodi), static_cast<QAbstractAxis*>(axMedie)}) {
         axis->setLabelsFont(axisFont());
         axis->setTitleFont(axisFont(true));
     }
@@ -294,22 +298,42 @@ void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
     // Trend: one point per period with scores; periods without keep their place on the axis.
     const qsizetype n = insight.periods.size();
     switch (insight.unit) {
-        case Summary::PeriodUnit::Day: axPeriodi->setTitleText(QStringLiteral("Giorno")); break;
-        case Summary::PeriodUnit::Month: axPeriodi->setTitleText(QStringLiteral("Mese")); break;
-        case Summary::PeriodUnit::Year: axPeriodi->setTitleText(QStringLiteral("Anno")); break;
+        case Summary::PeriodUnit::Day:
+            axPeriodi->setTitleText(QStringLiteral("Giorno"));
+            break;
+        case Summary::PeriodUnit::Month:
+            axPeriodi->setTitleText(QStringLiteral("Mese"));
+            break;
+        case Summary::PeriodUnit::Year:
+            axPeriodi->setTitleText(QStringLiteral("Anno"));
+            break;
     }
     for (const QString& old : axPeriodi->categoriesLabels()) axPeriodi->remove(old);
     const qsizetype step = std::max<qsizetype>(1, (n + kMaxPeriodLabels - 1) / kMaxPeriodLabels);
     for (qsizetype i = 0; i < n; i += step) axPeriodi->append(insight.periods[i].label, double(i));
-    axPeriodi->setStartValue(-0.5);
+    // The room of the first label reaches back as far as the others'.
+    axPeriodi->setStartValue(-double(step));
     axPeriodi->setRange(-0.5, std::max<double>(0.5, double(n) - 0.5));
     QList<QPointF> points;
     for (qsizetype i = 0; i < n; ++i) {
         const Summary::Period& period = insight.periods[i];
         if (period.count == 0) continue;
-        points.append(QPointF(double(i), Summary::roundHalfUpHundredths(period.total / period.count)));
+        points.append(
+            QPointF(double(i), Summary::roundHalfUpHundredths(period.total / period.count)));
     }
     serAndamento->replace(points);
+    // What the charts show, for those who cannot see them.
+    QStringList bars;
+    for (int score = 0; score <= 10; ++score)
+        bars << QStringLiteral("voto %1: %2")
+                    .arg(score)
+                    .arg(insight.distribution[std::size_t(score)]);
+    chvDistribuzione->setAccessibleDescription(bars.join(QStringLiteral("; ")));
+    QStringList averages;
+    for (const Summary::Period& period : insight.periods) {
+        if (period.count > 0) averages << period.label + QStringLiteral(": ") + period.averageText;
+    }
+    chvAndamento->setAccessibleDescription(averages.join(QStringLiteral("; ")));
     serAndamento->setPointLabelsVisible(points.size() <= kMaxPointLabels);
 
     ranking->setSubjects(insight.subjects);

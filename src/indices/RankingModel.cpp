@@ -30,19 +30,26 @@ QVariant RankingModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             switch (index.column()) {
-                case Subject: return displayName(s.name);
-                case Count: return QString::number(s.count);
-                case Average: return s.averageText;
+                case Subject:
+                    return displayName(s.name);
+                case Count:
+                    return QString::number(s.count);
+                case Average:
+                    return s.averageText;
                 case Note:
                     return s.smallSample() ? QStringLiteral("campione ridotto") : QString();
             }
             break;
         case SortRole:
             switch (index.column()) {
-                case Subject: return s.name;
-                case Count: return s.count;
-                case Average: return s.average;
-                case Note: return s.smallSample();
+                case Subject:
+                    return s.name;
+                case Count:
+                    return s.count;
+                case Average:
+                    return s.average;
+                case Note:
+                    return s.smallSample();
             }
             break;
         case Qt::ToolTipRole:
@@ -65,10 +72,14 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     switch (section) {
-        case Subject: return subjectHeader_;
-        case Count: return QStringLiteral("Voti");
-        case Average: return QStringLiteral("Media");
-        case Note: return QStringLiteral("Nota");
+        case Subject:
+            return subjectHeader_;
+        case Count:
+            return QStringLiteral("Voti");
+        case Average:
+            return QStringLiteral("Media");
+        case Note:
+            return QStringLiteral("Nota");
     }
     return {};
 }
@@ -90,9 +101,12 @@ void RankingModel::sortRows() {
     };
     auto key = [column](const Summary::Subject& s) -> double {
         switch (column) {
-            case Count: return s.count;
-            case Average: return s.average;
-            case Note: return s.smallSample() ? 1 : 0;
+            case Count:
+                return s.count;
+            case Average:
+                return s.average;
+            case Note:
+                return s.smallSample() ? 1 : 0;
         }
         return 0;
     };

@@ -98,8 +98,11 @@ InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optiona
         case PeriodUnit::Month:
             for (QDate d(start.year(), start.month(), 1); d <= end; d = d.addMonths(1)) {
                 insight_.periods.append(
-                    {d, monthAbbreviation(d.month()) + QLatin1Char(' ') + QString::number(d.year()),
-                     0, 0, {}});
+                    {d,
+                     monthAbbreviation(d.month()) + QLatin1Char(' ') + QString::number(d.year()),
+                     0,
+                     0,
+                     {}});
             }
             break;
         case PeriodUnit::Year:
@@ -115,8 +118,7 @@ InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optiona
 int InsightAccumulator::periodIndex(int dateKey) const {
     switch (insight_.unit) {
         case PeriodUnit::Day:
-            return int(dayNumber(yearOf(dateKey), monthOf(dateKey), dayOf(dateKey)) -
-                       startJulian_);
+            return int(dayNumber(yearOf(dateKey), monthOf(dateKey), dayOf(dateKey)) - startJulian_);
         case PeriodUnit::Month:
             return yearOf(dateKey) * 12 + monthOf(dateKey) - 1 - startMonth_;
         case PeriodUnit::Year:
@@ -169,7 +171,8 @@ Insight InsightAccumulator::finish() {
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         const Group& group = groups_[i];
         Subject subject;
-        subject.name = fromWindows1252(QByteArrayView(names_[i].data(), qsizetype(names_[i].size())));
+        subject.name =
+            fromWindows1252(QByteArrayView(names_[i].data(), qsizetype(names_[i].size())));
         subject.count = group.count;
         subject.total = group.total;
         subject.average = roundHalfUpHundredths(group.total / group.count);

@@ -25,7 +25,7 @@ inline constexpr int kSmallSample = 30;
 enum class PeriodUnit { Day, Month, Year };
 
 struct Period {
-    QDate first;  // the first day it covers
+    QDate first;    // the first day it covers
     QString label;  // "15/03", "gen 2025" or "2025"
     int count = 0;
     double total = 0;
@@ -49,8 +49,8 @@ struct Insight {
     int neutral = 0;       // 7 up to 9
     int dissatisfied = 0;  // below 7
     PeriodUnit unit = PeriodUnit::Month;
-    QList<Period> periods;  // every period of the interval, in order
-    bool ranked = false;    // the summary covers every subject, so the ranking is there
+    QList<Period> periods;    // every period of the interval, in order
+    bool ranked = false;      // the summary covers every subject, so the ranking is there
     QList<Subject> subjects;  // in order of their first card
 
     bool smallSample() const { return scores < kSmallSample; }

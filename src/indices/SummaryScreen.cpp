@@ -79,8 +79,8 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     splRiepilogo->setChildrenCollapsible(false);
     splRiepilogo->addWidget(lstRecords);
     splRiepilogo->addWidget(panAnalisi);
-    splRiepilogo->setStretchFactor(0, 3);
-    splRiepilogo->setStretchFactor(1, 2);
+    splRiepilogo->setStretchFactor(0, 2);
+    splRiepilogo->setStretchFactor(1, 1);
     lstRecords->setMinimumWidth(360);
     panAnalisi->setMinimumWidth(340);
 

@@ -16,7 +16,8 @@ const QString kTrend = QStringLiteral("#1f3a5f");
 const QString kGrid = QStringLiteral("#c8c8c8");
 
 // Narrower slots than these leave no room for a value over each point, or for a period label.
-constexpr double kPointLabelRoom = 9;
+constexpr double kPointLabelRoom = 7.5;
+constexpr double kRoomyPointLabel = 12;
 constexpr double kPeriodLabelRoom = 16;
 
 struct Items {
@@ -81,8 +82,7 @@ void frame(Items& items, const QRectF& plot, double top, double step, const QStr
 }
 
 void distribution(Items& items, const Summary::Insight& insight, const QRectF& plot) {
-    const int highest =
-        *std::max_element(insight.distribution.begin(), insight.distribution.end());
+    const int highest = *std::max_element(insight.distribution.begin(), insight.distribution.end());
     const int step = niceStep(std::max(highest, 1));
     const int top = std::max(step, (highest + step - 1) / step * step);
     frame(items, plot, top, step, QStringLiteral("txtScalaConteggi"));
@@ -94,12 +94,15 @@ void distribution(Items& items, const Summary::Insight& insight, const QRectF& p
         const double height = double(count) / top * plot.height();
         if (count > 0) {
             items.box(QRectF(x, plot.bottom() - height, width, height),
-                      score >= 9 ? kSatisfied : score >= 7 ? kNeutral : kDissatisfied, kBarra);
+                      score >= 9   ? kSatisfied
+                      : score >= 7 ? kNeutral
+                                   : kDissatisfied,
+                      kBarra);
         }
         items.text(kValoreBarra, QRectF(x - 3, plot.bottom() - height - 4.5, width + 6, 4),
                    QString::number(count), 7.5, HAlign::Center, true);
-        items.text(kVoto, QRectF(x - 3, plot.bottom() + 1, width + 6, 4), QString::number(score),
-                   8, HAlign::Center);
+        items.text(kVoto, QRectF(x - 3, plot.bottom() + 1, width + 6, 4), QString::number(score), 8,
+                   HAlign::Center);
     }
 }
 
@@ -116,8 +119,8 @@ void trend(Items& items, const Summary::Insight& insight, const QRectF& plot) {
         const double x = plot.left() + (double(i) + 0.5) * slot;
         if (i % labelEvery == 0) {
             const double room = std::max(slot * double(labelEvery), kPeriodLabelRoom);
-            items.text(kPeriodo, QRectF(x - room / 2, plot.bottom() + 1, room, 4), period.label,
-                       7, HAlign::Center);
+            items.text(kPeriodo, QRectF(x - room / 2, plot.bottom() + 1, room, 4), period.label, 7,
+                       HAlign::Center);
         }
         if (period.count == 0) continue;
         const double y =
@@ -125,8 +128,11 @@ void trend(Items& items, const Summary::Insight& insight, const QRectF& plot) {
             Summary::roundHalfUpHundredths(period.total / period.count) / 10 * plot.height();
         points.append(QPointF(x, y));
         if (slot >= kPointLabelRoom) {
-            items.text(kValorePunto, QRectF(x - slot / 2, y - 5.5, slot, 4), period.averageText,
-                       7, HAlign::Center, true, kTrend);
+            // Neighbours close together take turns above and below their points.
+            const bool below = slot < kRoomyPointLabel && points.size() % 2 == 0;
+            const QRectF room(x - slot, below ? y + 1.5 : y - 5.5, 2 * slot, 4);
+            items.text(kValorePunto, room, period.averageText, slot < kRoomyPointLabel ? 6.5 : 7,
+                       HAlign::Center, true, kTrend);
         }
     }
     if (points.size() > 1) items.line(points, kTrend, 0.6, kAndamento);
@@ -135,9 +141,12 @@ void trend(Items& items, const Summary::Insight& insight, const QRectF& plot) {
 
 QString unitText(Summary::PeriodUnit unit) {
     switch (unit) {
-        case Summary::PeriodUnit::Day: return QStringLiteral("per giorno");
-        case Summary::PeriodUnit::Month: return QStringLiteral("per mese");
-        case Summary::PeriodUnit::Year: return QStringLiteral("per anno");
+        case Summary::PeriodUnit::Day:
+            return QStringLiteral("per giorno");
+        case Summary::PeriodUnit::Month:
+            return QStringLiteral("per mese");
+        case Summary::PeriodUnit::Year:
+            return QStringLiteral("per anno");
     }
     return QString();
 }
@@ -156,8 +165,9 @@ PreparedPage chartPage(const Summary::Insight& insight, const QString& title,
     items.list.last().style.family = QStringLiteral("Verdana");
 
     QString segments =
-        QStringLiteral("Numero di voti: %1      Soddisfatti (9-10): %2      Neutrali (7-8): %3"
-                       "      Insoddisfatti (0-6): %4")
+        QStringLiteral(
+            "Numero di voti: %1      Soddisfatti (9-10): %2      Neutrali (7-8): %3"
+            "      Insoddisfatti (0-6): %4")
             .arg(insight.scores)
             .arg(insight.segmentText(insight.satisfied), insight.segmentText(insight.neutral),
                  insight.segmentText(insight.dissatisfied));
@@ -178,8 +188,8 @@ PreparedPage chartPage(const Summary::Insight& insight, const QString& title,
     const double secondTop = firstTop + plotHeight + 22;
 
     items.text(QStringLiteral("txtGraficoDistribuzione"), QRectF(3, firstTop - 11, 200, 5),
-               QStringLiteral("Distribuzione dei voti (numero di voti per voto)"), 9,
-               HAlign::Left, true);
+               QStringLiteral("Distribuzione dei voti (numero di voti per voto)"), 9, HAlign::Left,
+               true);
     distribution(items, insight, QRectF(left, firstTop, right - left, plotHeight));
 
     items.text(QStringLiteral("txtGraficoAndamento"), QRectF(3, secondTop - 11, 200, 5),

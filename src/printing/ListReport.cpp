@@ -82,8 +82,8 @@ QString summaryTitle(const QString& subjectLabel) {
     return QStringLiteral("Indice di Gradimento ") + TextRules::trim(subjectLabel);
 }
 
-QStringList summaryLines(const QStringList& lines, const QString& interval,
-                         const QString& average, const Summary::Insight* insight) {
+QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average,
+                         const Summary::Insight* insight) {
     auto caption = [](const char* text) {
         return QString::fromLatin1(text).leftJustified(kCaptionWidth, QLatin1Char(' '));
     };

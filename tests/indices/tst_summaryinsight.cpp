@@ -87,9 +87,9 @@ private slots:
             << kEmployees << QStringList{"10", "9", "9", "8", "7", "6", "0"}
             << Distribution{1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 1}
             << QStringList{"42,9% (3)", "28,6% (2)", "28,6% (2)"};
-        QTest::newRow("all satisfied") << kProducts << QStringList{"9", "10"}
-                                       << Distribution{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}
-                                       << QStringList{"100,0% (2)", "0,0% (0)", "0,0% (0)"};
+        QTest::newRow("all satisfied")
+            << kProducts << QStringList{"9", "10"} << Distribution{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}
+            << QStringList{"100,0% (2)", "0,0% (0)", "0,0% (0)"};
         QTest::newRow("thirds") << kEmployees << QStringList{"1", "7", "9"}
                                 << Distribution{0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0}
                                 << QStringList{"33,3% (1)", "33,3% (1)", "33,3% (1)"};
@@ -100,17 +100,15 @@ private slots:
             << Distribution{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0}
             << QStringList{"37,5% (3)", "25,0% (2)", "37,5% (3)"};
         QTest::newRow("eighths") << kProducts << repeated(1, "9") + repeated(7, "3")
-                                                << Distribution{0, 0, 0, 7, 0, 0, 0, 0, 0, 1, 0}
-                                                << QStringList{"12,5% (1)", "0,0% (0)",
-                                                               "87,5% (7)"};
+                                 << Distribution{0, 0, 0, 7, 0, 0, 0, 0, 0, 1, 0}
+                                 << QStringList{"12,5% (1)", "0,0% (0)", "87,5% (7)"};
     }
     void segmentsAndDistribution() {
         QFETCH(IndexKind, kind);
         QFETCH(QStringList, scores);
         QFETCH(Distribution, distribution);
         QFETCH(QStringList, segments);
-        const Summary::Result r =
-            build(kind, scoreCards(kind, scores), "15/03/2025", "15/03/2025");
+        const Summary::Result r = build(kind, scoreCards(kind, scores), "15/03/2025", "15/03/2025");
         QVERIFY(r.complete);
         const Summary::Insight& in = r.insight;
         QCOMPARE(in.scores, scores.size());
@@ -246,10 +244,9 @@ private slots:
                           indexCard("29/02/2024", "A", "10", "X", "0"),
                           indexCard("29/02/2024", "A", "7", "X", "0")};
         const Summary::Result r = build(kProducts, cards, "28/02/2024", "02/03/2024");
-        comparePeriods(r.insight, {{"28/02", 1, "6,00"},
-                                   {"29/02", 2, "8,50"},
-                                   {"01/03", 1, "9,00"},
-                                   {"02/03", 0, ""}});
+        comparePeriods(
+            r.insight,
+            {{"28/02", 1, "6,00"}, {"29/02", 2, "8,50"}, {"01/03", 1, "9,00"}, {"02/03", 0, ""}});
     }
 
     void rankingGroupsEverySubjectOfAnUnfilteredSummary_data() {
@@ -379,7 +376,8 @@ private slots:
 
     void anUnreadableArchiveLeavesEmptyFigures() {
         QVERIFY(QDir().mkpath(archive_));
-        const Summary::Result r = Summary::build(kProducts, archive_, {"", "01/03/2025", "31/03/2025"});
+        const Summary::Result r =
+            Summary::build(kProducts, archive_, {"", "01/03/2025", "31/03/2025"});
         QVERIFY(!r.complete);
         QCOMPARE(r.insight.scores, 0);
         QCOMPARE(r.insight.segmentText(r.insight.satisfied), QStringLiteral("0,0% (0)"));

@@ -4,11 +4,12 @@
 // the interval screen.
 #include <QBarSet>
 #include <QCategoryAxis>
+#include <QChartView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -397,6 +398,8 @@ private slots:
             // Thirty-one days: a point on each day with scores, at the day's place.
             QCOMPARE(p->serAndamento->points(),
                      (QList<QPointF>{{2, 9.5}, {4, 7}, {19, 7.64}, {24, 10}}));
+            QCOMPARE(p->chvAndamento->accessibleDescription(),
+                     QStringLiteral("03/03: 9,50; 05/03: 7,00; 20/03: 7,64; 25/03: 10,00"));
             QCOMPARE(p->axPeriodi->titleText(), QStringLiteral("Giorno"));
             QCOMPARE(p->axPeriodi->categoriesLabels().first(), QStringLiteral("01/03"));
             QCOMPARE(p->axPeriodi->min(), -0.5);
@@ -421,12 +424,13 @@ private slots:
 
             QHeaderView* header = grid->horizontalHeader();
             auto clickHeader = [&](int column) {
-                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                                  QPoint(header->sectionViewportPosition(column) + 5,
-                                         header->height() / 2));
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
             };
             clickHeader(RankingModel::Count);
-            if (header->sortIndicatorOrder() == Qt::DescendingOrder) clickHeader(RankingModel::Count);
+            if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+                clickHeader(RankingModel::Count);
             QCOMPARE(header->sortIndicatorSection(), int(RankingModel::Count));
             QCOMPARE(rankingColumn(m, RankingModel::Subject),
                      (QStringList{"Zeta", "Caffè", "Caldaia", "Pulizia"}));
@@ -446,15 +450,18 @@ private slots:
         cards << indexCard("10/05/2025", "Caldaia", "3", "Rossi Mario", "1");
         QFile::remove(Files::archive());
         writeArchive(Files::archive(), cards);
-        openSummary(kProducts, QStringLiteral("caldaia"), [&](TSummaryScreen* s) {
-            InsightPanel* p = s->panAnalisi;
-            QCOMPARE(p->axPeriodi->titleText(), QStringLiteral("Mese"));
-            QCOMPARE(p->axPeriodi->categoriesLabels(),
-                     (QStringList{"mar 2025", "apr 2025", "mag 2025", "giu 2025"}));
-            // March 9 and 10, April 6, May 3; June has no point.
-            QCOMPARE(p->serAndamento->points(), (QList<QPointF>{{0, 9.5}, {1, 6}, {2, 3}}));
-            QCOMPARE(p->lblNumeroVoti->text(), QStringLiteral("4"));
-        }, QStringLiteral("01"), QStringLiteral("30"), QStringLiteral("Giugno"));
+        openSummary(
+            kProducts, QStringLiteral("caldaia"),
+            [&](TSummaryScreen* s) {
+                InsightPanel* p = s->panAnalisi;
+                QCOMPARE(p->axPeriodi->titleText(), QStringLiteral("Mese"));
+                QCOMPARE(p->axPeriodi->categoriesLabels(),
+                         (QStringList{"mar 2025", "apr 2025", "mag 2025", "giu 2025"}));
+                // March 9 and 10, April 6, May 3; June has no point.
+                QCOMPARE(p->serAndamento->points(), (QList<QPointF>{{0, 9.5}, {1, 6}, {2, 3}}));
+                QCOMPARE(p->lblNumeroVoti->text(), QStringLiteral("4"));
+            },
+            QStringLiteral("01"), QStringLiteral("30"), QStringLiteral("Giugno"));
     }
 
     void aSearchTextLeavesTheRankingOut_data() {

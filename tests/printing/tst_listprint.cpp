@@ -46,8 +46,8 @@ Summary::Insight knownInsight() {
     Summary::InsightAccumulator acc(DateText::key(u"01/03/2025"), DateText::key(u"31/05/2025"),
                                     true);
     const std::pair<const char16_t*, double> scores[] = {
-        {u"03/03/2025", 9}, {u"04/03/2025", 10}, {u"05/03/2025", 7},
-        {u"31/03/2025", 6}, {u"15/03/2025", 9},  {u"02/05/2025", 8}, {u"30/05/2025", 4}};
+        {u"03/03/2025", 9}, {u"04/03/2025", 10}, {u"05/03/2025", 7}, {u"31/03/2025", 6},
+        {u"15/03/2025", 9}, {u"02/05/2025", 8},  {u"30/05/2025", 4}};
     for (const auto& [date, score] : scores) acc.add(*DateText::key(date), score, "Caldaia");
     return acc.finish();
 }
@@ -55,8 +55,8 @@ Summary::Insight knownInsight() {
 // The size of each page of a PDF, in points.
 QList<QSizeF> pageSizes(const QString& pdf, int pages) {
     const QString out = PdfText::run(
-        QStringLiteral("pdfinfo"),
-        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QString::number(pages), pdf});
+        QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                    QString::number(pages), pdf});
     QList<QSizeF> sizes;
     const QRegularExpression size(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)"),
                                   QRegularExpression::MultilineOption);
@@ -69,8 +69,8 @@ QList<QSizeF> pageSizes(const QString& pdf, int pages) {
 
 // Whether every expected word is on the page, each as often as it is expected.
 bool holdsWords(const QString& pageText, const QStringList& expected, QString* missing) {
-    QStringList words = pageText.split(QRegularExpression(QStringLiteral("\\s+")),
-                                       Qt::SkipEmptyParts);
+    QStringList words =
+        pageText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString& word : expected) {
         if (!words.removeOne(word)) {
             *missing = word;
@@ -254,9 +254,10 @@ private slots:
                  QStringList{QStringLiteral(
                      "Indice di Gradimento Caldaia - distribuzione e andamento dei voti")});
         QString missing;
-        QStringList words = QStringLiteral("Indice di Gradimento Caldaia - distribuzione e "
-                                           "andamento dei voti 42,9% (3) 28,6% (2) mar 2025 apr "
-                                           "2025 mag 2025 8,20 6,00 Andamento per mese")
+        QStringList words = QStringLiteral(
+                                "Indice di Gradimento Caldaia - distribuzione e "
+                                "andamento dei voti 42,9% (3) 28,6% (2) mar 2025 apr "
+                                "2025 mag 2025 8,20 6,00 Andamento per mese")
                                 .split(QLatin1Char(' '));
         words << counts << QStringLiteral("10");
         QVERIFY2(holdsWords(PdfText::text(pdf, 2), words, &missing), qPrintable(missing));

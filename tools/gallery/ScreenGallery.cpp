@@ -119,9 +119,10 @@ QList<ScreenShot> renderMainScreens() {
         frmMenuRiepCosti->lblDataFine->setText(QStringLiteral("31/12/2025"));
         frmMenuRiepCosti->txtCliente->clear();
         TfrmRiepCosti summary(frmMenuRiepCosti);
-        shots.append({QStringLiteral("summary"),
-                      QStringLiteral("Il riepilogo dell'indice di gradimento di prodotti e servizi"),
-                      grabScreen(&summary, kMainSize)});
+        shots.append(
+            {QStringLiteral("summary"),
+             QStringLiteral("Il riepilogo dell'indice di gradimento di prodotti e servizi"),
+             grabScreen(&summary, kMainSize)});
     }
 
     destroyScreens();
