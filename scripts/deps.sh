@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, and only those that are missing.
 set -euo pipefail
 # sqlite3: the reference points of `valutiva-bench suite`.
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libsodium-dev fonts-liberation poppler-utils sqlite3 "$@")
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev libsodium-dev fonts-liberation poppler-utils sqlite3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

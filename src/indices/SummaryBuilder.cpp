@@ -103,6 +103,8 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
     const std::optional<int> start = DateText::key(TextRules::trimmedView(request.startDate));
     const std::optional<int> end = DateText::key(TextRules::trimmedView(request.endDate));
 
+    InsightAccumulator insight(start, end, result.filterCount == 0);
+    const bool ranked = result.filterCount == 0;
     bool stopped = false;
     try {
         TArchivioSondaggi archive(archivePath);
@@ -129,12 +131,16 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
                 return false;
             }
             result.total += *value;
+            insight.add(*date, *value,
+                        ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
+                               : QByteArrayView());
             return true;
         });
         archive.Close();
     } catch (const std::exception&) {
         stopped = true;
     }
+    result.insight = insight.finish();
     if (stopped) return result;
 
     result.complete = true;

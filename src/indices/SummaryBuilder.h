@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "indices/IndexKind.h"
+#include "indices/SummaryInsight.h"
 #include "lists/CardLine.h"
 
 // The summary of a satisfaction index: one pass over the archive that lists the cards of a
@@ -34,6 +35,8 @@ struct Result {
     QString countText;     // "Totale voci in elenco: <n>"
     QString averageText = QStringLiteral("0,00");
     double total = 0;  // the scores of the listed cards, added up one by one
+    // The spread of the scores read; after a stop it covers the cards read before it.
+    Insight insight;
 };
 
 // Builds the summary from the archive at `archivePath` (created empty when missing). Never

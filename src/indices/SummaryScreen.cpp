@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/Files.h"
@@ -12,6 +15,7 @@
 #include "app/HelpTopics.h"
 #include "app/Widgets.h"
 #include "app/frmGuida.h"
+#include "indices/InsightPanel.h"
 #include "indices/IntervalScreen.h"
 #include "indices/SummaryBuilder.h"
 #include "lists/CardLineView.h"
@@ -67,6 +71,18 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
 
     lstRecords = new CardLineView(QStringLiteral("lstRecords"), this);
     lstRecords->setAccessibleName(QStringLiteral("Schede del riepilogo"));
+    panAnalisi = new InsightPanel(kind, this);
+    // The list keeps its place on the left; the figures take a column that the user can
+    // narrow or widen.
+    splRiepilogo = new QSplitter(Qt::Horizontal, this);
+    splRiepilogo->setObjectName(QStringLiteral("splRiepilogo"));
+    splRiepilogo->setChildrenCollapsible(false);
+    splRiepilogo->addWidget(lstRecords);
+    splRiepilogo->addWidget(panAnalisi);
+    splRiepilogo->setStretchFactor(0, 2);
+    splRiepilogo->setStretchFactor(1, 1);
+    lstRecords->setMinimumWidth(360);
+    panAnalisi->setMinimumWidth(340);
 
     infIntervallo = label(QStringLiteral("infIntervallo"),
                           QStringLiteral("Intervallo selezionato:"), this, 11, true);
@@ -125,7 +141,7 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
                       0, Qt::AlignHCenter);
     layout->addSpacing(4);
     layout->addLayout(findRow);
-    layout->addWidget(lstRecords, 1);
+    layout->addWidget(splRiepilogo, 1);
     layout->addSpacing(4);
     layout->addLayout(totals);
     layout->addSpacing(10);
@@ -133,7 +149,9 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
 
     setTabOrder(txtTrova, btnTrova);
     setTabOrder(btnTrova, lstRecords);
-    setTabOrder(lstRecords, btnStampa);
+    setTabOrder(lstRecords, panAnalisi->tabAnalisi);
+    setTabOrder(panAnalisi->tabAnalisi, panAnalisi->grdClassifica);
+    setTabOrder(panAnalisi->grdClassifica, btnStampa);
     setTabOrder(btnStampa, btnEsci);
     setTabOrder(btnEsci, imgGuida);
 
@@ -159,6 +177,8 @@ void TSummaryScreen::FormShow() {
     titTipologia->setText(summary.title);
     lblConta->setText(QString::number(summary.filterCount));
     lstRecords->lines()->setLines(std::move(summary.lines));
+    panAnalisi->setInsight(summary.insight, summary.complete);
+    insight_ = std::move(summary.insight);
     if (summary.complete) {
         lblIntervallo->setText(summary.intervalText);
         txtTrova->setFocus();
@@ -183,7 +203,7 @@ void TSummaryScreen::btnTrovaClick() {
 
 void TSummaryScreen::btnStampaClick() {
     printSummary(this, titTipologia->text(), lstRecords->lines()->texts(), lblIntervallo->text(),
-                 lblTotCosti->text());
+                 lblTotCosti->text(), &insight_);
 }
 
 void TSummaryScreen::btnEsciClick() {

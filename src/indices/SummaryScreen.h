@@ -2,12 +2,15 @@
 
 #include "app/Screen.h"
 #include "indices/IndexKind.h"
+#include "indices/SummaryInsight.h"
 
 class CardLineView;
 class ClickablePicture;
+class InsightPanel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 
 // The summary screen of a satisfaction index, opened per use over its interval screen: when
 // shown it builds the summary from what the interval screen of its kind holds, and lists it
@@ -32,6 +35,9 @@ public:
     QPushButton* btnStampa;
     QPushButton* btnEsci;
     ClickablePicture* imgGuida;
+    // Beside the list: how the scores spread and move, with the charts and the ranking.
+    QSplitter* splRiepilogo;
+    InsightPanel* panAnalisi;
 
     // The last quick-find text of a kind: it outlives every summary screen and is never
     // cleared, so a search repeated on the next summary of that kind goes on past the first
@@ -55,6 +61,7 @@ private:
     void FormClose();
 
     IndexKind kind_;
+    Summary::Insight insight_;  // for the printed summary
 };
 
 class TfrmRiepCosti : public TSummaryScreen {

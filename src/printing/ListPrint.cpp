@@ -1,6 +1,7 @@
 #include "printing/ListPrint.h"
 
 #include "app/Environment.h"
+#include "printing/InsightReport.h"
 #include "printing/ReportOutput.h"
 
 bool printList(QWidget* parent, const QString& title, const QStringList& lines) {
@@ -11,7 +12,8 @@ bool printList(QWidget* parent, const QString& title, const QStringList& lines) 
 }
 
 bool printSummary(QWidget* parent, const QString& subjectLabel, const QStringList& lines,
-                  const QString& interval, const QString& average) {
+                  const QString& interval, const QString& average,
+                  const Summary::Insight* insight) {
     if (lines.isEmpty()) {
         env().messages->typed(parent, MessageKind::Warning, ListReport::kRiepilogoVuoto);
         return false;
@@ -19,6 +21,13 @@ bool printSummary(QWidget* parent, const QString& subjectLabel, const QStringLis
     if (!env().messages->typed(parent, MessageKind::Confirmation, ListReport::kConfermaStampa)) {
         return false;
     }
-    return printList(parent, ListReport::summaryTitle(subjectLabel),
-                     ListReport::summaryLines(lines, interval, average));
+    const QString title = ListReport::summaryTitle(subjectLabel);
+    ReportTemplate frxReport = ListReport::makeTemplate();
+    ListReport::fill(frxReport, title, ListReport::summaryLines(lines, interval, average, insight));
+    if (!insight) return ReportOutput::prepareAndPrint(parent, frxReport);
+    PreparedReport report = frxReport.prepare(now().date());
+    report.pages.append(InsightReport::chartPage(
+        *insight, title + QStringLiteral(" - distribuzione e andamento dei voti"), report.page));
+    ReportPrinter* printer = env().printer;
+    return printer && printer->print(parent, report);
 }

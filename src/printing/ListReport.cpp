@@ -82,8 +82,8 @@ QString summaryTitle(const QString& subjectLabel) {
     return QStringLiteral("Indice di Gradimento ") + TextRules::trim(subjectLabel);
 }
 
-QStringList summaryLines(const QStringList& lines, const QString& interval,
-                         const QString& average) {
+QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average,
+                         const Summary::Insight* insight) {
     auto caption = [](const char* text) {
         return QString::fromLatin1(text).leftJustified(kCaptionWidth, QLatin1Char(' '));
     };
@@ -92,6 +92,7 @@ QStringList summaryLines(const QStringList& lines, const QString& interval,
     all << caption("INTERVALLO SELEZIONATO:") + TextRules::trim(interval);
     all << caption("TOTALE VOCI IN ELENCO") + QString::number(lines.size());
     all << caption("MEDIA GRADIMENTO:") + TextRules::trim(average);
+    if (insight) all << insight->reportLines(kCaptionWidth);
     return all;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "indices/SummaryInsight.h"
 #include "printing/ReportTemplate.h"
 
 // The list template shared by the find, recontact and summary screens, and what they put in.
@@ -29,7 +30,9 @@ void fill(ReportTemplate& frxReport, const QString& title, const QStringList& li
 // "Indice di Gradimento " and the trimmed subject of a summary.
 QString summaryTitle(const QString& subjectLabel);
 
-// The summary's lines followed by the separator, the interval, the count and the average.
-QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average);
+// The summary's lines followed by the separator, the interval, the count and the average,
+// then the segment figures of `insight` when there is one.
+QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average,
+                         const Summary::Insight* insight = nullptr);
 
 }  // namespace ListReport

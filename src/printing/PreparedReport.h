@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -35,7 +36,7 @@ struct TextStyle {
 };
 
 struct PreparedItem {
-    enum class Kind { Box, Line, Text };
+    enum class Kind { Box, Line, Text, Polyline };
     Kind kind = Kind::Box;
     QString objectName;  // the template object it comes from
     QRectF rect;         // a line runs down the left edge of its rect
@@ -43,6 +44,8 @@ struct PreparedItem {
     bool outline = false;
     TextStyle style;
     QString text;  // one line, never wrapped; cut at the rect's right edge when painted
+    QList<QPointF> points;  // a polyline's corners, in the colour of its style
+    double lineWidth = 0;   // mm; 0 for a polyline as thin as an outline
 };
 
 struct PreparedPage {

@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPolygonF>
 
 #include "app/Environment.h"
 #include "printing/ReportTemplate.h"
@@ -76,6 +77,18 @@ void paintPage(QPainter& painter, const PreparedPage& page) {
                 painter.setPen(outline);
                 painter.drawLine(rect.topLeft(), rect.bottomLeft());
                 break;
+            case PreparedItem::Kind::Polyline: {
+                QPolygonF corners;
+                for (const QPointF& p : item.points) corners << QPointF(p.x() * sx, p.y() * sy);
+                QPen pen = outline;
+                pen.setColor(QColor::fromString(item.style.color));
+                if (item.lineWidth > 0) pen.setWidthF(item.lineWidth * sx);
+                pen.setJoinStyle(Qt::RoundJoin);
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPolyline(corners);
+                break;
+            }
             case PreparedItem::Kind::Text: {
                 const QFont f(font(item.style), device);
                 const QFontMetricsF metrics(f, device);

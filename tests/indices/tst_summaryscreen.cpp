@@ -1,18 +1,28 @@
 // The summary screens of both indices offscreen, opened from their interval screens: the texts
 // the building fills in, a building that stops, the quick find with the last text each kind
-// keeps, printing, help, and closing back to the interval screen.
+// keeps, the figures, charts and ranking beside the list, printing, help, and closing back to
+// the interval screen.
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChartView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include "IndexTestCards.h"
 #include "app/Files.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
+#include "indices/InsightPanel.h"
 #include "indices/IntervalFields.h"
 #include "indices/IntervalScreen.h"
+#include "indices/RankingModel.h"
 #include "indices/SummaryScreen.h"
 #include "lists/CardLine.h"
 #include "lists/CardLineView.h"
@@ -52,6 +62,34 @@ QPoint topLeft(const QWidget* w) {
     return w->mapTo(w->window(), QPoint(0, 0));
 }
 
+// Products with known scores: in March 2025 fifteen scores of four products, and one card in
+// April. Employee scores stay out of the products' figures.
+QList<TSchedaSondaggio> insightCards() {
+    QList<TSchedaSondaggio> cards{
+        indexCard("03/03/2025", "Caldaia", "9", "Rossi Mario", "1"),
+        indexCard("03/03/2025", "Caldaia", "10", "Rossi Mario", "1"),
+        indexCard("05/03/2025", "Caffè", "7", "Bianchi Luca", "1"),
+        indexCard("20/03/2025", "Caffè", "4", "Bianchi Luca", "1"),
+        indexCard("25/03/2025", "Zeta", "10", "Rossi Mario", "1"),
+        indexCard("02/04/2025", "Caldaia", "6", "Rossi Mario", "1"),
+    };
+    for (int i = 0; i < 10; ++i) cards << indexCard("20/03/2025", "Pulizia", "8", "Neri Ugo", "1");
+    return cards;
+}
+
+QList<qreal> barValues(const QBarSet* set) {
+    QList<qreal> values;
+    for (int i = 0; i < set->count(); ++i) values << set->at(i);
+    return values;
+}
+
+QStringList rankingColumn(const QAbstractItemModel* model, int column) {
+    QStringList values;
+    for (int row = 0; row < model->rowCount(); ++row)
+        values << model->data(model->index(row, column)).toString();
+    return values;
+}
+
 }  // namespace
 
 class TestSummaryScreen : public QObject {
@@ -65,14 +103,15 @@ class TestSummaryScreen : public QObject {
     void openSummary(IndexKind kind, const QString& search,
                      const std::function<void(TSummaryScreen*)>& use,
                      const QString& start = QStringLiteral("01"),
-                     const QString& end = QStringLiteral("31")) {
+                     const QString& end = QStringLiteral("31"),
+                     const QString& endMonth = QStringLiteral("Marzo")) {
         TIntervalScreen* interval = intervalScreen(kind);
         interval->ShowScreen();
         interval->txtCliente->setText(search);
         interval->txtGiornoInizio->setText(start);
         interval->txtMeseInizio->setText(QStringLiteral("Marzo"));
         interval->txtGiornoFine->setText(end);
-        interval->txtMeseFine->setText(QStringLiteral("Marzo"));
+        interval->txtMeseFine->setText(endMonth);
         int opened = 0;
         env_->onModal = [&](QDialog* dialog) {
             auto* summary = qobject_cast<TSummaryScreen*>(dialog);
@@ -308,7 +347,7 @@ private slots:
             QCOMPARE(m.text, QStringLiteral("Si vuole stampare il presente riepilogo?"));
         }
         QStringList printed;
-        for (const QString& line : PdfText::lines(env_->printed.first()))
+        for (const QString& line : PdfText::lines(env_->printed.first(), 1))
             printed << line.simplified();
         const QStringList expected{
             QStringLiteral("Indice di Gradimento caldaia"),
@@ -318,9 +357,155 @@ private slots:
             QStringLiteral("INTERVALLO SELEZIONATO: Dal 01/03/2025 al 31/03/2025"),
             QStringLiteral("TOTALE VOCI IN ELENCO 2"),
             QStringLiteral("MEDIA GRADIMENTO: 7,00"),
+            QStringLiteral("NUMERO VOTI: 2"),
+            QStringLiteral("SODDISFATTI (9-10): 0,0% (0)"),
+            QStringLiteral("NEUTRALI (7-8): 100,0% (2)"),
+            QStringLiteral("INSODDISFATTI (0-6): 0,0% (0)"),
+            QStringLiteral("CAMPIONE RIDOTTO: MENO DI 30 VOTI, PERCENTUALI POCO INDICATIVE"),
             QStringLiteral("Stampa eseguita in data 03/03/2025"),
         };
         QCOMPARE(printed, expected);
+        // The charts follow on a page of their own.
+        QCOMPARE(PdfText::info(env_->printed.first()).pages, 2);
+        QVERIFY(PdfText::text(env_->printed.first(), 2).contains(QStringLiteral("Andamento")));
+    }
+
+    void insightBesideTheListShowsSegmentsChartsAndRanking() {
+        QFile::remove(Files::archive());
+        writeArchive(Files::archive(), insightCards());
+        openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
+            InsightPanel* p = s->panAnalisi;
+            // The list keeps its place; the figures stand on its right.
+            QCOMPARE(topLeft(p).y(), topLeft(s->lstRecords).y());
+            QVERIFY(topLeft(p).x() > topLeft(s->lstRecords).x() + s->lstRecords->width() - 1);
+            QVERIFY(s->lstRecords->width() > p->width());
+
+            QCOMPARE(p->lblNumeroVoti->text(), QStringLiteral("15"));
+            QCOMPARE(p->lblSoddisfatti->text(), QStringLiteral("20,0% (3)"));
+            QCOMPARE(p->lblNeutrali->text(), QStringLiteral("73,3% (11)"));
+            QCOMPARE(p->lblInsoddisfatti->text(), QStringLiteral("6,7% (1)"));
+            QVERIFY(p->lblCampionePiccolo->isVisible());
+            QVERIFY(p->lblCampionePiccolo->text().startsWith(QStringLiteral("Campione ridotto")));
+            QVERIFY(!p->lblLetturaInterrotta->isVisible());
+
+            // Each bar in the set of its segment, 0 in the others.
+            using Bars = QList<qreal>;
+            QCOMPARE(barValues(p->barInsoddisfatti), (Bars{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+            QCOMPARE(barValues(p->barNeutrali), (Bars{0, 0, 0, 0, 0, 0, 0, 1, 10, 0, 0}));
+            QCOMPARE(barValues(p->barSoddisfatti), (Bars{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
+            QVERIFY(p->axConteggi->max() >= 10);
+
+            // Thirty-one days: a point on each day with scores, at the day's place.
+            QCOMPARE(p->serAndamento->points(),
+                     (QList<QPointF>{{2, 9.5}, {4, 7}, {19, 7.64}, {24, 10}}));
+            QCOMPARE(p->chvAndamento->accessibleDescription(),
+                     QStringLiteral("03/03: 9,50; 05/03: 7,00; 20/03: 7,64; 25/03: 10,00"));
+            QCOMPARE(p->axPeriodi->titleText(), QStringLiteral("Giorno"));
+            QCOMPARE(p->axPeriodi->categoriesLabels().first(), QStringLiteral("01/03"));
+            QCOMPARE(p->axPeriodi->min(), -0.5);
+            QCOMPARE(p->axPeriodi->max(), 30.5);
+
+            // Ranking: highest average first; a click on a header sorts by that column, by
+            // number and not as text ("10" after "2", "10,00" after "9,50").
+            QTableView* grid = p->grdClassifica;
+            p->tabAnalisi->setCurrentIndex(2);
+            QVERIFY(grid->isVisible());
+            QVERIFY(!p->lblClassificaAssente->isVisible());
+            const QAbstractItemModel* m = grid->model();
+            QCOMPARE(m->headerData(0, Qt::Horizontal).toString(),
+                     QStringLiteral("Prodotto o servizio"));
+            QCOMPARE(rankingColumn(m, RankingModel::Subject),
+                     (QStringList{"Zeta", "Caldaia", "Pulizia", "Caffè"}));
+            QCOMPARE(rankingColumn(m, RankingModel::Count), (QStringList{"1", "2", "10", "2"}));
+            QCOMPARE(rankingColumn(m, RankingModel::Average),
+                     (QStringList{"10,00", "9,50", "8,00", "5,50"}));
+            QCOMPARE(rankingColumn(m, RankingModel::Note),
+                     QStringList(4, QStringLiteral("campione ridotto")));
+
+            QHeaderView* header = grid->horizontalHeader();
+            auto clickHeader = [&](int column) {
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+            };
+            clickHeader(RankingModel::Count);
+            if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+                clickHeader(RankingModel::Count);
+            QCOMPARE(header->sortIndicatorSection(), int(RankingModel::Count));
+            QCOMPARE(rankingColumn(m, RankingModel::Subject),
+                     (QStringList{"Zeta", "Caffè", "Caldaia", "Pulizia"}));
+            clickHeader(RankingModel::Average);
+            if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+                clickHeader(RankingModel::Average);
+            QCOMPARE(rankingColumn(m, RankingModel::Average),
+                     (QStringList{"5,50", "8,00", "9,50", "10,00"}));
+            clickHeader(RankingModel::Average);
+            QCOMPARE(rankingColumn(m, RankingModel::Average),
+                     (QStringList{"10,00", "9,50", "8,00", "5,50"}));
+        });
+    }
+
+    void trendOverMonthsKeepsMonthsWithoutScores() {
+        QList<TSchedaSondaggio> cards = insightCards();
+        cards << indexCard("10/05/2025", "Caldaia", "3", "Rossi Mario", "1");
+        QFile::remove(Files::archive());
+        writeArchive(Files::archive(), cards);
+        openSummary(
+            kProducts, QStringLiteral("caldaia"),
+            [&](TSummaryScreen* s) {
+                InsightPanel* p = s->panAnalisi;
+                QCOMPARE(p->axPeriodi->titleText(), QStringLiteral("Mese"));
+                QCOMPARE(p->axPeriodi->categoriesLabels(),
+                         (QStringList{"mar 2025", "apr 2025", "mag 2025", "giu 2025"}));
+                // March 9 and 10, April 6, May 3; June has no point.
+                QCOMPARE(p->serAndamento->points(), (QList<QPointF>{{0, 9.5}, {1, 6}, {2, 3}}));
+                QCOMPARE(p->lblNumeroVoti->text(), QStringLiteral("4"));
+            },
+            QStringLiteral("01"), QStringLiteral("30"), QStringLiteral("Giugno"));
+    }
+
+    void aSearchTextLeavesTheRankingOut_data() {
+        QTest::addColumn<IndexKind>("kind");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("products") << kProducts << "caldaia"
+                                  << "Prodotto o servizio";
+        QTest::newRow("employees") << kEmployees << "rossi"
+                                   << "Dipendente";
+    }
+    void aSearchTextLeavesTheRankingOut() {
+        QFETCH(IndexKind, kind);
+        QFETCH(QString, search);
+        QFETCH(QString, header);
+        QFile::remove(Files::archive());
+        writeArchive(Files::archive(), insightCards());
+        openSummary(kind, search, [&](TSummaryScreen* s) {
+            InsightPanel* p = s->panAnalisi;
+            p->tabAnalisi->setCurrentIndex(2);
+            QCOMPARE(p->tabAnalisi->tabText(2), QStringLiteral("Classifica"));
+            QVERIFY(!p->grdClassifica->isVisible());
+            QVERIFY(p->lblClassificaAssente->isVisible());
+            QVERIFY(p->lblClassificaAssente->text().contains(QStringLiteral("lasciare in bianco")));
+            QCOMPARE(p->grdClassifica->model()->rowCount(), 0);
+            QCOMPARE(p->grdClassifica->model()->headerData(0, Qt::Horizontal).toString(), header);
+            // The other figures cover the listed cards all the same.
+            QCOMPARE(p->lblNumeroVoti->text(), QString::number(listed(s).size()));
+        });
+    }
+
+    // After a stop the figures cover the scores read until then, and the panel says so.
+    void aStoppedBuildingShowsTheFiguresReadSoFar() {
+        TSchedaSondaggio bad = indexCard("04/03/2025", "Caldaia", "x", "Rossi Mario", "5");
+        QFile::remove(Files::archive());
+        writeArchive(Files::archive(), {cards_[0], cards_[1], bad, cards_[3]});
+        openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
+            InsightPanel* p = s->panAnalisi;
+            QCOMPARE(listed(s).size(), 3);
+            QCOMPARE(p->lblNumeroVoti->text(), QStringLiteral("2"));
+            QCOMPARE(p->lblNeutrali->text(), QStringLiteral("100,0% (2)"));
+            QVERIFY(p->lblLetturaInterrotta->isVisible());
+            QCOMPARE(p->grdClassifica->model()->rowCount(), 2);
+        });
     }
 
     void closingHidesTheWaitNoticeAndEmptiesTheList_data() {

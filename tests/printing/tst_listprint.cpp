@@ -1,10 +1,13 @@
 // The printed lists of the find, recontact and summary screens, through the one shared print
-// function each kind of screen calls, read back from the PDF that comes out of the printer.
+// function each kind of screen calls, read back from the PDF that comes out of the printer; a
+// summary's segment figures and its page of charts.
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QtTest>
 
+#include "archive/DateText.h"
+#include "printing/InsightReport.h"
 #include "printing/ListPrint.h"
 #include "printing/PdfText.h"
 #include "support/TestEnvironment.h"
@@ -37,6 +40,45 @@ QStringList simplified(const QStringList& lines) {
 }
 
 const QSizeF kA4Landscape = PdfText::kA4Portrait.transposed();
+
+// Scores of March to May 2025 with April left empty: 9, 10, 7, 6, 9 in March, 8, 4 in May.
+Summary::Insight knownInsight() {
+    Summary::InsightAccumulator acc(DateText::key(u"01/03/2025"), DateText::key(u"31/05/2025"),
+                                    true);
+    const std::pair<const char16_t*, double> scores[] = {
+        {u"03/03/2025", 9}, {u"04/03/2025", 10}, {u"05/03/2025", 7}, {u"31/03/2025", 6},
+        {u"15/03/2025", 9}, {u"02/05/2025", 8},  {u"30/05/2025", 4}};
+    for (const auto& [date, score] : scores) acc.add(*DateText::key(date), score, "Caldaia");
+    return acc.finish();
+}
+
+// The size of each page of a PDF, in points.
+QList<QSizeF> pageSizes(const QString& pdf, int pages) {
+    const QString out = PdfText::run(
+        QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                    QString::number(pages), pdf});
+    QList<QSizeF> sizes;
+    const QRegularExpression size(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = size.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+// Whether every expected word is on the page, each as often as it is expected.
+bool holdsWords(const QString& pageText, const QStringList& expected, QString* missing) {
+    QStringList words =
+        pageText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& word : expected) {
+        if (!words.removeOne(word)) {
+            *missing = word;
+            return false;
+        }
+    }
+    return true;
+}
 const QString kFooter = QStringLiteral("Stampa eseguita in data 14/12/2026");
 
 }  // namespace
@@ -167,6 +209,82 @@ private slots:
         QCOMPARE(simplified(PdfText::lines(onlyPdf())), expected);
         QVERIFY2(PdfText::sameSize(PdfText::info(onlyPdf()).pageSize, kA4Landscape),
                  qPrintable(PdfText::info(onlyPdf()).raw));
+    }
+
+    void aSummaryWithItsFiguresAddsSegmentLinesAndAPageOfCharts() {
+        const Summary::Insight insight = knownInsight();
+        const QStringList items{cardLine(1, QStringLiteral("Rossi Mario")),
+                                cardLine(2, QStringLiteral("Neri Anna"))};
+        QVERIFY(printSummary(&screen_, QStringLiteral("Caldaia"), items,
+                             QStringLiteral("Dal   01/03/2025   al   31/05/2025"),
+                             QStringLiteral("7,33"), &insight));
+        const QString pdf = onlyPdf();
+        QCOMPARE(PdfText::info(pdf).pages, 2);
+        const QList<QSizeF> sizes = pageSizes(pdf, 2);
+        QCOMPARE(sizes.size(), 2);
+        for (const QSizeF& size : sizes) QVERIFY(PdfText::sameSize(size, kA4Landscape));
+
+        // Page one: the list, the four closing lines, then the figures, then the footer.
+        QStringList body = items;
+        body << QStringLiteral("- - - - - - - - - - - - - - - -")
+             << QStringLiteral("INTERVALLO SELEZIONATO:    Dal   01/03/2025   al   31/05/2025")
+             << QStringLiteral("TOTALE VOCI IN ELENCO      2")
+             << QStringLiteral("MEDIA GRADIMENTO:          7,33")
+             << QStringLiteral("NUMERO VOTI:               7")
+             << QStringLiteral("SODDISFATTI (9-10):        42,9% (3)")
+             << QStringLiteral("NEUTRALI (7-8):            28,6% (2)")
+             << QStringLiteral("INSODDISFATTI (0-6):       28,6% (2)")
+             << QStringLiteral("CAMPIONE RIDOTTO: MENO DI 30 VOTI, PERCENTUALI POCO INDICATIVE");
+        const PreparedReport& report = env_->printedReports.first();
+        QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), body);
+        QStringList firstPage{QStringLiteral("Indice di Gradimento Caldaia")};
+        firstPage << simplified(body) << kFooter;
+        QCOMPARE(simplified(PdfText::lines(pdf, 1)), firstPage);
+
+        // Page two: the values behind both charts, as text.
+        const PreparedPage& charts = report.pages[1];
+        const QStringList counts{"0", "0", "0", "0", "1", "0", "1", "1", "1", "2", "1"};
+        QCOMPARE(charts.texts(InsightReport::kValoreBarra), counts);
+        QCOMPARE(charts.texts(InsightReport::kVoto),
+                 (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        QCOMPARE(charts.texts(InsightReport::kPeriodo),
+                 (QStringList{"mar 2025", "apr 2025", "mag 2025"}));
+        QCOMPARE(charts.texts(InsightReport::kValorePunto), (QStringList{"8,20", "6,00"}));
+        QCOMPARE(charts.texts(InsightReport::kTitolo),
+                 QStringList{QStringLiteral(
+                     "Indice di Gradimento Caldaia - distribuzione e andamento dei voti")});
+        QString missing;
+        QStringList words = QStringLiteral(
+                                "Indice di Gradimento Caldaia - distribuzione e "
+                                "andamento dei voti 42,9% (3) 28,6% (2) mar 2025 apr "
+                                "2025 mag 2025 8,20 6,00 Andamento per mese")
+                                .split(QLatin1Char(' '));
+        words << counts << QStringLiteral("10");
+        QVERIFY2(holdsWords(PdfText::text(pdf, 2), words, &missing), qPrintable(missing));
+
+        // Bars as tall as their counts (the 9 twice the others); the line through March
+        // (8,20) and May (6,00) stands where the scale puts those values.
+        QList<double> heights;
+        QList<QPointF> line;
+        for (const PreparedItem& item : charts.items) {
+            if (item.objectName == InsightReport::kBarra) heights << item.rect.height();
+            if (item.objectName == InsightReport::kAndamento) line = item.points;
+        }
+        QCOMPARE(heights.size(), 6);
+        for (int i : {0, 1, 2, 3, 5}) QCOMPARE(heights[i], heights[0]);
+        QCOMPARE(heights[4], 2 * heights[0]);
+        double scaleAt0 = 0;
+        double scaleAt10 = 0;
+        for (const PreparedItem& item : charts.items) {
+            if (item.objectName != QLatin1String("txtScalaMedie")) continue;
+            if (item.text == QLatin1String("0")) scaleAt0 = item.rect.center().y();
+            if (item.text == QLatin1String("10")) scaleAt10 = item.rect.center().y();
+        }
+        QVERIFY(scaleAt10 < scaleAt0);
+        QCOMPARE(line.size(), 2);
+        QVERIFY(line[1].x() > line[0].x());
+        QVERIFY(qAbs(line[0].y() - (scaleAt0 + 0.82 * (scaleAt10 - scaleAt0))) < 1e-6);
+        QVERIFY(qAbs(line[1].y() - (scaleAt0 + 0.60 * (scaleAt10 - scaleAt0))) < 1e-6);
     }
 
     void aSummaryOfEverySubjectPrintsTheDashes() {

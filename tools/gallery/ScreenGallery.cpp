@@ -114,13 +114,15 @@ QList<ScreenShot> renderMainScreens() {
     }
 
     {
-        frmMenuRiepCosti->lblDataInizio->setText(QStringLiteral("01/01/2019"));
-        frmMenuRiepCosti->lblDataFine->setText(QStringLiteral("31/12/2026"));
-        frmMenuRiepCosti->txtCliente->setText(QStringLiteral("caldaia"));
+        // Two years of every product: enough scores for the charts to show a real spread.
+        frmMenuRiepCosti->lblDataInizio->setText(QStringLiteral("01/01/2024"));
+        frmMenuRiepCosti->lblDataFine->setText(QStringLiteral("31/12/2025"));
+        frmMenuRiepCosti->txtCliente->clear();
         TfrmRiepCosti summary(frmMenuRiepCosti);
-        shots.append({QStringLiteral("summary"),
-                      QStringLiteral("Il riepilogo dell'indice di gradimento di un servizio"),
-                      grabScreen(&summary, kMainSize)});
+        shots.append(
+            {QStringLiteral("summary"),
+             QStringLiteral("Il riepilogo dell'indice di gradimento di prodotti e servizi"),
+             grabScreen(&summary, kMainSize)});
     }
 
     destroyScreens();

@@ -1,0 +1,342 @@
+#include "indices/InsightPanel.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "indices/RankingModel.h"
+#include "indices/SummaryBuilder.h"
+#include "lists/ListScreenParts.h"
+
+namespace {
+
+using ListScreenParts::textFont;
+
+const QColor kDissatisfied(0xC6, 0x28, 0x28);
+const QColor kNeutral(0xF2, 0xA9, 0x00);
+const QColor kSatisfied(0x2E, 0x7D, 0x32);
+const QColor kTrend(0x1F, 0x3A, 0x5F);
+
+// Enough period labels to follow the axis without their overlapping on a narrow chart.
+constexpr int kMaxPeriodLabels = 4;
+// Beyond this many points their value labels would run into each other.
+constexpr int kMaxPointLabels = 16;
+
+QLabel* label(const QString& objectName, const QString& text, QWidget* parent, bool bold,
+              const QColor& color = QColor()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setFont(textFont(11, bold));
+    if (color.isValid()) {
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, color);
+        l->setPalette(palette);
+    }
+    return l;
+}
+
+QChart* newChart() {
+    auto* chart = new QChart;
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    chart->setLocalizeNumbers(true);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
+QChartView* chartView(const QString& objectName, const QString& name, QChart* chart,
+                      QWidget* parent) {
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(objectName);
+    view->setAccessibleName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    // The view takes the focus for the chart; its drawing surface needs none of its own.
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
+    view->setMinimumSize(280, 220);
+    return view;
+}
+
+QFont axisFont(bool bold = false) {
+    QFont f = textFont(9, bold);
+    return f;
+}
+
+}  // namespace
+
+InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("panAnalisi"));
+    setAccessibleName(QStringLiteral("Analisi dei voti"));
+
+    auto* title = label(QStringLiteral("titAnalisi"), QStringLiteral("Analisi dei voti"), this,
+                        true, QColor(0x1F, 0x3A, 0x5F));
+    infNumeroVoti =
+        label(QStringLiteral("infNumeroVoti"), QStringLiteral("Numero di voti:"), this, true);
+    lblNumeroVoti = label(QStringLiteral("lblNumeroVoti"), QStringLiteral("0"), this, true);
+    infSoddisfatti = label(QStringLiteral("infSoddisfatti"),
+                           QStringLiteral("Soddisfatti (voti 9 e 10):"), this, false);
+    lblSoddisfatti =
+        label(QStringLiteral("lblSoddisfatti"), QStringLiteral("0,0% (0)"), this, true, kSatisfied);
+    infNeutrali =
+        label(QStringLiteral("infNeutrali"), QStringLiteral("Neutrali (voti 7 e 8):"), this, false);
+    lblNeutrali = label(QStringLiteral("lblNeutrali"), QStringLiteral("0,0% (0)"), this, true,
+                        QColor(0xB0, 0x6E, 0x00));
+    infInsoddisfatti = label(QStringLiteral("infInsoddisfatti"),
+                             QStringLiteral("Insoddisfatti (voti da 0 a 6):"), this, false);
+    lblInsoddisfatti = label(QStringLiteral("lblInsoddisfatti"), QStringLiteral("0,0% (0)"), this,
+                             true, kDissatisfied);
+    const std::pair<QLabel*, QLabel*> rows[] = {{infNumeroVoti, lblNumeroVoti},
+                                                {infSoddisfatti, lblSoddisfatti},
+                                                {infNeutrali, lblNeutrali},
+                                                {infInsoddisfatti, lblInsoddisfatti}};
+    for (const auto& [caption, value] : rows) {
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setAccessibleName(caption->text());
+        caption->setBuddy(value);
+    }
+    lblCampionePiccolo = label(QStringLiteral("lblCampionePiccolo"), QString(), this, false,
+                               QColor(0xB0, 0x4A, 0x00));
+    lblCampionePiccolo->setWordWrap(true);
+    lblCampionePiccolo->setAccessibleName(QStringLiteral("Nota sul campione"));
+    lblCampionePiccolo->hide();
+    lblLetturaInterrotta = label(QStringLiteral("lblLetturaInterrotta"),
+                                 QStringLiteral("Lettura dell'archivio interrotta: le cifre "
+                                                "riguardano le schede lette fino a quel punto."),
+                                 this, false, kDissatisfied);
+    lblLetturaInterrotta->setWordWrap(true);
+    lblLetturaInterrotta->setAccessibleName(QStringLiteral("Avviso di lettura interrotta"));
+    lblLetturaInterrotta->hide();
+
+    tabAnalisi = new QTabWidget(this);
+    tabAnalisi->setObjectName(QStringLiteral("tabAnalisi"));
+    tabAnalisi->setAccessibleName(QStringLiteral("Grafici e classifica"));
+    tabAnalisi->setFont(textFont(10));
+    buildDistribution();
+    buildTrend();
+
+    auto* rankingPage = new QWidget(tabAnalisi);
+    rankingPage->setObjectName(QStringLiteral("panClassifica"));
+    const bool products = kind == IndexKind::ProdottiServizi;
+    ranking = new RankingModel(
+        products ? QStringLiteral("Prodotto o servizio") : QStringLiteral("Dipendente"), this);
+    grdClassifica = new QTableView(rankingPage);
+    grdClassifica->setObjectName(QStringLiteral("grdClassifica"));
+    grdClassifica->setAccessibleName(products ? QStringLiteral("Classifica dei prodotti e servizi")
+                                              : QStringLiteral("Classifica dei dipendenti"));
+    grdClassifica->setModel(ranking);
+    grdClassifica->setFont(textFont(10));
+    grdClassifica->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdClassifica->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdClassifica->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdClassifica->setAlternatingRowColors(true);
+    grdClassifica->verticalHeader()->hide();
+    grdClassifica->verticalHeader()->setDefaultSectionSize(22);
+    QHeaderView* header = grdClassifica->horizontalHeader();
+    header->setSectionResizeMode(RankingModel::Subject, QHeaderView::Stretch);
+    for (int column :
+         {int(RankingModel::Count), int(RankingModel::Average), int(RankingModel::Note)}) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    header->setSortIndicator(RankingModel::Average, Qt::DescendingOrder);
+    grdClassifica->setSortingEnabled(true);
+    lblClassificaAssente = new QLabel(
+        products ? QStringLiteral("La classifica riguarda tutti i prodotti e servizi: lasciare in "
+                                  "bianco il campo di ricerca per vederla.")
+                 : QStringLiteral("La classifica riguarda tutti i dipendenti: lasciare in bianco "
+                                  "il campo di ricerca per vederla."),
+        rankingPage);
+    lblClassificaAssente->setObjectName(QStringLiteral("lblClassificaAssente"));
+    lblClassificaAssente->setAccessibleName(lblClassificaAssente->text());
+    lblClassificaAssente->setFont(textFont(10));
+    lblClassificaAssente->setWordWrap(true);
+    lblClassificaAssente->setAlignment(Qt::AlignCenter);
+    lblClassificaAssente->setMargin(16);
+    lblClassificaAssente->hide();
+    auto* rankingLayout = new QVBoxLayout(rankingPage);
+    rankingLayout->setContentsMargins(2, 2, 2, 2);
+    rankingLayout->addWidget(grdClassifica);
+    rankingLayout->addWidget(lblClassificaAssente);
+
+    tabAnalisi->addTab(chvDistribuzione, QStringLiteral("Distribuzione dei voti"));
+    tabAnalisi->addTab(chvAndamento, QStringLiteral("Andamento"));
+    tabAnalisi->addTab(rankingPage, QStringLiteral("Classifica"));
+
+    auto* figures = new QGridLayout;
+    figures->setHorizontalSpacing(12);
+    figures->setVerticalSpacing(2);
+    for (int row = 0; row < 4; ++row) {
+        figures->addWidget(rows[row].first, row, 0);
+        figures->addWidget(rows[row].second, row, 1);
+    }
+    figures->setColumnStretch(0, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(title);
+    layout->addLayout(figures);
+    layout->addWidget(lblCampionePiccolo);
+    layout->addWidget(lblLetturaInterrotta);
+    layout->addSpacing(4);
+    layout->addWidget(tabAnalisi, 1);
+}
+
+void InsightPanel::buildDistribution() {
+    QChart* chart = newChart();
+    barInsoddisfatti = new QBarSet(QStringLiteral("Insoddisfatti"));
+    barNeutrali = new QBarSet(QStringLiteral("Neutrali"));
+    barSoddisfatti = new QBarSet(QStringLiteral("Soddisfatti"));
+    barInsoddisfatti->setColor(kDissatisfied);
+    barNeutrali->setColor(kNeutral);
+    barSoddisfatti->setColor(kSatisfied);
+    auto* series = new QStackedBarSeries;
+    series->setName(QStringLiteral("Voti"));
+    series->setBarWidth(0.7);
+    for (QBarSet* set : {barInsoddisfatti, barNeutrali, barSoddisfatti}) {
+        set->setBorderColor(set->color());
+        for (int score = 0; score <= 10; ++score) set->append(0);
+        series->append(set);
+    }
+    chart->addSeries(series);
+
+    axVoti = new QBarCategoryAxis;
+    for (int score = 0; score <= 10; ++score) axVoti->append(QString::number(score));
+    axVoti->setTitleText(QStringLiteral("Voto"));
+    axConteggi = new QValueAxis;
+    axConteggi->setTitleText(QStringLiteral("Numero di voti"));
+    axConteggi->setLabelFormat(QStringLiteral("%.0f"));
+    axConteggi->setRange(0, 5);
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(axVoti), static_cast<QAbstractAxis*>(axConteggi)}) {
+        axis->setLabelsFont(axisFont());
+        axis->setTitleFont(axisFont(true));
+    }
+    chart->addAxis(axVoti, Qt::AlignBottom);
+    chart->addAxis(axConteggi, Qt::AlignLeft);
+    series->attachAxis(axVoti);
+    series->attachAxis(axConteggi);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(axisFont());
+    chvDistribuzione = chartView(QStringLiteral("chvDistribuzione"),
+                                 QStringLiteral("Distribuzione dei voti"), chart, this);
+}
+
+void InsightPanel::buildTrend() {
+    QChart* chart = newChart();
+    serAndamento = new QLineSeries;
+    serAndamento->setName(QStringLiteral("Media dei voti"));
+    serAndamento->setColor(kTrend);
+    serAndamento->setPointsVisible(true);
+    serAndamento->setMarkerSize(6);
+    serAndamento->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    serAndamento->setPointLabelsFont(axisFont());
+    serAndamento->setPointLabelsClipping(false);
+    chart->addSeries(serAndamento);
+    axPeriodi = new QCategoryAxis;
+    axPeriodi->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axPeriodi->setTitleText(QStringLiteral("Mese"));
+    axMedie = new QValueAxis;
+    axMedie->setRange(0, 10);
+    axMedie->setTickCount(6);
+    axMedie->setLabelFormat(QStringLiteral("%.0f"));
+    axMedie->setTitleText(QStringLiteral("Media dei voti"));
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(axPeriodi), static_cast<QAbstractAxis*>(axMedie)}) {
+        axis->setLabelsFont(axisFont());
+        axis->setTitleFont(axisFont(true));
+    }
+    chart->addAxis(axPeriodi, Qt::AlignBottom);
+    chart->addAxis(axMedie, Qt::AlignLeft);
+    serAndamento->attachAxis(axPeriodi);
+    serAndamento->attachAxis(axMedie);
+    chart->legend()->hide();
+    chvAndamento = chartView(QStringLiteral("chvAndamento"),
+                             QStringLiteral("Andamento della media dei voti"), chart, this);
+}
+
+void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
+    lblNumeroVoti->setText(QString::number(insight.scores));
+    lblSoddisfatti->setText(insight.segmentText(insight.satisfied));
+    lblNeutrali->setText(insight.segmentText(insight.neutral));
+    lblInsoddisfatti->setText(insight.segmentText(insight.dissatisfied));
+    if (insight.scores == 0) {
+        lblCampionePiccolo->setText(QStringLiteral("Nessun voto da analizzare."));
+    } else if (insight.smallSample()) {
+        lblCampionePiccolo->setText(
+            QStringLiteral("Campione ridotto: meno di %1 voti, le percentuali sono poco "
+                           "indicative.")
+                .arg(Summary::kSmallSample));
+    } else {
+        lblCampionePiccolo->clear();
+    }
+    lblCampionePiccolo->setVisible(!lblCampionePiccolo->text().isEmpty());
+    lblLetturaInterrotta->setVisible(!complete);
+
+    // Distribution: each bar in the colour of its segment.
+    int highest = 0;
+    for (int score = 0; score <= 10; ++score) {
+        const int count = insight.distribution[std::size_t(score)];
+        highest = std::max(highest, count);
+        barInsoddisfatti->replace(score, score <= 6 ? count : 0);
+        barNeutrali->replace(score, score == 7 || score == 8 ? count : 0);
+        barSoddisfatti->replace(score, score >= 9 ? count : 0);
+    }
+    axConteggi->setRange(0, std::max(highest, 5));
+    axConteggi->applyNiceNumbers();
+
+    // Trend: one point per period with scores; periods without keep their place on the axis.
+    const qsizetype n = insight.periods.size();
+    switch (insight.unit) {
+        case Summary::PeriodUnit::Day:
+            axPeriodi->setTitleText(QStringLiteral("Giorno"));
+            break;
+        case Summary::PeriodUnit::Month:
+            axPeriodi->setTitleText(QStringLiteral("Mese"));
+            break;
+        case Summary::PeriodUnit::Year:
+            axPeriodi->setTitleText(QStringLiteral("Anno"));
+            break;
+    }
+    for (const QString& old : axPeriodi->categoriesLabels()) axPeriodi->remove(old);
+    const qsizetype step = std::max<qsizetype>(1, (n + kMaxPeriodLabels - 1) / kMaxPeriodLabels);
+    for (qsizetype i = 0; i < n; i += step) axPeriodi->append(insight.periods[i].label, double(i));
+    // The room of the first label reaches back as far as the others'.
+    axPeriodi->setStartValue(-double(step));
+    axPeriodi->setRange(-0.5, std::max<double>(0.5, double(n) - 0.5));
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Summary::Period& period = insight.periods[i];
+        if (period.count == 0) continue;
+        points.append(
+            QPointF(double(i), Summary::roundHalfUpHundredths(period.total / period.count)));
+    }
+    serAndamento->replace(points);
+    // What the charts show, for those who cannot see them.
+    QStringList bars;
+    for (int score = 0; score <= 10; ++score)
+        bars << QStringLiteral("voto %1: %2")
+                    .arg(score)
+                    .arg(insight.distribution[std::size_t(score)]);
+    chvDistribuzione->setAccessibleDescription(bars.join(QStringLiteral("; ")));
+    QStringList averages;
+    for (const Summary::Period& period : insight.periods) {
+        if (period.count > 0) averages << period.label + QStringLiteral(": ") + period.averageText;
+    }
+    chvAndamento->setAccessibleDescription(averages.join(QStringLiteral("; ")));
+    serAndamento->setPointLabelsVisible(points.size() <= kMaxPointLabels);
+
+    ranking->setSubjects(insight.subjects);
+    grdClassifica->setVisible(insight.ranked);
+    lblClassificaAssente->setVisible(!insight.ranked);
+}

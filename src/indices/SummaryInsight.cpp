@@ -1,0 +1,187 @@
+#include "indices/SummaryInsight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "archive/Windows1252.h"
+#include "indices/SummaryBuilder.h"
+
+namespace Summary {
+
+namespace {
+
+constexpr int kMaxDays = 31;
+constexpr int kMaxMonths = 120;
+
+int yearOf(int key) {
+    return key / 10000;
+}
+int monthOf(int key) {
+    return key / 100 % 100;
+}
+int dayOf(int key) {
+    return key % 100;
+}
+
+// Days since a fixed origin for a proleptic Gregorian date; cheaper per card than a QDate.
+qint64 dayNumber(int year, int month, int day) {
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = int(year - era * 400);
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra;
+}
+
+QDate dateOf(int key) {
+    return QDate(yearOf(key), monthOf(key), dayOf(key));
+}
+
+}  // namespace
+
+QString shareText(int part, int whole) {
+    if (whole <= 0) return QStringLiteral("0,0%");
+    // Tenths of a percent, rounded half up in whole numbers so that no tie is lost to binary.
+    const qint64 tenths = (qint64(part) * 2000 + whole) / (qint64(whole) * 2);
+    return QStringLiteral("%1,%2%").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString monthAbbreviation(int month) {
+    static const char* const names[] = {"gen", "feb", "mar", "apr", "mag", "giu",
+                                        "lug", "ago", "set", "ott", "nov", "dic"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
+PeriodUnit periodUnitFor(const QDate& start, const QDate& end) {
+    if (start.daysTo(end) < kMaxDays) return PeriodUnit::Day;
+    const int months = (end.year() - start.year()) * 12 + end.month() - start.month() + 1;
+    return months <= kMaxMonths ? PeriodUnit::Month : PeriodUnit::Year;
+}
+
+QString Insight::segmentText(int count) const {
+    return QStringLiteral("%1 (%2)").arg(shareText(count, scores)).arg(count);
+}
+
+QStringList Insight::reportLines(int captionWidth) const {
+    auto caption = [&](const char* text) {
+        return QString::fromLatin1(text).leftJustified(captionWidth, QLatin1Char(' '));
+    };
+    QStringList lines;
+    lines << caption("NUMERO VOTI:") + QString::number(scores);
+    lines << caption("SODDISFATTI (9-10):") + segmentText(satisfied);
+    lines << caption("NEUTRALI (7-8):") + segmentText(neutral);
+    lines << caption("INSODDISFATTI (0-6):") + segmentText(dissatisfied);
+    if (smallSample()) {
+        lines << QStringLiteral("CAMPIONE RIDOTTO: MENO DI %1 VOTI, PERCENTUALI POCO INDICATIVE")
+                     .arg(kSmallSample);
+    }
+    return lines;
+}
+
+InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optional<int> endKey,
+                                       bool ranked) {
+    insight_.ranked = ranked;
+    if (!startKey || !endKey || *endKey < *startKey) return;
+    const QDate start = dateOf(*startKey);
+    const QDate end = dateOf(*endKey);
+    startKey_ = *startKey;
+    startJulian_ = dayNumber(start.year(), start.month(), start.day());
+    startMonth_ = start.year() * 12 + start.month() - 1;
+    startYear_ = start.year();
+    insight_.unit = periodUnitFor(start, end);
+    switch (insight_.unit) {
+        case PeriodUnit::Day:
+            for (QDate d = start; d <= end; d = d.addDays(1)) {
+                insight_.periods.append({d, d.toString(QStringLiteral("dd/MM")), 0, 0, {}});
+            }
+            break;
+        case PeriodUnit::Month:
+            for (QDate d(start.year(), start.month(), 1); d <= end; d = d.addMonths(1)) {
+                insight_.periods.append(
+                    {d,
+                     monthAbbreviation(d.month()) + QLatin1Char(' ') + QString::number(d.year()),
+                     0,
+                     0,
+                     {}});
+            }
+            break;
+        case PeriodUnit::Year:
+            for (int year = start.year(); year <= end.year(); ++year) {
+                insight_.periods.append({QDate(year, 1, 1), QString::number(year), 0, 0, {}});
+            }
+            break;
+    }
+    periodCounts_.assign(std::size_t(insight_.periods.size()), 0);
+    periodTotals_.assign(std::size_t(insight_.periods.size()), 0.0);
+}
+
+int InsightAccumulator::periodIndex(int dateKey) const {
+    switch (insight_.unit) {
+        case PeriodUnit::Day:
+            return int(dayNumber(yearOf(dateKey), monthOf(dateKey), dayOf(dateKey)) - startJulian_);
+        case PeriodUnit::Month:
+            return yearOf(dateKey) * 12 + monthOf(dateKey) - 1 - startMonth_;
+        case PeriodUnit::Year:
+            return yearOf(dateKey) - startYear_;
+    }
+    return -1;
+}
+
+void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) {
+    ++insight_.scores;
+    // Segments go by value, so a score such as 8,5 or one out of range still counts in one;
+    // only whole scores from 0 to 10 have a bar of the distribution.
+    if (score >= 9)
+        ++insight_.satisfied;
+    else if (score >= 7)
+        ++insight_.neutral;
+    else
+        ++insight_.dissatisfied;
+    if (score >= 0 && score <= 10 && score == std::floor(score)) {
+        ++insight_.distribution[std::size_t(score)];
+    }
+
+    const int period = periodIndex(dateKey);
+    if (period >= 0 && std::size_t(period) < periodCounts_.size()) {
+        ++periodCounts_[std::size_t(period)];
+        periodTotals_[std::size_t(period)] += score;
+    }
+
+    if (!insight_.ranked) return;
+    const std::string_view key(subject.data(), std::size_t(subject.size()));
+    auto found = groupIndex_.find(key);
+    if (found == groupIndex_.end()) {
+        names_.emplace_back(key);
+        found = groupIndex_.emplace(std::string_view(names_.back()), int(groups_.size())).first;
+        groups_.push_back({});
+    }
+    Group& group = groups_[std::size_t(found->second)];
+    ++group.count;
+    group.total += score;
+}
+
+Insight InsightAccumulator::finish() {
+    for (qsizetype i = 0; i < insight_.periods.size(); ++i) {
+        Period& period = insight_.periods[i];
+        period.count = periodCounts_[std::size_t(i)];
+        period.total = periodTotals_[std::size_t(i)];
+        if (period.count > 0) period.averageText = averageText(period.total, period.count);
+    }
+    insight_.subjects.reserve(qsizetype(groups_.size()));
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        const Group& group = groups_[i];
+        Subject subject;
+        subject.name =
+            fromWindows1252(QByteArrayView(names_[i].data(), qsizetype(names_[i].size())));
+        subject.count = group.count;
+        subject.total = group.total;
+        subject.average = roundHalfUpHundredths(group.total / group.count);
+        subject.averageText = averageText(group.total, group.count);
+        insight_.subjects.append(std::move(subject));
+    }
+    Insight done = std::move(insight_);
+    insight_ = Insight{};
+    return done;
+}
+
+}  // namespace Summary

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// How the scores of a summary spread and move: the distribution, the satisfied, neutral and
+// dissatisfied segments, the average per period of the interval and, for a summary of every
+// subject, the ranking of the products and services (or employees). Gathered card by card in
+// the summary building's own pass over the archive.
+namespace Summary {
+
+// Below this many scores the figures are a small sample and say so.
+inline constexpr int kSmallSample = 30;
+
+enum class PeriodUnit { Day, Month, Year };
+
+struct Period {
+    QDate first;    // the first day it covers
+    QString label;  // "15/03", "gen 2025" or "2025"
+    int count = 0;
+    double total = 0;
+    QString averageText;  // as the summary's average; empty when the period has no scores
+};
+
+struct Subject {
+    QString name;  // the trimmed product or service (or employee) as stored
+    int count = 0;
+    double total = 0;
+    double average = 0;  // rounded to hundredths, as averageText shows it
+    QString averageText;
+    bool smallSample() const { return count < kSmallSample; }
+};
+
+struct Insight {
+    // Whole scores 0 to 10; a score with a fraction or out of range has no bar.
+    std::array<int, 11> distribution{};
+    int scores = 0;
+    int satisfied = 0;     // 9 and above
+    int neutral = 0;       // 7 up to 9
+    int dissatisfied = 0;  // below 7
+    PeriodUnit unit = PeriodUnit::Month;
+    QList<Period> periods;    // every period of the interval, in order
+    bool ranked = false;      // the summary covers every subject, so the ranking is there
+    QList<Subject> subjects;  // in order of their first card
+
+    bool smallSample() const { return scores < kSmallSample; }
+    // "42,9% (3)": the share of the scores and their number.
+    QString segmentText(int count) const;
+    // The segment lines of the printed summary, captions padded to `captionWidth`.
+    QStringList reportLines(int captionWidth) const;
+};
+
+// `part` out of `whole` as a percentage rounded half up to one decimal, with a decimal comma:
+// "42,9%". "0,0%" when there is nothing to share.
+QString shareText(int part, int whole);
+
+// The unit the periods of an interval take: days up to 31 days, months up to ten years,
+// years beyond (a chart of hundreds of months is no longer readable).
+PeriodUnit periodUnitFor(const QDate& start, const QDate& end);
+
+// "gen", "feb", ... for 1 to 12.
+QString monthAbbreviation(int month);
+
+// Fed by the summary building with each listed card whose score could be read. Nothing in
+// add() allocates except for a subject seen for the first time.
+class InsightAccumulator {
+public:
+    // Dates as DateText keys (yyyymmdd); without both, or with the start after the end, no
+    // periods are made. `ranked` when the summary has no search text.
+    InsightAccumulator(std::optional<int> startKey, std::optional<int> endKey, bool ranked);
+
+    // `subject` is the trimmed stored field, Windows-1252; ignored unless ranked.
+    void add(int dateKey, double score, QByteArrayView subject);
+
+    Insight finish();
+
+private:
+    int periodIndex(int dateKey) const;
+
+    Insight insight_;
+    int startKey_ = 0;
+    qint64 startJulian_ = 0;
+    int startMonth_ = 0;  // year * 12 + month - 1
+    int startYear_ = 0;
+    std::vector<int> periodCounts_;
+    std::vector<double> periodTotals_;
+    struct Group {
+        int count = 0;
+        double total = 0;
+    };
+    // Keys point into `names_`, whose strings never move once added.
+    std::deque<std::string> names_;
+    std::unordered_map<std::string_view, int> groupIndex_;
+    std::vector<Group> groups_;
+};
+
+}  // namespace Summary
