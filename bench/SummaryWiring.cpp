@@ -1,8 +1,7 @@
-#include "SummaryHook.h"
-
 #include <QLabel>
 #include <QLineEdit>
 
+#include "SummaryHook.h"
 #include "app/Screens.h"
 #include "indices/IntervalScreen.h"
 #include "indices/SummaryBuilder.h"
@@ -37,8 +36,8 @@ TIntervalScreen* preparedIntervalScreen(const Request& request) {
 }  // namespace
 
 Result build(const QString& archivePath, const Request& request) {
-    const Summary::Result summary = Summary::build(
-        indexKind(request.kind), archivePath, {request.text, request.start, request.end});
+    const Summary::Result summary = Summary::build(indexKind(request.kind), archivePath,
+                                                   {request.text, request.start, request.end});
     return Result{summary.lines.size(), summary.averageText};
 }
 

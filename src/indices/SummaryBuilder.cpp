@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <cmath>
-#include <exception>
+#include <vector>
 
 #include "archive/ArchivioSondaggi.h"
 #include "archive/DateText.h"
+#include "archive/PartedScan.h"
 #include "archive/TextRules.h"
 #include "lists/CardSearch.h"
 
@@ -54,7 +55,9 @@ std::optional<double> score(qsizetype length, At at) {
 
 }  // namespace
 
-std::optional<QDate> parseDayMonthYear(QStringView text) { return DateText::parse(text); }
+std::optional<QDate> parseDayMonthYear(QStringView text) {
+    return DateText::parse(text);
+}
 
 std::optional<double> parseScore(QStringView text) {
     return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
@@ -92,6 +95,10 @@ QString averageText(double total, qsizetype count) {
 }
 
 Result build(IndexKind kind, const QString& archivePath, const Request& request) {
+    return buildInParts(kind, archivePath, request, PartedScan::partsFor(archivePath));
+}
+
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts) {
     const IndexKindInfo& info = indexKindInfo(kind);
     Result result;
     const QString search = TextRules::trim(request.searchText);
@@ -103,42 +110,56 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
     const std::optional<int> start = DateText::key(TextRules::trimmedView(request.startDate));
     const std::optional<int> end = DateText::key(TextRules::trimmedView(request.endDate));
 
-    InsightAccumulator insight(start, end, result.filterCount == 0);
     const bool ranked = result.filterCount == 0;
-    bool stopped = false;
-    try {
-        TArchivioSondaggi archive(archivePath);
-        archive.OpenOrCreate();
-        archive.ScanAll([&](const TSchedaSondaggio& record, qint32) {
-            if (result.filterCount != 0 &&
-                !(needle &&
-                  CardSearch::containsLowerAZ(rawField(record, info.searchedField), *needle))) {
+    // What one part of the archive gives; the parts are joined in archive order below.
+    struct Part {
+        CardLines lines;
+        std::vector<double> scores;  // for a running total added up in archive order
+        InsightAccumulator insight;
+        bool stopped = false;
+    };
+    PartedScan::Outcome<Part> outcome = PartedScan::run<Part>(
+        archivePath, parts,
+        [&] {
+            return Part{{},
+                        {},
+                        InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
+                        false};
+        },
+        [&](Part& part, const TSchedaSondaggio& record, qint32) {
+            if (!ranked && !(needle && CardSearch::containsLowerAZ(
+                                           rawField(record, info.searchedField), *needle))) {
                 return true;
             }
             const std::optional<int> date =
                 DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
             if (!start || !end || !date) {
-                stopped = true;
+                part.stopped = true;
                 return false;
             }
             if (*date < *start || *end < *date) return true;
-            result.lines.append(record);
+            part.lines.append(record);
             const QByteArrayView text = CardLine::trimmedBytes(rawField(record, info.scoreField));
             const std::optional<double> value =
                 score(text.size(), [&](qsizetype i) { return char16_t(quint8(text[i])); });
             if (!value) {
-                stopped = true;
+                part.stopped = true;
                 return false;
             }
-            result.total += *value;
-            insight.add(*date, *value,
-                        ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
-                               : QByteArrayView());
+            part.scores.push_back(*value);
+            part.insight.add(*date, *value,
+                             ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
+                                    : QByteArrayView());
             return true;
         });
-        archive.Close();
-    } catch (const std::exception&) {
-        stopped = true;
+
+    bool stopped = bool(outcome.failure);
+    InsightAccumulator insight(start, end, ranked);
+    for (Part& part : outcome.states) {
+        result.lines.append(std::move(part.lines));
+        for (double value : part.scores) result.total += value;
+        insight.merge(std::move(part.insight));
+        stopped = stopped || part.stopped;
     }
     result.insight = insight.finish();
     if (stopped) return result;

@@ -41,7 +41,12 @@ struct Result {
 
 // Builds the summary from the archive at `archivePath` (created empty when missing). Never
 // throws and never reports: a failure only shows in `complete`.
+// A large archive is read in parts at once, one per processor.
 Result build(IndexKind kind, const QString& archivePath, const Request& request);
+
+// The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size.
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request,
+                    int parts);
 
 // Whether the text is a real calendar date written "dd/mm/yyyy": two-digit day and month,
 // four-digit year from 0001 to 9999, only "/" between them. Nothing else is accepted.

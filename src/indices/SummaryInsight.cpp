@@ -79,7 +79,8 @@ QStringList Insight::reportLines(int captionWidth) const {
 }
 
 InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optional<int> endKey,
-                                       bool ranked) {
+                                       bool ranked, Mode mode)
+    : mode_(mode) {
     insight_.ranked = ranked;
     if (!startKey || !endKey || *endKey < *startKey) return;
     const QDate start = dateOf(*startKey);
@@ -128,6 +129,16 @@ int InsightAccumulator::periodIndex(int dateKey) const {
 }
 
 void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) {
+    const int group = insight_.ranked
+                          ? groupOf(std::string_view(subject.data(), std::size_t(subject.size())))
+                          : -1;
+    if (mode_ == Mode::Deferred)
+        pending_.push_back({dateKey, group, score});
+    else
+        apply(dateKey, score, group);
+}
+
+void InsightAccumulator::apply(int dateKey, double score, int group) {
     ++insight_.scores;
     // Segments go by value, so a score such as 8,5 or one out of range still counts in one;
     // only whole scores from 0 to 10 have a bar of the distribution.
@@ -147,17 +158,28 @@ void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) 
         periodTotals_[std::size_t(period)] += score;
     }
 
-    if (!insight_.ranked) return;
-    const std::string_view key(subject.data(), std::size_t(subject.size()));
+    if (group < 0) return;
+    Group& g = groups_[std::size_t(group)];
+    ++g.count;
+    g.total += score;
+}
+
+int InsightAccumulator::groupOf(std::string_view key) {
     auto found = groupIndex_.find(key);
     if (found == groupIndex_.end()) {
         names_.emplace_back(key);
         found = groupIndex_.emplace(std::string_view(names_.back()), int(groups_.size())).first;
         groups_.push_back({});
     }
-    Group& group = groups_[std::size_t(found->second)];
-    ++group.count;
-    group.total += score;
+    return found->second;
+}
+
+void InsightAccumulator::merge(InsightAccumulator&& later) {
+    // Subjects keep the order of their first card: those new here come after those known.
+    std::vector<int> groups(later.groups_.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) groups[i] = groupOf(later.names_[i]);
+    for (const Pending& card : later.pending_)
+        apply(card.dateKey, card.score, card.group < 0 ? -1 : groups[std::size_t(card.group)]);
 }
 
 Insight InsightAccumulator::finish() {

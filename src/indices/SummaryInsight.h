@@ -72,19 +72,38 @@ PeriodUnit periodUnitFor(const QDate& start, const QDate& end);
 QString monthAbbreviation(int month);
 
 // Fed by the summary building with each listed card whose score could be read. Nothing in
-// add() allocates except for a subject seen for the first time.
+// add() allocates except for a subject seen for the first time (and, when deferred, the list
+// of cards to add).
 class InsightAccumulator {
 public:
+    enum class Mode {
+        Immediate,
+        // For one part of an archive read in parts: add() only finds the card's subject and
+        // keeps the card for merge(), which adds the cards in archive order, so every total
+        // comes out exactly as one scan adds it (scores such as 0,1 are not exact).
+        Deferred,
+    };
+
     // Dates as DateText keys (yyyymmdd); without both, or with the start after the end, no
     // periods are made. `ranked` when the summary has no search text.
-    InsightAccumulator(std::optional<int> startKey, std::optional<int> endKey, bool ranked);
+    InsightAccumulator(std::optional<int> startKey, std::optional<int> endKey, bool ranked,
+                       Mode mode = Mode::Immediate);
 
     // `subject` is the trimmed stored field, Windows-1252; ignored unless ranked.
     void add(int dateKey, double score, QByteArrayView subject);
 
+    // Adds the cards that a deferred `later` (made for the same interval) was given, after
+    // those given to this one; `later` is spent.
+    void merge(InsightAccumulator&& later);
+
     Insight finish();
 
 private:
+    // The group of a subject, made when it is first seen.
+    int groupOf(std::string_view key);
+    // `group`: the subject's group, or -1 when not ranked.
+    void apply(int dateKey, double score, int group);
+
     int periodIndex(int dateKey) const;
 
     Insight insight_;
@@ -102,6 +121,13 @@ private:
     std::deque<std::string> names_;
     std::unordered_map<std::string_view, int> groupIndex_;
     std::vector<Group> groups_;
+    struct Pending {
+        int dateKey;
+        int group;
+        double score;
+    };
+    Mode mode_ = Mode::Immediate;
+    std::vector<Pending> pending_;  // deferred: the cards given, in order
 };
 
 }  // namespace Summary

@@ -330,6 +330,81 @@ private slots:
         }
     }
 
+    // Read in parts at once, the summary is the one a single scan gives: the same lines in the
+    // same order, the same running total to the last bit (scores such as 0,3 and 0,1 are not exact,
+    // so only adding them in archive order gives it), the same figures, and the same stop.
+    void partsGiveWhatOneScanGives_data() {
+        QTest::addColumn<IndexKind>("kind");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("badScoreAt");  // card index, -1: none
+        QTest::addColumn<int>("badDateAt");
+        QTest::addColumn<int>("parts");
+        for (int parts = 2; parts <= 4; ++parts) {
+            const QByteArray p = " (" + QByteArray::number(parts) + " parts)";
+            QTest::newRow("every subject" + p) << kProducts << "" << -1 << -1 << parts;
+            QTest::newRow("search text" + p) << kEmployees << "rossi" << -1 << -1 << parts;
+            QTest::newRow("bad score early" + p) << kProducts << "" << 7 << -1 << parts;
+            QTest::newRow("bad score late" + p) << kEmployees << "" << 590 << -1 << parts;
+            QTest::newRow("bad date in the middle" + p) << kProducts << "" << -1 << 301 << parts;
+        }
+    }
+    void partsGiveWhatOneScanGives() {
+        QFETCH(IndexKind, kind);
+        QFETCH(QString, search);
+        QFETCH(int, badScoreAt);
+        QFETCH(int, badDateAt);
+        QFETCH(int, parts);
+        const QStringList subjects{"Revisione caldaia", "Taglio e piega", "Rossi Mario",
+                                   "Bianchi Luca", "Consulenza"};
+        Cards cards;
+        for (int i = 0; i < 600; ++i) {
+            const QString date = QStringLiteral("%1/%2/%3")
+                                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                     .arg(2023 + i % 3);
+            // A score field holds two characters: ",3" is 0.3.
+            const QString score = i % 7 == 0   ? QStringLiteral(",3")
+                                  : i % 5 == 0 ? QStringLiteral(",1")
+                                               : QString::number(i % 11);
+            const QString subject = subjects[i % subjects.size()];
+            QString d = i == badDateAt ? QStringLiteral("30/02/2024") : date;
+            QString s = i == badScoreAt ? QStringLiteral("x") : score;
+            cards << indexCard(d, subject, s, subject, s);
+        }
+        writeArchive(archive_, cards);
+        const Summary::Request request{search, QStringLiteral("01/01/2023"),
+                                       QStringLiteral("30/06/2025")};
+        const Summary::Result one = Summary::buildInParts(kind, archive_, request, 1);
+        const Summary::Result many = Summary::buildInParts(kind, archive_, request, parts);
+
+        QCOMPARE(one.complete, badScoreAt < 0 && badDateAt < 0);
+        QVERIFY(one.lines.size() > 0);
+        QCOMPARE(linesOf(many.lines), linesOf(one.lines));
+        QCOMPARE(many.complete, one.complete);
+        // QCOMPARE would allow for rounding: here the bits must agree.
+        QVERIFY2(many.total == one.total, qPrintable(QString::number(many.total - one.total)));
+        QCOMPARE(many.averageText, one.averageText);
+        QCOMPARE(many.countText, one.countText);
+        const Summary::Insight& a = one.insight;
+        const Summary::Insight& b = many.insight;
+        QCOMPARE(b.distribution, a.distribution);
+        QCOMPARE(b.scores, a.scores);
+        QCOMPARE(b.satisfied, a.satisfied);
+        QCOMPARE(b.neutral, a.neutral);
+        QCOMPARE(b.dissatisfied, a.dissatisfied);
+        QCOMPARE(b.periods.size(), a.periods.size());
+        for (qsizetype i = 0; i < a.periods.size(); ++i) {
+            QCOMPARE(b.periods[i].count, a.periods[i].count);
+            QCOMPARE(b.periods[i].averageText, a.periods[i].averageText);
+        }
+        QCOMPARE(b.subjects.size(), a.subjects.size());
+        for (qsizetype i = 0; i < a.subjects.size(); ++i) {
+            QCOMPARE(b.subjects[i].name, a.subjects[i].name);
+            QCOMPARE(b.subjects[i].count, a.subjects[i].count);
+            QCOMPARE(b.subjects[i].averageText, a.subjects[i].averageText);
+        }
+    }
+
     void missingArchiveIsCreatedEmpty() {
         QVERIFY(!QFile::exists(archive_));
         const Summary::Result r = build(kProducts, QString(), "01/01/2025", "31/12/2025");
