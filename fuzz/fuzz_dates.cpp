@@ -7,39 +7,15 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
+#include "ReferenceCalendar.h"
 #include "archive/SchedaSondaggio.h"
 #include "register/DateRules.h"
 
 namespace {
 
-int digitsValue(QStringView text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9') return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
-bool leap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// "dd/mm/yyyy" naming a day of the Gregorian calendar in the years 0001 to 9999.
-bool reference(QStringView text) {
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/') return false;
-    const int day = digitsValue(text.mid(0, 2));
-    const int month = digitsValue(text.mid(3, 2));
-    const int year = digitsValue(text.mid(6, 4));
-    if (day < 1 || month < 1 || month > 12 || year < 1) return false;
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int last = month == 2 && leap(year) ? 29 : kDays[month - 1];
-    return day <= last;
-}
-
 void check(const QString& text) {
     const bool valid = DataValida(text);
-    FUZZ_REQUIRE(valid == reference(text));
+    FUZZ_REQUIRE(valid == referenceDate(text).has_value());
     if (valid) {
         const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
         FUZZ_REQUIRE(date.isValid());

@@ -11,33 +11,12 @@
 #include <optional>
 
 #include "FuzzCheck.h"
+#include "ReferenceCalendar.h"
 #include "archive/DateText.h"
 #include "archive/SchedaSondaggio.h"
 #include "indices/SummaryBuilder.h"
 
 namespace {
-
-int digitsValue(QStringView text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9') return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
-// "dd/mm/yyyy" naming a day of the Gregorian calendar in the years 0001 to 9999.
-std::optional<QDate> reference(QStringView text) {
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/') return std::nullopt;
-    const int day = digitsValue(text.mid(0, 2));
-    const int month = digitsValue(text.mid(3, 2));
-    const int year = digitsValue(text.mid(6, 4));
-    if (day < 1 || month < 1 || month > 12 || year < 1) return std::nullopt;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (day > (month == 2 && leap ? 29 : kDays[month - 1])) return std::nullopt;
-    return QDate(year, month, day);
-}
 
 struct Parsed {
     QDate date;
@@ -46,7 +25,7 @@ struct Parsed {
 
 std::optional<Parsed> check(const QString& text) {
     const std::optional<QDate> parsed = Summary::parseDayMonthYear(text);
-    const std::optional<QDate> expected = reference(text);
+    const std::optional<QDate> expected = referenceDate(text);
     FUZZ_REQUIRE(parsed.has_value() == expected.has_value());
     if (!parsed) {
         FUZZ_REQUIRE(!DateText::key(text));

@@ -19,15 +19,7 @@
 namespace {
 
 QString passwordPath() {
-    static const std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString ram = QStringLiteral("/dev/shm");
-        auto d = std::make_unique<QTemporaryDir>(
-            QDir(ram).exists() ? ram + QStringLiteral("/valutiva-fuzz-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/valutiva-fuzz-XXXXXX"));
-        FUZZ_REQUIRE(d->isValid());
-        return d;
-    }();
-    return dir->filePath(PasswordStore::fileName());
+    return fuzzScratchFile(PasswordStore::fileName());
 }
 
 bool isHex(QChar c) {

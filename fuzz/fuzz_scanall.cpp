@@ -18,18 +18,8 @@ namespace {
 
 constexpr qint64 kSize = TArchivioSondaggi::kRecordSize;
 
-// The fuzzed archive lives in memory when the machine offers a RAM folder: the appends flush
-// to disk, which a real disk would make a thousand times slower.
 QString archivePath() {
-    static const std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString ram = QStringLiteral("/dev/shm");
-        auto d = std::make_unique<QTemporaryDir>(
-            QDir(ram).exists() ? ram + QStringLiteral("/valutiva-fuzz-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/valutiva-fuzz-XXXXXX"));
-        FUZZ_REQUIRE(d->isValid());
-        return d;
-    }();
-    return dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    return fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName));
 }
 
 QByteArray readAll(const QString& path) {

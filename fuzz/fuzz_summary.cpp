@@ -29,15 +29,7 @@ namespace {
 constexpr qsizetype kRecord = TArchivioSondaggi::kRecordSize;
 
 QString archivePath() {
-    static const std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString ram = QStringLiteral("/dev/shm");
-        auto d = std::make_unique<QTemporaryDir>(
-            QDir(ram).exists() ? ram + QStringLiteral("/valutiva-fuzz-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/valutiva-fuzz-XXXXXX"));
-        FUZZ_REQUIRE(d->isValid());
-        return d;
-    }();
-    return dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    return fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName));
 }
 
 // A score: an optional sign, digits with at most one decimal comma, at least one digit.

@@ -43,23 +43,6 @@ QStringList linesOf(const Cards& cards, const QList<int>& indexes) {
     return texts;
 }
 
-// Scores as the register stores them, one card each, all on the same day.
-Cards scoreCards(IndexKind kind, const QStringList& scores) {
-    Cards cards;
-    for (const QString& score : scores) {
-        // The score of the other kind is one that would change every average.
-        cards << (kind == kProducts ? indexCard("15/03/2025", "Prodotto", score, "Dip", "0")
-                                    : indexCard("15/03/2025", "Prodotto", "1", "Dip", score));
-    }
-    return cards;
-}
-
-QStringList repeated(int times, const QString& score) {
-    QStringList scores;
-    for (int i = 0; i < times; ++i) scores << score;
-    return scores;
-}
-
 }  // namespace
 
 class TestSummaryBuilder : public QObject {

@@ -16,23 +16,6 @@ namespace {
 const IndexKind kProducts = IndexKind::ProdottiServizi;
 const IndexKind kEmployees = IndexKind::Dipendenti;
 
-// One card per score, all on 15/03/2025; the other kind's score is always 0, so a mix-up of
-// the two fields shows in every figure.
-Cards scoreCards(IndexKind kind, const QStringList& scores) {
-    Cards cards;
-    for (const QString& score : scores) {
-        cards << (kind == kProducts ? indexCard("15/03/2025", "Prodotto", score, "Dip", "0")
-                                    : indexCard("15/03/2025", "Prodotto", "0", "Dip", score));
-    }
-    return cards;
-}
-
-QStringList repeated(int times, const QString& score) {
-    QStringList scores;
-    for (int i = 0; i < times; ++i) scores << score;
-    return scores;
-}
-
 Distribution distributionOf(const Summary::Insight& insight) {
     return Distribution(insight.distribution.begin(), insight.distribution.end());
 }
