@@ -24,9 +24,13 @@
 #include "lists/frmRiepChiamateOggi.h"
 #include "lists/frmTrovaChiamate.h"
 #include "register/frmSondaggi.h"
+#include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
 
 namespace {
+
+using ExportTexts::kAskExport;
+using ExportTexts::kAskOpen;
 
 constexpr qint64 kRecord = TArchivioSondaggi::kRecordSize;
 
@@ -36,12 +40,6 @@ const QString kChangesSaved =
 const QString kPickMonth = QStringLiteral(
     "Attenzione: selezionare il mese dal menu a cascata.\n\nPer poter salvare la scheda è "
     "necessario indicare una data valida.");
-const QString kAskExport = QStringLiteral(
-    "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di "
-    "schede presenti in archivio.\n\nSi vuole esportare i dati adesso?");
-const QString kAskOpen = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\n\nSi vuole aprire il file di "
-    "Excel?");
 
 enum class Damage { PartialTail, Lengths255, FolderInPlace, ReadOnly };
 enum class Action {

@@ -15,19 +15,15 @@
 #include "lists/SurveyGridModel.h"
 #include "lists/frmExpChiamate.h"
 #include "lists/frmRiepChiamateOggi.h"
+#include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-const QString kAskExport = QStringLiteral(
-    "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di "
-    "schede presenti in archivio.\n\nSi vuole esportare i dati adesso?");
-const QString kAskOpen = QStringLiteral(
-    "Le schede in archivio sono state esportate con successo.\n\nSi vuole aprire il file di "
-    "Excel?");
-const QString kFailed = QStringLiteral(
-    "Attenzione: il sistema non permette di esportare i dati.\n\nAccertarsi che il file di "
-    "Excel non sia già aperto.");
+using ExportTexts::kAskExport;
+using ExportTexts::kAskOpen;
+using ExportTexts::kFailed;
+
 
 QByteArray bytesOf(const TSchedaSondaggio& card) {
     return QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
