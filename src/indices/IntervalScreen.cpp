@@ -135,19 +135,8 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
 
     lblDataInizio = hiddenLabel(QStringLiteral("lblDataInizio"), this);
     lblDataFine = hiddenLabel(QStringLiteral("lblDataFine"), this);
-    lblAttendere =
-        new QLabel(QStringLiteral("Caricamento riepilogo in corso. Attendere..."), column);
-    lblAttendere->setObjectName(QStringLiteral("lblAttendere"));
-    lblAttendere->setAlignment(Qt::AlignCenter);
-    lblAttendere->setFont(textFont(11, true));
-    QPalette waitPalette = lblAttendere->palette();
-    waitPalette.setColor(QPalette::WindowText, QColor(0xB2, 0x22, 0x22));
-    lblAttendere->setPalette(waitPalette);
-    // Hidden, yet keeping its place, so that the row does not move when it shows.
-    QSizePolicy keepPlace = lblAttendere->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    lblAttendere->setSizePolicy(keepPlace);
-    lblAttendere->hide();
+    lblAttendere = ListScreenParts::waitNotice(
+        QStringLiteral("Caricamento riepilogo in corso. Attendere..."), column);
 
     btnVisualizza = ListScreenParts::button(QStringLiteral("btnVisualizza"),
                                             QStringLiteral("Visualizza riepilogo"), column);

@@ -114,7 +114,6 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     // What one part of the archive gives; the parts are joined in archive order below.
     struct Part {
         CardLines lines;
-        std::vector<double> scores;  // for a running total added up in archive order
         InsightAccumulator insight;
         bool stopped = false;
     };
@@ -122,7 +121,6 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
         archivePath, parts,
         [&] {
             return Part{{},
-                        {},
                         InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
                         false};
         },
@@ -146,7 +144,6 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
                 part.stopped = true;
                 return false;
             }
-            part.scores.push_back(*value);
             part.insight.add(*date, *value,
                              ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
                                     : QByteArrayView());
@@ -157,11 +154,11 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     InsightAccumulator insight(start, end, ranked);
     for (Part& part : outcome.states) {
         result.lines.append(std::move(part.lines));
-        for (double value : part.scores) result.total += value;
         insight.merge(std::move(part.insight));
         stopped = stopped || part.stopped;
     }
     result.insight = insight.finish();
+    result.total = result.insight.total;
     if (stopped) return result;
 
     result.complete = true;

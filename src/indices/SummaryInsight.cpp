@@ -140,6 +140,7 @@ void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) 
 
 void InsightAccumulator::apply(int dateKey, double score, int group) {
     ++insight_.scores;
+    insight_.total += score;
     // Segments go by value, so a score such as 8,5 or one out of range still counts in one;
     // only whole scores from 0 to 10 have a bar of the distribution.
     if (score >= 9)

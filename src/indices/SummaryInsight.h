@@ -45,6 +45,7 @@ struct Insight {
     // Whole scores 0 to 10; a score with a fraction or out of range has no bar.
     std::array<int, 11> distribution{};
     int scores = 0;
+    double total = 0;      // the scores added up one by one, in archive order
     int satisfied = 0;     // 9 and above
     int neutral = 0;       // 7 up to 9
     int dissatisfied = 0;  // below 7

@@ -69,4 +69,17 @@ QLabel* centredLabel(const QString& objectName, const QString& text, QWidget* pa
     return label;
 }
 
+QLabel* waitNotice(const QString& text, QWidget* parent) {
+    QLabel* label = centredLabel(QStringLiteral("lblAttendere"), text, parent);
+    label->setFont(textFont(11, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xB2, 0x22, 0x22));
+    label->setPalette(palette);
+    QSizePolicy keepPlace = label->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(keepPlace);
+    label->hide();
+    return label;
+}
+
 }  // namespace ListScreenParts

@@ -21,6 +21,10 @@ QLayout* titleBand(const QString& title, QWidget* parent);
 // A centred label in the screen's text font.
 QLabel* centredLabel(const QString& objectName, const QString& text, QWidget* parent);
 
+// The red, bold "…in corso. Attendere..." notice of a screen that reads the whole archive:
+// hidden, yet keeping its place, so that nothing moves when it shows.
+QLabel* waitNotice(const QString& text, QWidget* parent);
+
 // The text font of the list screens, optionally bold.
 QFont textFont(int pointSize, bool bold = false);
 

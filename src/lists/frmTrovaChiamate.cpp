@@ -17,8 +17,8 @@
 #include "app/Widgets.h"
 #include "archive/TextRules.h"
 #include "lists/CardLineView.h"
-#include "printing/ListPrint.h"
 #include "lists/ListScreenParts.h"
+#include "printing/ListPrint.h"
 #include "register/frmSondaggi.h"
 
 namespace {
@@ -106,17 +106,8 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
     btnCerca = button(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), panAvvio);
     btnCerca->installEventFilter(this);
     btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), panAvvio);
-    lblAttendere = centredLabel(QStringLiteral("lblAttendere"),
-                                QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);
-    lblAttendere->setFont(textFont(11, true));
-    QPalette waitPalette = lblAttendere->palette();
-    waitPalette.setColor(QPalette::WindowText, QColor(0xB2, 0x22, 0x22));
-    lblAttendere->setPalette(waitPalette);
-    // Hidden, yet keeping its place, so the page does not jump when it shows.
-    QSizePolicy keepPlace = lblAttendere->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    lblAttendere->setSizePolicy(keepPlace);
-    lblAttendere->hide();
+    lblAttendere = ListScreenParts::waitNotice(
+        QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);
     lblConta = hiddenLabel(QStringLiteral("lblConta"), this, QStringLiteral("0"));
     lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this, QStringLiteral("lblMemory"));
 
