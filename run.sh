@@ -3,7 +3,7 @@
 # The archive and the password file already in that folder are kept as they are.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target valutiva
 cmake --install build --prefix "$PWD/Valutiva" >/dev/null

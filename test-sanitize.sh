@@ -4,7 +4,7 @@
 # program that made it with an error, so the test fails: no report is tolerated.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh build test sanitize
 # -O1 keeps the instrumented tests quick without the compile time of -O2; -g1 is enough for
 # file and line in a report.
 cmake -S . -B build-asan -DVALUTIVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \

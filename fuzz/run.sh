@@ -15,7 +15,7 @@ if ((${#targets[@]} == 0)); then
   targets=(record scanall password dates interval summary)
 fi
 
-command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 1; }
+"$root/scripts/deps.sh" build fuzz
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 

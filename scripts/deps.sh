@@ -1,10 +1,74 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only those that are missing.
+# The one list of the Debian packages that building, testing and checking Valutiva need.
+#
+#   scripts/deps.sh [GROUP...]          installs the missing packages of the groups
+#   scripts/deps.sh --list [GROUP...]   prints the packages of the groups, one a line
+#   scripts/deps.sh --tools [GROUP...]  prints the programs the groups' scripts and tests run
+#   scripts/deps.sh --files [GROUP...]  prints the data files the groups' programs and tests read
+#
+# Groups: build (./run.sh), test (./test.sh), sanitize (./test-sanitize.sh), fuzz (fuzz/run.sh),
+# all (every group, the default for --list and --tools). Without a group: build and test.
+# Packages are installed without recommends, so every package that is loaded must be named here
+# or be pulled in by a named package's Depends; scripts/check-deps.sh keeps that true.
 set -euo pipefail
+
+declare -A packages tools files
+# libqt6opengl6-dev: Qt Charts' CMake files need Qt6OpenGL's, which qt6-base-dev only recommends.
+# fonts-liberation: the fonts of the printed documents and of the guide written by the build.
+packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
+  qt6-charts-dev libsodium-dev fonts-liberation"
+tools[build]="cmake g++ make pkg-config"
+files[build]=""
+# poppler-utils: pdftotext reads the guide and the printed PDFs back.
 # sqlite3: the reference points of `valutiva-bench suite`.
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev libsodium-dev fonts-liberation poppler-utils sqlite3 "$@")
+packages[test]="poppler-utils sqlite3"
+tools[test]="pdftotext sqlite3"
+files[test]=""
+# The sanitizer runtimes come with g++ (libasan, libubsan); named so the check follows them.
+packages[sanitize]="g++"
+tools[sanitize]="g++"
+# Files are printed only when asked for (--files), when the tools that name them are installed.
+files[sanitize]='$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)'
+# clang's runtime libraries (libFuzzer, its sanitizers) are only recommended by clang.
+packages[fuzz]="clang libclang-rt-14-dev llvm"
+tools[fuzz]="clang++ llvm-symbolizer"
+files[fuzz]='$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)
+  $(clang++ -print-file-name=libclang_rt.asan-x86_64.a)
+  $(clang++ -print-file-name=libclang_rt.ubsan_standalone-x86_64.a)'
+groups_all=(build test sanitize fuzz)
+
+mode=install
+case "${1:-}" in
+  --list) mode=list; shift ;;
+  --tools) mode=tools; shift ;;
+  --files) mode=files; shift ;;
+esac
+chosen=("$@")
+if ((${#chosen[@]} == 0)); then
+  if [ "$mode" = install ]; then chosen=(build test); else chosen=(all); fi
+fi
+if [ "${chosen[*]}" = all ]; then chosen=("${groups_all[@]}"); fi
+
+selected=()
+for g in "${chosen[@]}"; do
+  [ -n "${packages[$g]+x}" ] || { echo "scripts/deps.sh: unknown group '$g'" >&2; exit 2; }
+  if [ "$mode" = tools ]; then
+    selected+=(${tools[$g]})
+  elif [ "$mode" = files ]; then
+    selected+=($(eval "echo ${files[$g]//$'\n'/ }" 2>/dev/null))
+  else
+    selected+=(${packages[$g]})
+  fi
+done
+mapfile -t selected < <(printf '%s\n' ${selected[@]+"${selected[@]}"} | awk 'NF && !seen[$0]++')
+
+if [ "$mode" != install ]; then
+  ((${#selected[@]} == 0)) || printf '%s\n' "${selected[@]}"
+  exit 0
+fi
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${selected[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
@@ -12,7 +76,7 @@ done
 if ((${#missing[@]})); then
   echo "Installing missing packages: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Run as root (or install them yourself): apt-get install ${missing[*]}" >&2
+    echo "Run as root (or install them yourself): apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
