@@ -3,11 +3,13 @@
 #include <QDialog>
 #include <QDir>
 
+#include "printing/PreparedReport.h"
+
 BenchEnvironment::BenchEnvironment(const QString& folder, const QDateTime& clock)
     : m_previous(env()),
       m_folder(QDir::toNativeSeparators(QDir(folder).absolutePath() + QLatin1Char('/'))),
       m_clock(clock) {
-    setEnv(Environment{this, this, this, this, this, this, this});
+    setEnv(Environment{this, this, this, this, this, this, this, this});
 }
 
 BenchEnvironment::~BenchEnvironment() {
@@ -42,6 +44,18 @@ int BenchEnvironment::exec(QDialog* dialog) {
 
 void BenchEnvironment::quit() {}
 
-bool BenchEnvironment::print(QWidget*, const PreparedReport&) {
+bool BenchEnvironment::print(QWidget*, const PreparedReport& report) {
+    m_printedPages = report.pages.size();
     return false;
+}
+
+namespace {
+class SilentProgress : public Progress {
+public:
+    bool advance(qint64, qint64) override { return true; }
+};
+}  // namespace
+
+std::unique_ptr<Progress> BenchEnvironment::start(QWidget*, const QString&) {
+    return std::make_unique<SilentProgress>();
 }

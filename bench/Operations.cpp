@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BenchEnvironment.h"
 #include "Process.h"
 #include "app/Files.h"
 #include "archive/ArchivioSondaggi.h"
@@ -28,6 +29,7 @@
 #include "lists/SurveyRows.h"
 #include "lists/frmExpChiamate.h"
 #include "lists/frmTrovaChiamate.h"
+#include "printing/ListPrint.h"
 
 namespace Operations {
 
@@ -254,6 +256,26 @@ Result summaryScreen(const Context&) {
     });
 }
 
+Result printEveryCard(const Context& c) {
+    // The find screen after a search with every filter empty: its list holds every card.
+    CardLineModel list;
+    {
+        CardLines found;
+        CardSearch::listCardLines(
+            c.archive, [](const TSchedaSondaggio&) { return true; }, found);
+        list.setLines(std::move(found));
+    }
+    // Its "Stampa" (TfrmTrovaChiamate::btnStampaClick), up to the print dialog: the lines as
+    // text, the template filled and its pages prepared.
+    return timed([&] {
+        printList(nullptr, ListReport::kTitoloTrovaChiamate, list.texts());
+        const auto* environment = dynamic_cast<const BenchEnvironment*>(env().printer);
+        return QStringLiteral("%1 lines, %2 pages")
+            .arg(list.lineCount())
+            .arg(environment ? environment->printedPages() : 0);
+    });
+}
+
 constexpr int kSaves = 25;
 
 // The texts of a card as the register's fields hold them.
@@ -376,6 +398,7 @@ constexpr Operation kOperations[] = {
     {"screen-find", "find results page shown, every card", Needs::Screen, true, findScreen},
     {"screen-export", "export grid shown", Needs::Screen, true, exportScreen},
     {"screen-summary", "summary screen shown", Needs::Screen, true, summaryScreen},
+    {"print-list", "print of every card, pages prepared", Needs::Core, true, printEveryCard},
     {"save-append", "save, append (flushed)", Needs::Core, false, saveAppend},
     {"save-overwrite", "save, overwrite (flushed)", Needs::Core, false, saveOverwrite},
 };

@@ -476,6 +476,14 @@ void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const
         out << "| " << title << " < 1.5 GB | " << megabytes(fig.peakKiB()) << " | 1536 MB | "
             << (fig.peakKiB() > 0 && peakGb < 1.5 ? "**met**" : "**not met**") << " |\n";
     }
+    {
+        const Figure fig = figures.value(largest).value(QStringLiteral("print-list"));
+        const QString title = QLatin1String(Operations::byName(u"print-list")->title);
+        row(title + QStringLiteral(" ≤ 2 s"), fig.median(), 2.0);
+        out << "| " << title << " < 500 MB | " << megabytes(fig.peakKiB()) << " | 500 MB | "
+            << (fig.peakKiB() > 0 && fig.peakKiB() < 500 * 1024 ? "**met**" : "**not met**")
+            << " |\n";
+    }
     row(QStringLiteral("save, append ≤ 3 × bare `pwrite`+`fdatasync` at the end"), m("save-append"),
         times(m("ref-pwrite-append"), 3));
     row(QStringLiteral("save, overwrite ≤ 3 × bare `pwrite`+`fdatasync` in place"),

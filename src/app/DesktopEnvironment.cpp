@@ -6,10 +6,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "printing/ReportOutput.h"
 
@@ -26,18 +29,30 @@ QString boxText(const QString& text) {
 }
 }  // namespace
 
-Environment& env() { return gEnvironment; }
-void setEnv(const Environment& environment) { gEnvironment = environment; }
+Environment& env() {
+    return gEnvironment;
+}
+void setEnv(const Environment& environment) {
+    gEnvironment = environment;
+}
 
 bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString& text) {
     QMessageBox box(parent);
     box.setWindowTitle(kBoxTitle);
     box.setText(boxText(text));
     switch (kind) {
-        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+        case MessageKind::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageKind::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MessageKind::Confirmation:
+            box.setIcon(QMessageBox::Question);
+            break;
     }
     if (kind == MessageKind::Confirmation) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -60,9 +75,13 @@ void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-void DesktopEnvironment::open(const QUrl& url) { QDesktopServices::openUrl(url); }
+void DesktopEnvironment::open(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
-QDateTime DesktopEnvironment::now() const { return QDateTime::currentDateTime(); }
+QDateTime DesktopEnvironment::now() const {
+    return QDateTime::currentDateTime();
+}
 
 QString DesktopEnvironment::path() const {
     QString dir = QCoreApplication::applicationDirPath();
@@ -70,9 +89,13 @@ QString DesktopEnvironment::path() const {
     return QDir::toNativeSeparators(dir);
 }
 
-int DesktopEnvironment::exec(QDialog* dialog) { return dialog->exec(); }
+int DesktopEnvironment::exec(QDialog* dialog) {
+    return dialog->exec();
+}
 
-void DesktopEnvironment::quit() { QCoreApplication::quit(); }
+void DesktopEnvironment::quit() {
+    QCoreApplication::quit();
+}
 
 bool DesktopEnvironment::print(QWidget* parent, const PreparedReport& report) {
     const QPrinterInfo preferred = QPrinterInfo::defaultPrinter();
@@ -91,6 +114,47 @@ bool DesktopEnvironment::print(QWidget* parent, const PreparedReport& report) {
     return ReportOutput::paint(printer, report, from, to);
 }
 
+namespace {
+
+// A progress dialog that appears once the task has lasted half a second (or promises to last
+// longer), and takes clicks on its cancel button whenever it moves.
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget* parent, const QString& text)
+        : dialog_(new QProgressDialog(text, QStringLiteral("Annulla"), 0, kSteps, parent)) {
+        dialog_->setWindowTitle(kBoxTitle);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setMinimumDuration(500);
+        // Esc and the close box cancel as the button does.
+        QObject::connect(dialog_, &QDialog::rejected, dialog_, &QProgressDialog::cancel);
+        dialog_->setValue(0);
+    }
+    ~DialogProgress() override { delete dialog_; }
+    DialogProgress(const DialogProgress&) = delete;
+    DialogProgress& operator=(const DialogProgress&) = delete;
+
+    bool advance(qint64 done, qint64 total) override {
+        if (!dialog_) return false;  // its screen has gone
+        // The dialog hears of every thousandth of the task, not of every step.
+        const int value = total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
+        if (value != dialog_->value()) dialog_->setValue(value);
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    // Owned here, unless the screen beneath it is destroyed first.
+    QPointer<QProgressDialog> dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<Progress> DesktopEnvironment::start(QWidget* parent, const QString& text) {
+    return std::make_unique<DialogProgress>(parent, text);
+}
+
 Environment DesktopEnvironment::environment() {
-    return Environment{this, this, this, this, this, this, this};
+    return Environment{this, this, this, this, this, this, this, this};
 }

@@ -3,14 +3,16 @@
 #include "app/Environment.h"
 
 // The real seams: Qt message boxes, the desktop's open action, the system clock, the
-// executable's folder, real modal loops, the application's event loop and the printer.
+// executable's folder, real modal loops, the application's event loop, the printer and a
+// progress dialog.
 class DesktopEnvironment : public MessageBoxes,
                            public ShellOpener,
                            public Clock,
                            public ProgramFolder,
                            public ModalRunner,
                            public Lifecycle,
-                           public ReportPrinter {
+                           public ReportPrinter,
+                           public ProgressReporter {
 public:
     bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
     void plain(QWidget* parent, const QString& text) override;
@@ -20,6 +22,7 @@ public:
     int exec(QDialog* dialog) override;
     void quit() override;
     bool print(QWidget* parent, const PreparedReport& report) override;
+    std::unique_ptr<Progress> start(QWidget* parent, const QString& text) override;
 
     Environment environment();
 };

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
 class QDialog;
 class QWidget;
@@ -65,6 +66,22 @@ public:
     virtual bool print(QWidget* parent, const PreparedReport& report) = 0;
 };
 
+// A long task that the user sees advance and may cancel. It ends when the object is destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // `done` of `total` steps are done. False once the user has cancelled: the task stops.
+    virtual bool advance(qint64 done, qint64 total) = 0;
+};
+
+class ProgressReporter {
+public:
+    virtual ~ProgressReporter() = default;
+    // Starts a task described by `text`. A window with its progress and a cancel button shows
+    // only when the task lasts longer than half a second.
+    virtual std::unique_ptr<Progress> start(QWidget* parent, const QString& text) = 0;
+};
+
 struct Environment {
     MessageBoxes* messages = nullptr;
     ShellOpener* shell = nullptr;
@@ -73,6 +90,7 @@ struct Environment {
     ModalRunner* modal = nullptr;
     Lifecycle* lifecycle = nullptr;
     ReportPrinter* printer = nullptr;
+    ProgressReporter* progress = nullptr;
 };
 
 // The environment in force; the real one is installed by main(), doubles by the tests.
@@ -80,5 +98,9 @@ Environment& env();
 void setEnv(const Environment& environment);
 
 // Shorthands used by the screens.
-inline QDateTime now() { return env().clock->now(); }
-inline QString programFolder() { return env().folder->path(); }
+inline QDateTime now() {
+    return env().clock->now();
+}
+inline QString programFolder() {
+    return env().folder->path();
+}

@@ -84,7 +84,13 @@ const QString kG3 = QStringLiteral(
     "Il riepilogo che si ottiene visualizza un elenco di tutti i voti registrati nel periodo "
     "specificato, ciascuno accompagnato dalla data e dall'ora del sondaggio, dal nome del "
     "cliente, dal prodotto o servizio e dal dipendente. La media dei voti è riportata in fondo "
-    "alla finestra.");
+    "alla finestra. Accanto all'elenco compaiono le percentuali di clienti soddisfatti, neutrali "
+    "e insoddisfatti, i grafici della distribuzione dei voti e del loro andamento nel tempo e, "
+    "quando il campo di ricerca è lasciato vuoto, la classifica di tutti i prodotti e servizi "
+    "oppure di tutti i dipendenti. Nella classifica i nomi che differiscono soltanto per le "
+    "lettere maiuscole e minuscole non accentate o per gli spazi all'inizio e alla fine formano "
+    "un'unica voce, indicata con la grafia registrata più spesso (a parità, con quella "
+    "registrata per prima).");
 
 const QString kG4 = QStringLiteral(
     "Per ottenere il riepilogo del grado di soddisfazione dichiarato da tutti i clienti, è "

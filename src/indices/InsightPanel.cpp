@@ -111,9 +111,7 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
     lblCampionePiccolo->setAccessibleName(QStringLiteral("Nota sul campione"));
     lblCampionePiccolo->hide();
     lblLetturaInterrotta = label(QStringLiteral("lblLetturaInterrotta"),
-                                 QStringLiteral("Lettura dell'archivio interrotta: le cifre "
-                                                "riguardano le schede lette fino a quel punto."),
-                                 this, false, kDissatisfied);
+                                 Summary::kLetturaInterrotta, this, false, kDissatisfied);
     lblLetturaInterrotta->setWordWrap(true);
     lblLetturaInterrotta->setAccessibleName(QStringLiteral("Avviso di lettura interrotta"));
     lblLetturaInterrotta->hide();

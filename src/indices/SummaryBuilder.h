@@ -23,6 +23,11 @@ struct Request {
     QString endDate;
 };
 
+// What the summary says, on the screen and on paper alike, when its building stopped.
+inline const QString kLetturaInterrotta = QStringLiteral(
+    "Attenzione: non è stato possibile leggere l'archivio fino in fondo; il riepilogo "
+    "comprende solo le schede lette fino a quel punto.");
+
 struct Result {
     QString title;        // the trimmed search text, or "- - -"
     int filterCount = 0;  // 1 when there is a search text, else 0
@@ -45,8 +50,7 @@ struct Result {
 Result build(IndexKind kind, const QString& archivePath, const Request& request);
 
 // The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size.
-Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request,
-                    int parts);
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts);
 
 // Whether the text is a real calendar date written "dd/mm/yyyy": two-digit day and month,
 // four-digit year from 0001 to 9999, only "/" between them. Nothing else is accepted.

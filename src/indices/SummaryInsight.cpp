@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archive/TextRules.h"
 #include "archive/Windows1252.h"
 #include "indices/SummaryBuilder.h"
 
@@ -129,16 +130,16 @@ int InsightAccumulator::periodIndex(int dateKey) const {
 }
 
 void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) {
-    const int group = insight_.ranked
-                          ? groupOf(std::string_view(subject.data(), std::size_t(subject.size())))
-                          : -1;
+    const int spelling =
+        insight_.ranked ? spellingOf(std::string_view(subject.data(), std::size_t(subject.size())))
+                        : -1;
     if (mode_ == Mode::Deferred)
-        pending_.push_back({dateKey, group, score});
+        pending_.push_back({dateKey, spelling, score});
     else
-        apply(dateKey, score, group);
+        apply(dateKey, score, spelling);
 }
 
-void InsightAccumulator::apply(int dateKey, double score, int group) {
+void InsightAccumulator::apply(int dateKey, double score, int spelling) {
     ++insight_.scores;
     insight_.total += score;
     // Segments go by value, so a score such as 8,5 or one out of range still counts in one;
@@ -159,28 +160,41 @@ void InsightAccumulator::apply(int dateKey, double score, int group) {
         periodTotals_[std::size_t(period)] += score;
     }
 
-    if (group < 0) return;
-    Group& g = groups_[std::size_t(group)];
+    if (spelling < 0) return;
+    ++spellingCount_[std::size_t(spelling)];
+    Group& g = groups_[std::size_t(spellingGroup_[std::size_t(spelling)])];
     ++g.count;
     g.total += score;
 }
 
-int InsightAccumulator::groupOf(std::string_view key) {
-    auto found = groupIndex_.find(key);
-    if (found == groupIndex_.end()) {
-        names_.emplace_back(key);
-        found = groupIndex_.emplace(std::string_view(names_.back()), int(groups_.size())).first;
+int InsightAccumulator::spellingOf(std::string_view name) {
+    auto found = spellingIndex_.find(name);
+    if (found != spellingIndex_.end()) return found->second;
+    names_.emplace_back(name);
+    const std::string& stored = names_.back();
+    // Only a spelling seen for the first time is lowered: a few per subject, not one per card.
+    const QString key = TextRules::lowerAZ(
+        fromWindows1252(QByteArrayView(stored.data(), qsizetype(stored.size()))));
+    auto group = groupIndex_.constFind(key);
+    if (group == groupIndex_.constEnd()) {
+        group = groupIndex_.insert(key, int(groups_.size()));
         groups_.push_back({});
     }
-    return found->second;
+    const int spelling = int(spellingGroup_.size());
+    spellingGroup_.push_back(*group);
+    spellingCount_.push_back(0);
+    spellingIndex_.emplace(std::string_view(stored), spelling);
+    return spelling;
 }
 
 void InsightAccumulator::merge(InsightAccumulator&& later) {
-    // Subjects keep the order of their first card: those new here come after those known.
-    std::vector<int> groups(later.groups_.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) groups[i] = groupOf(later.names_[i]);
+    // Spellings, and so subjects, keep the order of their first card: those new here come
+    // after those known, in the order `later` met them.
+    std::vector<int> spellings(later.names_.size());
+    for (std::size_t i = 0; i < spellings.size(); ++i) spellings[i] = spellingOf(later.names_[i]);
     for (const Pending& card : later.pending_)
-        apply(card.dateKey, card.score, card.group < 0 ? -1 : groups[std::size_t(card.group)]);
+        apply(card.dateKey, card.score,
+              card.spelling < 0 ? -1 : spellings[std::size_t(card.spelling)]);
 }
 
 Insight InsightAccumulator::finish() {
@@ -190,12 +204,19 @@ Insight InsightAccumulator::finish() {
         period.total = periodTotals_[std::size_t(i)];
         if (period.count > 0) period.averageText = averageText(period.total, period.count);
     }
+    // Each subject shows its most frequent spelling; a strict comparison in archive order
+    // keeps the first met of equally frequent ones.
+    std::vector<int> shown(groups_.size(), -1);
+    for (std::size_t s = 0; s < spellingGroup_.size(); ++s) {
+        int& best = shown[std::size_t(spellingGroup_[s])];
+        if (best < 0 || spellingCount_[s] > spellingCount_[std::size_t(best)]) best = int(s);
+    }
     insight_.subjects.reserve(qsizetype(groups_.size()));
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         const Group& group = groups_[i];
+        const std::string& name = names_[std::size_t(shown[i])];
         Subject subject;
-        subject.name =
-            fromWindows1252(QByteArrayView(names_[i].data(), qsizetype(names_[i].size())));
+        subject.name = fromWindows1252(QByteArrayView(name.data(), qsizetype(name.size())));
         subject.count = group.count;
         subject.total = group.total;
         subject.average = roundHalfUpHundredths(group.total / group.count);

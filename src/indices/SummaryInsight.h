@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,12 @@ struct Period {
     QString averageText;  // as the summary's average; empty when the period has no scores
 };
 
+// One product or service (or employee) of the ranking: the names that differ only in the case
+// of A-Z, once trimmed, are one subject, as the search text finds them alike.
 struct Subject {
-    QString name;  // the trimmed product or service (or employee) as stored
+    // The most frequent of its trimmed spellings; of equally frequent ones, the first in
+    // archive order.
+    QString name;
     int count = 0;
     double total = 0;
     double average = 0;  // rounded to hundredths, as averageText shows it
@@ -100,10 +105,11 @@ public:
     Insight finish();
 
 private:
-    // The group of a subject, made when it is first seen.
-    int groupOf(std::string_view key);
-    // `group`: the subject's group, or -1 when not ranked.
-    void apply(int dateKey, double score, int group);
+    // The index of a spelling (the trimmed name as stored), made with its subject's group when
+    // first seen.
+    int spellingOf(std::string_view name);
+    // `spelling`: the card's spelling, or -1 when not ranked.
+    void apply(int dateKey, double score, int spelling);
 
     int periodIndex(int dateKey) const;
 
@@ -118,13 +124,18 @@ private:
         int count = 0;
         double total = 0;
     };
+    // Spellings in order of their first card, each with its group and its number of cards.
     // Keys point into `names_`, whose strings never move once added.
     std::deque<std::string> names_;
-    std::unordered_map<std::string_view, int> groupIndex_;
+    std::unordered_map<std::string_view, int> spellingIndex_;
+    std::vector<int> spellingGroup_;
+    std::vector<int> spellingCount_;
+    // Groups by the name trimmed with A-Z lowered, in order of their first card.
+    QHash<QString, int> groupIndex_;
     std::vector<Group> groups_;
     struct Pending {
         int dateKey;
-        int group;
+        int spelling;
         double score;
     };
     Mode mode_ = Mode::Immediate;

@@ -179,6 +179,7 @@ void TSummaryScreen::FormShow() {
     lstRecords->lines()->setLines(std::move(summary.lines));
     panAnalisi->setInsight(summary.insight, summary.complete);
     insight_ = std::move(summary.insight);
+    complete_ = summary.complete;
     if (summary.complete) {
         lblIntervallo->setText(summary.intervalText);
         txtTrova->setFocus();
@@ -203,7 +204,7 @@ void TSummaryScreen::btnTrovaClick() {
 
 void TSummaryScreen::btnStampaClick() {
     printSummary(this, titTipologia->text(), lstRecords->lines()->texts(), lblIntervallo->text(),
-                 lblTotCosti->text(), &insight_);
+                 lblTotCosti->text(), &insight_, complete_);
 }
 
 void TSummaryScreen::btnEsciClick() {

@@ -61,7 +61,9 @@ private:
     void FormClose();
 
     IndexKind kind_;
-    Summary::Insight insight_;  // for the printed summary
+    // For the printed summary.
+    Summary::Insight insight_;
+    bool complete_ = false;
 };
 
 class TfrmRiepCosti : public TSummaryScreen {

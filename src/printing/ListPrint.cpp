@@ -12,8 +12,8 @@ bool printList(QWidget* parent, const QString& title, const QStringList& lines) 
 }
 
 bool printSummary(QWidget* parent, const QString& subjectLabel, const QStringList& lines,
-                  const QString& interval, const QString& average,
-                  const Summary::Insight* insight) {
+                  const QString& interval, const QString& average, const Summary::Insight* insight,
+                  bool complete) {
     if (lines.isEmpty()) {
         env().messages->typed(parent, MessageKind::Warning, ListReport::kRiepilogoVuoto);
         return false;
@@ -21,13 +21,15 @@ bool printSummary(QWidget* parent, const QString& subjectLabel, const QStringLis
     if (!env().messages->typed(parent, MessageKind::Confirmation, ListReport::kConfermaStampa)) {
         return false;
     }
-    const QString title = ListReport::summaryTitle(subjectLabel);
     ReportTemplate frxReport = ListReport::makeTemplate();
-    ListReport::fill(frxReport, title, ListReport::summaryLines(lines, interval, average, insight));
-    if (!insight) return ReportOutput::prepareAndPrint(parent, frxReport);
-    PreparedReport report = frxReport.prepare(now().date());
+    ListReport::fill(frxReport, ListReport::summaryTitle(subjectLabel),
+                     ListReport::summaryLines(lines, interval, average, insight, complete));
+    // After a stop the figures cover only the cards read: no page of charts either.
+    if (!insight || !complete) return ReportOutput::prepareAndPrint(parent, frxReport);
+    if (!ReportOutput::prepare(parent, frxReport)) return false;
+    PreparedReport report = frxReport.prepared();
     report.pages.append(InsightReport::chartPage(
-        *insight, title + QStringLiteral(" - distribuzione e andamento dei voti"), report.page));
+        *insight, ListReport::chartTitle(subjectLabel, insight->ranked), report.page));
     ReportPrinter* printer = env().printer;
     return printer && printer->print(parent, report);
 }

@@ -1,6 +1,7 @@
 #include "printing/ListReport.h"
 
 #include "archive/TextRules.h"
+#include "indices/SummaryBuilder.h"
 
 namespace ListReport {
 
@@ -72,8 +73,7 @@ void fill(ReportTemplate& frxReport, const QString& title, const QStringList& li
     ReportBand* masterData = frxReport.findBand(QStringLiteral("MasterData"));
     if (!titolo || !riepilogo || !masterData) return;
     titolo->setText(title);
-    riepilogo->clearLines();
-    for (const QString& line : lines) riepilogo->addLine(line);
+    riepilogo->setLines(lines);
     riepilogo->setHeight(riepilogo->lines.size() * kLineHeight);
     masterData->setHeight(riepilogo->height() + kBodyMargin);
 }
@@ -82,8 +82,15 @@ QString summaryTitle(const QString& subjectLabel) {
     return QStringLiteral("Indice di Gradimento ") + TextRules::trim(subjectLabel);
 }
 
+QString chartTitle(const QString& subjectLabel, bool everySubject) {
+    const QString subject =
+        everySubject ? QStringLiteral("complessivo") : TextRules::trim(subjectLabel);
+    return QStringLiteral("Indice di Gradimento ") + subject +
+           QStringLiteral(": distribuzione e andamento dei voti");
+}
+
 QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average,
-                         const Summary::Insight* insight) {
+                         const Summary::Insight* insight, bool complete) {
     auto caption = [](const char* text) {
         return QString::fromLatin1(text).leftJustified(kCaptionWidth, QLatin1Char(' '));
     };
@@ -92,7 +99,10 @@ QStringList summaryLines(const QStringList& lines, const QString& interval, cons
     all << caption("INTERVALLO SELEZIONATO:") + TextRules::trim(interval);
     all << caption("TOTALE VOCI IN ELENCO") + QString::number(lines.size());
     all << caption("MEDIA GRADIMENTO:") + TextRules::trim(average);
-    if (insight) all << insight->reportLines(kCaptionWidth);
+    if (!complete)
+        all << Summary::kLetturaInterrotta;
+    else if (insight)
+        all << insight->reportLines(kCaptionWidth);
     return all;
 }
 

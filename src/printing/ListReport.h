@@ -30,9 +30,16 @@ void fill(ReportTemplate& frxReport, const QString& title, const QStringList& li
 // "Indice di Gradimento " and the trimmed subject of a summary.
 QString summaryTitle(const QString& subjectLabel);
 
+// The title of a summary's page of charts: "Indice di Gradimento Caldaia: distribuzione e
+// andamento dei voti", or "Indice di Gradimento complessivo: ..." for a summary of every subject
+// (whose subject label only holds the dashes that stand for none).
+QString chartTitle(const QString& subjectLabel, bool everySubject);
+
 // The summary's lines followed by the separator, the interval, the count and the average,
-// then the segment figures of `insight` when there is one.
+// then the segment figures of `insight` when there is one. When the building stopped
+// (`complete` false) the figures, which cover only the cards read, give way to the notice that
+// says so.
 QStringList summaryLines(const QStringList& lines, const QString& interval, const QString& average,
-                         const Summary::Insight* insight = nullptr);
+                         const Summary::Insight* insight = nullptr, bool complete = true);
 
 }  // namespace ListReport

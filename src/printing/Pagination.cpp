@@ -10,17 +10,34 @@ namespace {
 // Heights come from sums of converted units; this absorbs their rounding.
 constexpr double kEps = 1e-6;
 
-// Whether a line of the band starts in [from, to), and whether one starts at `to` or below.
+// The first line whose top is at or below `bound`, or rows.count when there is none.
+int firstFrom(const TextRows& rows, double bound) {
+    int low = 0;
+    int high = std::max(rows.count, 0);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (rows.top + middle * rows.pitch >= bound)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+// Whether a line of the band starts in [from, to).
 bool lineStartsIn(const BandExtent& band, double from, double to) {
     for (const TextRows& rows : band.rows) {
-        for (int i = 0; i < rows.count; ++i) {
-            const double top = rows.top + i * rows.pitch;
-            if (top >= from - kEps && top < to - kEps) return true;
-        }
+        const auto [first, last] = linesIn(rows, from, to);
+        if (first < last) return true;
     }
     return false;
 }
 }  // namespace
+
+std::pair<int, int> linesIn(const TextRows& rows, double from, double to) {
+    const int first = firstFrom(rows, from - kEps);
+    return {first, std::max(first, firstFrom(rows, to - kEps))};
+}
 
 double breakPoint(const BandExtent& band, double limit) {
     double cut = limit;

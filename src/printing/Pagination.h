@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <utility>
 
 // Places report bands one under the other on pages, splitting a band that does not fit
 // between the lines of its texts. Pure arithmetic over heights in millimetres.
@@ -33,5 +34,11 @@ QList<QList<Piece>> paginate(const QList<BandExtent>& bands, double pageHeight);
 
 // The lowest place at or above `limit` where the band can be cut without cutting a line.
 double breakPoint(const BandExtent& band, double limit);
+
+// The lines of `rows` whose tops lie in [from, to), as the range [first, last) of their
+// numbers. Line i stands at rows.top + i * rows.pitch, so the tops never fall from one line to
+// the next (a text of several lines has a positive pitch) and the range is found by bisection,
+// whatever the number of lines.
+std::pair<int, int> linesIn(const TextRows& rows, double from, double to);
 
 }  // namespace Pagination

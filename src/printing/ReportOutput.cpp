@@ -132,8 +132,19 @@ bool writePdf(const PreparedReport& report, const QString& path) {
     return paint(writer, report, 1, int(report.pages.size()));
 }
 
+bool prepare(QWidget* parent, ReportTemplate& report) {
+    const QDate today = now().date();
+    ProgressReporter* reporter = env().progress;
+    if (!reporter) {
+        report.prepare(today);
+        return true;
+    }
+    const std::unique_ptr<Progress> progress = reporter->start(parent, kPreparazioneStampa);
+    return report.prepare(today, *progress);
+}
+
 bool prepareAndPrint(QWidget* parent, ReportTemplate& report) {
-    report.prepare(now().date());
+    if (!prepare(parent, report)) return false;
     ReportPrinter* printer = env().printer;
     return printer && printer->print(parent, report.prepared());
 }

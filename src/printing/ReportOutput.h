@@ -30,8 +30,17 @@ bool paint(QPagedPaintDevice& device, const PreparedReport& report, int fromPage
 // Writes every page into a PDF file.
 bool writePdf(const PreparedReport& report, const QString& path);
 
-// Prepares the template with today's date and hands the pages to the printer seam, which
-// shows the print dialog first. False when nothing was printed.
+// The notice of the progress shown while the pages are prepared.
+inline const QString kPreparazioneStampa =
+    QStringLiteral("Preparazione delle pagine da stampare in corso...");
+
+// Prepares the template with today's date, with the progress of the pages shown and a cancel
+// button when it takes a while. False when the user cancelled: there are no pages then.
+bool prepare(QWidget* parent, ReportTemplate& report);
+
+// Prepares the template as above and hands the pages to the printer seam, which shows the
+// print dialog first. False when nothing was printed: preparation or dialog cancelled, or no
+// printer. A cancel is the user's own choice, so nothing is said about it.
 bool prepareAndPrint(QWidget* parent, ReportTemplate& report);
 
 }  // namespace ReportOutput

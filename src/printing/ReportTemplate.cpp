@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/Environment.h"
 #include "app/Formats.h"
 #include "printing/Pagination.h"
 
@@ -18,6 +19,13 @@ bool clip(double top, double bottom, double from, double to, double* clippedTop,
     *clippedTop = std::max(top, from);
     *clippedBottom = std::min(bottom, to);
     return *clippedBottom - *clippedTop > kEps;
+}
+
+// Where the lines of a text object stand in its band; one line fills the object.
+Pagination::TextRows textRows(const ReportObject& object) {
+    const bool single = object.lines.size() <= 1;
+    return {object.rect.top(), single ? object.rect.height() : object.pitch(),
+            object.visibleLineCount()};
 }
 
 // Adds the items of `object` that fall within [from, to) of its band, moved down by `shift`.
@@ -48,20 +56,18 @@ void emitObject(QList<PreparedItem>& items, const ReportObject& object, double f
         shape.rect = QRectF(r.left(), top + shift, r.width(), bottom - top);
         items.append(shape);
     }
-    const int count = object.visibleLineCount();
     const bool single = object.lines.size() <= 1;
-    for (int i = 0; i < count; ++i) {
+    const auto [first, last] = Pagination::linesIn(textRows(object), from, to);
+    for (int i = first; i < last; ++i) {
+        if (object.lines[i].isEmpty()) continue;
         const QRectF line =
             single ? r : QRectF(r.left(), r.top() + i * object.pitch(), r.width(), object.pitch());
-        if (line.top() < from - kEps || line.top() >= to - kEps) continue;
-        if (object.lines[i].isEmpty()) continue;
-        PreparedItem text;
+        PreparedItem& text = items.emplace_back();
         text.kind = PreparedItem::Kind::Text;
         text.objectName = object.name;
         text.rect = line.translated(0, shift);
         text.style = object.style;
         text.text = object.lines[i];
-        items.append(text);
     }
 }
 
@@ -77,10 +83,7 @@ Pagination::BandExtent extentOf(const ReportBand& band) {
     extent.height = band.heightMm;
     extent.canBreak = band.canBreak;
     for (const ReportObject& object : band.objects) {
-        if (object.kind != ReportObject::Kind::Text) continue;
-        const bool single = object.lines.size() <= 1;
-        extent.rows.append({object.rect.top(), single ? object.rect.height() : object.pitch(),
-                            object.visibleLineCount()});
+        if (object.kind == ReportObject::Kind::Text) extent.rows.append(textRows(object));
     }
     return extent;
 }
@@ -125,6 +128,15 @@ ReportBand* ReportTemplate::findBand(const QString& bandName) {
 }
 
 const PreparedReport& ReportTemplate::prepare(const QDate& today) {
+    layOut(today, nullptr);
+    return prepared_;
+}
+
+bool ReportTemplate::prepare(const QDate& today, Progress& progress) {
+    return layOut(today, &progress);
+}
+
+bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
     const QString date = Formats::date(today);
     prepared_ = PreparedReport{name, page, {}};
     constexpr double kAll = std::numeric_limits<double>::max();
@@ -139,20 +151,42 @@ const PreparedReport& ReportTemplate::prepare(const QDate& today) {
 
     if (bands.isEmpty()) {
         prepared_.pages.append(pageItems());
-        return prepared_;
+        return true;
     }
     QList<Pagination::BandExtent> extents;
     for (const ReportBand& band : bands) extents.append(extentOf(band));
     const auto layout = Pagination::paginate(extents, page.printable().height());
-    for (const auto& pieces : layout) {
+    QList<ReportObject> bandObjects;  // evaluated once, not once a page
+    QList<qsizetype> firstObject;
+    for (const ReportBand& band : bands) {
+        firstObject.append(bandObjects.size());
+        for (const ReportObject& object : band.objects) bandObjects.append(evaluated(object, date));
+    }
+    firstObject.append(bandObjects.size());
+    prepared_.pages.reserve(layout.size());
+    for (qsizetype p = 0; p < layout.size(); ++p) {
         PreparedPage prepared = pageItems();
-        for (const Pagination::Piece& piece : pieces) {
-            for (const ReportObject& object : bands[piece.band].objects) {
-                emitObject(prepared.items, evaluated(object, date), piece.from, piece.to,
+        // At most a shape and the lines of each object: the page's list is allocated once.
+        qsizetype most = prepared.items.size();
+        for (const Pagination::Piece& piece : layout[p]) {
+            for (qsizetype o = firstObject[piece.band]; o < firstObject[piece.band + 1]; ++o) {
+                const auto [first, last] =
+                    Pagination::linesIn(textRows(bandObjects[o]), piece.from, piece.to);
+                most += 1 + (last - first);
+            }
+        }
+        prepared.items.reserve(most);
+        for (const Pagination::Piece& piece : layout[p]) {
+            for (qsizetype o = firstObject[piece.band]; o < firstObject[piece.band + 1]; ++o) {
+                emitObject(prepared.items, bandObjects[o], piece.from, piece.to,
                            piece.pageY - piece.from);
             }
         }
-        prepared_.pages.append(prepared);
+        prepared_.pages.append(std::move(prepared));
+        if (progress && !progress->advance(p + 1, layout.size())) {
+            prepared_.pages.clear();
+            return false;
+        }
     }
-    return prepared_;
+    return true;
 }

@@ -8,6 +8,8 @@
 
 #include "printing/PreparedReport.h"
 
+class Progress;
+
 // A report template held as data: a page, objects fixed on the page, and bands laid out one
 // under the other. Places are in millimetres; heights set at print time come in the engine's
 // unit, 1/96 inch.
@@ -39,6 +41,8 @@ struct ReportObject {
     QString text() const { return lines.join(QLatin1Char('\n')); }
     void clearLines() { lines.clear(); }
     void addLine(const QString& line) { lines.append(line); }
+    // Every line at once: shares the list, so a long one is not copied line by line.
+    void setLines(const QStringList& all) { lines = all; }
 
     // Height in engine units.
     void setHeight(double units) { rect.setHeight(ReportUnits::toMm(units)); }
@@ -72,8 +76,13 @@ public:
 
     // Lays out the pages anew, discarding those prepared before; `today` fills "[DATE]".
     const PreparedReport& prepare(const QDate& today);
+    // The same, telling `progress` of each page made. False when the user cancelled: no pages
+    // are left then.
+    bool prepare(const QDate& today, Progress& progress);
     const PreparedReport& prepared() const { return prepared_; }
 
 private:
+    bool layOut(const QDate& today, Progress* progress);
+
     PreparedReport prepared_;
 };

@@ -315,7 +315,8 @@ private slots:
 
     // Read in parts at once, the summary is the one a single scan gives: the same lines in the
     // same order, the same running total to the last bit (scores such as 0,3 and 0,1 are not exact,
-    // so only adding them in archive order gives it), the same figures, and the same stop.
+    // so only adding them in archive order gives it), the same figures and ranking, and the same
+    // stop.
     void partsGiveWhatOneScanGives_data() {
         QTest::addColumn<IndexKind>("kind");
         QTest::addColumn<QString>("search");
@@ -349,7 +350,12 @@ private slots:
             const QString score = i % 7 == 0   ? QStringLiteral(",3")
                                   : i % 5 == 0 ? QStringLiteral(",1")
                                                : QString::number(i % 11);
-            const QString subject = subjects[i % subjects.size()];
+            // Spellings of one subject: in the second half "Revisione caldaia" is written in
+            // capitals as often as it was before, so the name shown is the one of the first
+            // part; "Consulenza" is sometimes stored in lower case with blanks around it.
+            QString subject = subjects[i % subjects.size()];
+            if (i >= 300 && i % subjects.size() == 0) subject = subject.toUpper();
+            if (i % 15 == 4) subject = QStringLiteral(" consulenza ");
             QString d = i == badDateAt ? QStringLiteral("30/02/2024") : date;
             QString s = i == badScoreAt ? QStringLiteral("x") : score;
             cards << indexCard(d, subject, s, subject, s);
@@ -379,6 +385,12 @@ private slots:
         for (qsizetype i = 0; i < a.periods.size(); ++i) {
             QCOMPARE(b.periods[i].count, a.periods[i].count);
             QCOMPARE(b.periods[i].averageText, a.periods[i].averageText);
+        }
+        if (search.isEmpty() && badScoreAt < 0 && badDateAt < 0) {
+            QStringList names;
+            for (const Summary::Subject& subject : a.subjects) names << subject.name;
+            QCOMPARE(names, (QStringList{"Revisione caldaia", "Taglio e piega", "Rossi Mario",
+                                         "Bianchi Luca", "Consulenza"}));
         }
         QCOMPARE(b.subjects.size(), a.subjects.size());
         for (qsizetype i = 0; i < a.subjects.size(); ++i) {

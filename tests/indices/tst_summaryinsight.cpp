@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "IndexTestCards.h"
+#include "archive/Windows1252.h"
 #include "indices/SummaryBuilder.h"
 
 using Cards = QList<TSchedaSondaggio>;
@@ -237,11 +238,9 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<QStringList>("averages");
-        // Stored names are grouped exactly as they read once trimmed: case counts.
-        QTest::newRow("products") << kProducts
-                                  << QStringList{"Caldaia", "Caffè espresso", "caldaia", ""}
-                                  << QList<int>{3, 2, 1, 1}
-                                  << QStringList{"7,67", "9,50", "4,00", "6,00"};
+        // Stored names are grouped as the search finds them: trimmed, with A-Z lowered.
+        QTest::newRow("products") << kProducts << QStringList{"Caldaia", "Caffè espresso", ""}
+                                  << QList<int>{4, 2, 1} << QStringList{"6,75", "9,50", "6,00"};
         QTest::newRow("employees") << kEmployees << QStringList{"Rossi Mario", "Bianchi Luca"}
                                    << QList<int>{4, 3} << QStringList{"6,75", "8,33"};
     }
@@ -278,6 +277,63 @@ private slots:
         QCOMPARE(gotNames, names);
         QCOMPARE(gotCounts, counts);
         QCOMPARE(gotAverages, averages);
+    }
+
+    // A subject shows its most frequent trimmed spelling, the first met of equally frequent
+    // ones; only A-Z and the blanks around a name make no difference.
+    void rankingShowsTheMostFrequentSpelling_data() {
+        QTest::addColumn<IndexKind>("kind");
+        QTest::addColumn<QList<QByteArray>>("stored");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("counts");
+        using Stored = QList<QByteArray>;
+        QTest::newRow("most frequent, though met later")
+            << kProducts << Stored{"caldaia", "Caldaia", "CALDAIA ", " Caldaia"}
+            << QStringList{"Caldaia"} << QList<int>{4};
+        QTest::newRow("a tie goes to the first met")
+            << kProducts << Stored{"caldaia", "Caldaia", "Caldaia", "caldaia"}
+            << QStringList{"caldaia"} << QList<int>{4};
+        QTest::newRow("employees")
+            << kEmployees
+            << Stored{"ROSSI MARIO", "Rossi Mario", "\trossi mario", "Rossi Mario", "Rossi  Mario"}
+            << QStringList{"Rossi Mario", "Rossi  Mario"} << QList<int>{4, 1};
+        // Accented letters compare exactly, as in the search.
+        QTest::newRow("accented letters stay apart")
+            << kProducts << Stored{"Caffè", "CAFFÈ", "caffè"} << QStringList{"Caffè", "CAFFÈ"}
+            << QList<int>{2, 1};
+    }
+    void rankingShowsTheMostFrequentSpelling() {
+        QFETCH(IndexKind, kind);
+        QFETCH(QList<QByteArray>, stored);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, counts);
+        const Campo field = kind == kProducts ? Campo::Prodotto : Campo::Dipendente;
+        Cards cards;
+        for (const QByteArray& name : stored) {
+            cards << indexCard("10/03/2025", "P", "8", "D", "8");
+            setRaw(cards.last(), field, toWindows1252(QString::fromUtf8(name)));
+        }
+        const Summary::Result r = build(kind, cards, "01/03/2025", "31/03/2025");
+        QStringList gotNames;
+        QList<int> gotCounts;
+        for (const Summary::Subject& s : r.insight.subjects) {
+            gotNames << s.name;
+            gotCounts << s.count;
+        }
+        QCOMPARE(gotNames, names);
+        QCOMPARE(gotCounts, counts);
+    }
+
+    // Spellings of one subject add up to one sample: thirty scores are no small sample,
+    // however they are written.
+    void spellingsOfASubjectMakeOneSample() {
+        Cards cards;
+        for (int i = 0; i < 30; ++i)
+            cards << indexCard("10/03/2025", i % 2 ? "Caldaia" : "CALDAIA", "8", "D", "8");
+        const Summary::Result r = build(kProducts, cards, "01/03/2025", "31/03/2025");
+        QCOMPARE(r.insight.subjects.size(), 1);
+        QCOMPARE(r.insight.subjects[0].count, 30);
+        QVERIFY(!r.insight.subjects[0].smallSample());
     }
 
     void aSearchTextLeavesNoRanking() {

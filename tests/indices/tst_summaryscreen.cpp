@@ -493,11 +493,14 @@ private slots:
         });
     }
 
-    // After a stop the figures cover the scores read until then, and the panel says so.
-    void aStoppedBuildingShowsTheFiguresReadSoFar() {
+    // After a stop the figures cover the scores read until then, and the panel says so. The
+    // sheet agrees with the screen: the list, the closing lines with the interval and average
+    // shown, and the panel's notice; none of the figures, and no page of charts.
+    void aStoppedBuildingShowsTheFiguresReadSoFarAndPrintsTheListOnly() {
         TSchedaSondaggio bad = indexCard("04/03/2025", "Caldaia", "x", "Rossi Mario", "5");
         QFile::remove(Files::archive());
         writeArchive(Files::archive(), {cards_[0], cards_[1], bad, cards_[3]});
+        QString notice;
         openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
             InsightPanel* p = s->panAnalisi;
             QCOMPARE(listed(s).size(), 3);
@@ -505,7 +508,19 @@ private slots:
             QCOMPARE(p->lblNeutrali->text(), QStringLiteral("100,0% (2)"));
             QVERIFY(p->lblLetturaInterrotta->isVisible());
             QCOMPARE(p->grdClassifica->model()->rowCount(), 2);
+            notice = p->lblLetturaInterrotta->text();
+            s->btnStampa->click();
         });
+        QVERIFY(notice.startsWith(QStringLiteral("Attenzione: ")));
+        QCOMPARE(env_->printedReports.size(), 1);
+        const PreparedReport& report = env_->printedReports.first();
+        QCOMPARE(report.pages.size(), 1);
+        QStringList expected = linesOf({0, 1});
+        expected << CardLine::text(bad) << QStringLiteral("- - - - - - - - - - - - - - - -")
+                 << QStringLiteral("INTERVALLO SELEZIONATO:    Dal gg/mm/aaaa al gg/mm/aaaa")
+                 << QStringLiteral("TOTALE VOCI IN ELENCO      3")
+                 << QStringLiteral("MEDIA GRADIMENTO:          0,00") << notice;
+        QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), expected);
     }
 
     void closingHidesTheWaitNoticeAndEmptiesTheList_data() {

@@ -1,12 +1,14 @@
 // The printed lists of the find, recontact and summary screens, through the one shared print
 // function each kind of screen calls, read back from the PDF that comes out of the printer; a
-// summary's segment figures and its page of charts.
+// summary's segment figures and its page of charts, a summary whose building stopped, and the
+// progress of the pages being prepared, which the user may cancel.
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QtTest>
 
 #include "archive/DateText.h"
+#include "indices/SummaryBuilder.h"
 #include "printing/InsightReport.h"
 #include "printing/ListPrint.h"
 #include "printing/PdfText.h"
@@ -41,10 +43,11 @@ QStringList simplified(const QStringList& lines) {
 
 const QSizeF kA4Landscape = PdfText::kA4Portrait.transposed();
 
-// Scores of March to May 2025 with April left empty: 9, 10, 7, 6, 9 in March, 8, 4 in May.
-Summary::Insight knownInsight() {
+// Scores of March to May 2025 with April left empty: 9, 10, 7, 6, 9 in March, 8, 4 in May;
+// `everySubject` as for a summary without a search text.
+Summary::Insight knownInsight(bool everySubject = false) {
     Summary::InsightAccumulator acc(DateText::key(u"01/03/2025"), DateText::key(u"31/05/2025"),
-                                    true);
+                                    everySubject);
     const std::pair<const char16_t*, double> scores[] = {
         {u"03/03/2025", 9}, {u"04/03/2025", 10}, {u"05/03/2025", 7}, {u"31/03/2025", 6},
         {u"15/03/2025", 9}, {u"02/05/2025", 8},  {u"30/05/2025", 4}};
@@ -252,10 +255,10 @@ private slots:
         QCOMPARE(charts.texts(InsightReport::kValorePunto), (QStringList{"8,20", "6,00"}));
         QCOMPARE(charts.texts(InsightReport::kTitolo),
                  QStringList{QStringLiteral(
-                     "Indice di Gradimento Caldaia - distribuzione e andamento dei voti")});
+                     "Indice di Gradimento Caldaia: distribuzione e andamento dei voti")});
         QString missing;
         QStringList words = QStringLiteral(
-                                "Indice di Gradimento Caldaia - distribuzione e "
+                                "Indice di Gradimento Caldaia: distribuzione e "
                                 "andamento dei voti 42,9% (3) 28,6% (2) mar 2025 apr "
                                 "2025 mag 2025 8,20 6,00 Andamento per mese")
                                 .split(QLatin1Char(' '));
@@ -285,6 +288,101 @@ private slots:
         QVERIFY(line[1].x() > line[0].x());
         QVERIFY(qAbs(line[0].y() - (scaleAt0 + 0.82 * (scaleAt10 - scaleAt0))) < 1e-6);
         QVERIFY(qAbs(line[1].y() - (scaleAt0 + 0.60 * (scaleAt10 - scaleAt0))) < 1e-6);
+    }
+
+    // The list page keeps its title with the dashes of a summary of every subject; the page of
+    // charts names what it shows in words.
+    void theChartPageTitleReadsWellWithAndWithoutASearchText_data() {
+        QTest::addColumn<QString>("subjectLabel");
+        QTest::addColumn<bool>("everySubject");
+        QTest::addColumn<QString>("listTitle");
+        QTest::addColumn<QString>("chartTitle");
+        QTest::newRow("search text")
+            << QStringLiteral(" Caldaia ") << false
+            << QStringLiteral("Indice di Gradimento Caldaia")
+            << QStringLiteral("Indice di Gradimento Caldaia: distribuzione e andamento dei voti");
+        QTest::newRow("every subject")
+            << QStringLiteral("- - -") << true << QStringLiteral("Indice di Gradimento - - -")
+            << QStringLiteral(
+                   "Indice di Gradimento complessivo: distribuzione e andamento dei voti");
+    }
+    void theChartPageTitleReadsWellWithAndWithoutASearchText() {
+        QFETCH(QString, subjectLabel);
+        QFETCH(bool, everySubject);
+        QFETCH(QString, listTitle);
+        QFETCH(QString, chartTitle);
+        const Summary::Insight insight = knownInsight(everySubject);
+        QVERIFY(printSummary(&screen_, subjectLabel, cardLines(2),
+                             QStringLiteral("Dal   01/03/2025   al   31/05/2025"),
+                             QStringLiteral("7,33"), &insight));
+        const PreparedReport& report = env_->printedReports.first();
+        QCOMPARE(report.pages.size(), 2);
+        QCOMPARE(report.pages[0].texts(QStringLiteral("txtTitolo")), QStringList{listTitle});
+        QCOMPARE(report.pages[1].texts(InsightReport::kTitolo), QStringList{chartTitle});
+        QCOMPARE(PdfText::lines(onlyPdf(), 2).first().simplified(), chartTitle);
+    }
+
+    // When the building stopped, the figures beside the list cover only the cards read: the
+    // sheet is the list with its closing lines as the screen shows them, and the screen's
+    // notice that the archive could not be read to the end; no figures, no page of charts.
+    void aStoppedSummaryPrintsItsListAndTheNoticeOnly_data() {
+        QTest::addColumn<bool>("withFigures");
+        QTest::newRow("figures of the cards read") << true;
+        QTest::newRow("no figures") << false;
+    }
+    void aStoppedSummaryPrintsItsListAndTheNoticeOnly() {
+        QFETCH(bool, withFigures);
+        const Summary::Insight insight = knownInsight(true);
+        const QStringList items = cardLines(2);
+        QVERIFY(printSummary(&screen_, QStringLiteral("- - -"), items,
+                             QStringLiteral("Dal gg/mm/aaaa al gg/mm/aaaa"), QStringLiteral("0,00"),
+                             withFigures ? &insight : nullptr, false));
+        QStringList body = items;
+        body << QStringLiteral("- - - - - - - - - - - - - - - -")
+             << QStringLiteral("INTERVALLO SELEZIONATO:    Dal gg/mm/aaaa al gg/mm/aaaa")
+             << QStringLiteral("TOTALE VOCI IN ELENCO      2")
+             << QStringLiteral("MEDIA GRADIMENTO:          0,00") << Summary::kLetturaInterrotta;
+        const PreparedReport& report = env_->printedReports.first();
+        QCOMPARE(report.pages.size(), 1);
+        QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), body);
+        QStringList expected{QStringLiteral("Indice di Gradimento - - -")};
+        expected << simplified(body) << kFooter;
+        QCOMPARE(simplified(PdfText::lines(onlyPdf())), expected);
+    }
+
+    // The pages are prepared under a progress of one step a page, which the user may cancel:
+    // then no print dialog comes and nothing is said, as when the dialog itself is cancelled.
+    void preparingThePagesShowsItsProgress() {
+        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(120)));
+        QCOMPARE(env_->progressTexts, QStringList{ReportOutput::kPreparazioneStampa});
+        QCOMPARE(env_->progressSteps, (QList<qint64>{1, 2, 3}));
+        QCOMPARE(env_->progressTotal, qint64(3));
+        QCOMPARE(env_->progressEnded, 1);
+        QCOMPARE(PdfText::info(onlyPdf()).pages, 3);
+    }
+
+    void cancellingThePreparationPrintsNothingAndSaysNothing_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("find list") << QStringLiteral("find");
+        QTest::newRow("summary") << QStringLiteral("summary");
+        QTest::newRow("summary with its charts") << QStringLiteral("charts");
+    }
+    void cancellingThePreparationPrintsNothingAndSaysNothing() {
+        QFETCH(QString, screen);
+        env_->cancelProgressAt = 2;
+        const Summary::Insight insight = knownInsight(true);
+        const bool printed =
+            screen == u"find"
+                ? printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(120))
+                : printSummary(&screen_, QStringLiteral("- - -"), cardLines(120),
+                               QStringLiteral("Dal   01/03/2025   al   31/05/2025"),
+                               QStringLiteral("7,33"), screen == u"charts" ? &insight : nullptr);
+        QVERIFY(!printed);
+        QCOMPARE(env_->progressSteps, (QList<qint64>{1, 2}));  // no page after the cancel
+        QCOMPARE(env_->progressEnded, 1);
+        QCOMPARE(env_->printRequests, 0);
+        QVERIFY(env_->printed.isEmpty());
+        QCOMPARE(env_->messages.size(), screen == u"find" ? 0 : 1);  // the confirmation alone
     }
 
     void aSummaryOfEverySubjectPrintsTheDashes() {

@@ -15,14 +15,16 @@
 // Test doubles for every seam: message boxes are recorded and answered as the test says,
 // opened addresses are recorded, the clock is fixed, the program folder is a temporary
 // folder, screens opened per use are shown without a modal loop and handed to the test, and
-// reports print without a dialog into PDF files of that folder.
+// reports print without a dialog into PDF files of that folder, and long tasks record their
+// progress, cancelled at the step the test chooses.
 class TestEnvironment : public MessageBoxes,
                         public ShellOpener,
                         public Clock,
                         public ProgramFolder,
                         public ModalRunner,
                         public Lifecycle,
-                        public ReportPrinter {
+                        public ReportPrinter,
+                        public ProgressReporter {
 public:
     struct Message {
         QString kind;  // "warning", "information", "error", "confirmation" or "plain"
@@ -32,7 +34,7 @@ public:
     TestEnvironment() : previous_(env()) {
         clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
         folderPath = QDir::toNativeSeparators(tempDir_.path() + QLatin1Char('/'));
-        setEnv(Environment{this, this, this, this, this, this, this});
+        setEnv(Environment{this, this, this, this, this, this, this, this});
     }
     ~TestEnvironment() override { setEnv(previous_); }
 
@@ -72,6 +74,11 @@ public:
         return true;
     }
 
+    std::unique_ptr<Progress> start(QWidget*, const QString& text) override {
+        progressTexts.append(text);
+        return std::make_unique<RecordedProgress>(*this);
+    }
+
     // What the test reads back.
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
     QString lastKind() const { return messages.isEmpty() ? QString() : messages.last().kind; }
@@ -89,8 +96,29 @@ public:
     bool cancelPrint = false;  // answer them with "cancel"
     QStringList printed;       // the PDF file of each print
     QList<PreparedReport> printedReports;
+    // Long tasks: the text each one started with, every step told (steps done, and the total
+    // at the last step), how many ended, and the step at which the user cancels (0: never).
+    QStringList progressTexts;
+    QList<qint64> progressSteps;
+    qint64 progressTotal = 0;
+    int progressEnded = 0;
+    qint64 cancelProgressAt = 0;
 
 private:
+    class RecordedProgress : public Progress {
+    public:
+        explicit RecordedProgress(TestEnvironment& env) : env_(env) {}
+        ~RecordedProgress() override { ++env_.progressEnded; }
+        bool advance(qint64 done, qint64 total) override {
+            env_.progressSteps.append(done);
+            env_.progressTotal = total;
+            return env_.cancelProgressAt <= 0 || done < env_.cancelProgressAt;
+        }
+
+    private:
+        TestEnvironment& env_;
+    };
+
     Environment previous_;
     QTemporaryDir tempDir_;
 };
