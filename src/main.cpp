@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/DesktopEnvironment.h"
+#include "app/QtTranslations.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "app/frmPassword.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // The program ends only in its three ways, never because a window was hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(programIcon());
+    installQtTranslations();
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());

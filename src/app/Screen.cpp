@@ -1,14 +1,11 @@
 #include "app/Screen.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "app/Widgets.h"
 
-PersistentScreen::PersistentScreen(const QString& formName, const QString& caption,
-                                   bool maximised)
+PersistentScreen::PersistentScreen(const QString& formName, const QString& caption, bool maximised)
     : QWidget(nullptr), maximised_(maximised) {
     setObjectName(formName);
     setWindowTitle(caption);
@@ -17,11 +14,8 @@ PersistentScreen::PersistentScreen(const QString& formName, const QString& capti
 
 void PersistentScreen::ShowScreen() {
     if (maximised_) {
-        // Fill the screen even where no window manager honours the maximised state.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            setGeometry(screen->availableGeometry());
-        }
-        showMaximized();
+        maximise(this);
+        show();
     } else {
         show();
         centerOnScreen(this);
@@ -62,6 +56,7 @@ PerUseScreen::PerUseScreen(const QString& formName, const QString& caption, QWid
 void PerUseScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
+    if (placement_ == Placement::Maximised && (windowState() & Qt::WindowMaximized)) maximise(this);
     if (placement_ == Placement::Screen) centerOnScreen(this);
     if (placement_ == Placement::Opener) centerOn(this, parentWidget());
 }

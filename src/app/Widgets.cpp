@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +63,9 @@ public:
         frame_->hide();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(3, 3, 3, 3);
+        // The frame grows no larger than its field: a field of fixed width in a wider column
+        // keeps a frame of its own width.
+        layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
         layout->addWidget(field);
         field->installEventFilter(new FocusFrameFilter(frame_, field));
     }
@@ -89,7 +93,9 @@ ClickablePicture::ClickablePicture(const QString& objectName, const QString& pic
     setFixedSize(size_);
 }
 
-QSize ClickablePicture::sizeHint() const { return size_; }
+QSize ClickablePicture::sizeHint() const {
+    return size_;
+}
 
 void ClickablePicture::setPicture(const QString& picture) {
     renderer_->load(picturePath(picture));
@@ -142,9 +148,83 @@ Picture::Picture(const QString& objectName, const QString& picture, QWidget* par
     setFixedSize(size_);
 }
 
-QSize Picture::sizeHint() const { return size_; }
+QSize Picture::sizeHint() const {
+    return size_;
+}
 
-void Picture::paintEvent(QPaintEvent*) { paintPicture(this, renderer_); }
+void Picture::paintEvent(QPaintEvent*) {
+    paintPicture(this, renderer_);
+}
+
+namespace {
+
+// Room between the caption and the face's edge, and the strip the shadow takes.
+constexpr int kCaptionRoomX = 28;
+constexpr int kCaptionRoomY = 14;
+constexpr int kShadow = 3;
+
+}  // namespace
+
+AppButton::AppButton(const QString& objectName, const QString& text, QWidget* parent, int pixelSize)
+    : QPushButton(text, parent) {
+    setObjectName(objectName);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial")});
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize AppButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 2 * kCaptionRoomX + kShadow,
+                 std::max(56, metrics.height() + 2 * kCaptionRoomY + kShadow));
+}
+
+QSize AppButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void AppButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = 14;
+    const QRectF face = QRectF(rect())
+                            .adjusted(1, 1, -1 - kShadow, -1 - kShadow)
+                            .translated(isDown() ? 1 : 0, isDown() ? 1 : 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1F, 0x3A, 0x5F, 64));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1 + kShadow, 1 + kShadow, -1, -1), radius, radius);
+
+    const int lighter = underMouse() && !isDown() ? 112 : 100;
+    QLinearGradient g(face.topLeft(), face.bottomLeft());
+    g.setColorAt(0, QColor(0x6A, 0xA6, 0xDC).lighter(lighter));
+    g.setColorAt(0.5, QColor(0x46, 0x82, 0xB4).lighter(lighter));
+    g.setColorAt(1, QColor(0x2F, 0x6A, 0x9E).lighter(lighter));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x1F, 0x3A, 0x5F), 1.5));
+    p.drawRoundedRect(face, radius, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 41));
+    p.drawRoundedRect(
+        QRectF(face.left() + 6, face.top() + 3, face.width() - 12, face.height() * 0.38),
+        radius - 4, radius - 4);
+
+    p.setFont(font());
+    p.setPen(QColor(0x1F, 0x3A, 0x5F, 140));
+    p.drawText(face.translated(1, 1), Qt::AlignCenter, text());
+    p.setPen(Qt::white);
+    p.drawText(face, Qt::AlignCenter, text());
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xF2, 0x8C, 0x28), 1, Qt::DotLine));
+        p.drawRoundedRect(face.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
+    }
+}
 
 LinkLabel::LinkLabel(const QString& objectName, const QString& text, QWidget* parent)
     : QLabel(text, parent) {
@@ -210,8 +290,7 @@ QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& t
 }
 
 void makeFixedWindow(QWidget* window, QSize size) {
-    const Qt::WindowFlags kind =
-        qobject_cast<QDialog*>(window) ? Qt::Dialog : Qt::Window;
+    const Qt::WindowFlags kind = qobject_cast<QDialog*>(window) ? Qt::Dialog : Qt::Window;
     window->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setFixedSize(size);
 }
@@ -222,6 +301,13 @@ void centerOnScreen(QWidget* window) {
     QRect r = window->frameGeometry();
     r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
+}
+
+void maximise(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // A window given a geometry is no longer maximised: the state comes after.
+    if (screen) window->setGeometry(screen->availableGeometry());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 void centerOn(QWidget* window, const QWidget* other) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 class QSvgRenderer;
@@ -53,6 +54,19 @@ private:
     QSize size_;
 };
 
+// A button that leads into an app or an index, drawn as the launcher draws its own: a rounded
+// blue face with a shadow, a white bold caption with room around it, and a hand cursor.
+class AppButton : public QPushButton {
+    Q_OBJECT
+public:
+    AppButton(const QString& objectName, const QString& text, QWidget* parent, int pixelSize);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // Link text: underlined, dark blue, orange while pressed, hand cursor.
 class LinkLabel : public QLabel {
     Q_OBJECT
@@ -92,6 +106,10 @@ QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& t
 // Window set-up shared by the screens.
 void makeFixedWindow(QWidget* window, QSize size);  // fixed size, no system buttons
 void centerOnScreen(QWidget* window);
+// Maximises the window, and covers the screen's free area (all but the desktop's panels) by the
+// window's own geometry too, so that it fills the screen also where no window manager maximises
+// windows.
+void maximise(QWidget* window);
 void centerOn(QWidget* window, const QWidget* other);
 const QIcon& programIcon();
 

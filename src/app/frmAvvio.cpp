@@ -15,6 +15,10 @@
 #include "indices/frmMenuGradimento.h"
 #include "register/frmSondaggi.h"
 
+namespace {
+constexpr int kAppCaptionSize = 21;  // pixels
+}
+
 TfrmAvvio::TfrmAvvio()
     : PersistentScreen(QStringLiteral("frmAvvio"), QStringLiteral(" Valutiva"), true) {
     Formats::applyProcessFormats();
@@ -30,24 +34,24 @@ TfrmAvvio::TfrmAvvio()
         new Picture(QStringLiteral("imgSottotitolo"), QStringLiteral("subtitle"), background);
     imgApp01 = new ClickablePicture(QStringLiteral("imgApp01"), QStringLiteral("app-register"),
                                     background);
-    btnApp01 = new ClickablePicture(QStringLiteral("btnApp01"), QStringLiteral("btn-register"),
-                                    background);
-    imgApp02 = new ClickablePicture(QStringLiteral("imgApp02"), QStringLiteral("app-indices"),
-                                    background);
-    btnApp02 = new ClickablePicture(QStringLiteral("btnApp02"), QStringLiteral("btn-indices"),
-                                    background);
-    for (ClickablePicture* p : {imgApp01, btnApp01}) p->setToolTip(QStringLiteral("Registro Sondaggi"));
-    for (ClickablePicture* p : {imgApp02, btnApp02}) p->setToolTip(QStringLiteral("Indici Gradimento"));
-    imgSito = new ClickablePicture(QStringLiteral("imgSito"), QStringLiteral("site-banner"),
-                                   background);
+    btnApp01 = new AppButton(QStringLiteral("btnApp01"), QStringLiteral("Registro Sondaggi"),
+                             background, kAppCaptionSize);
+    imgApp02 =
+        new ClickablePicture(QStringLiteral("imgApp02"), QStringLiteral("app-indices"), background);
+    btnApp02 = new AppButton(QStringLiteral("btnApp02"), QStringLiteral("Indici Gradimento"),
+                             background, kAppCaptionSize);
+    imgApp01->setToolTip(btnApp01->text());
+    imgApp02->setToolTip(btnApp02->text());
+    imgSito =
+        new ClickablePicture(QStringLiteral("imgSito"), QStringLiteral("site-banner"), background);
     imgSito->setToolTip(Maker::kWebSiteShown);
-    imgCopyright = new ClickablePicture(QStringLiteral("imgCopyright"),
-                                        QStringLiteral("copyright"), background, QSize(36, 36));
+    imgCopyright = new ClickablePicture(QStringLiteral("imgCopyright"), QStringLiteral("copyright"),
+                                        background, QSize(36, 36));
     imgCopyright->setToolTip(Maker::kName);
     imgEsci = new ClickablePicture(QStringLiteral("imgEsci"), QStringLiteral("exit"), background);
     imgEsci->setToolTip(QStringLiteral("Esci"));
-    for (ClickablePicture* p : {imgInfo, imgGuida, imgApp01, btnApp01, imgApp02, btnApp02, imgSito,
-                                imgCopyright, imgEsci}) {
+    for (ClickablePicture* p :
+         {imgInfo, imgGuida, imgApp01, imgApp02, imgSito, imgCopyright, imgEsci}) {
         p->setAccessibleName(p->toolTip());
     }
 
@@ -84,27 +88,43 @@ TfrmAvvio::TfrmAvvio()
     connect(imgInfo, &ClickablePicture::clicked, this, &TfrmAvvio::imgInfoClick);
     connect(imgGuida, &ClickablePicture::clicked, this, &TfrmAvvio::imgGuidaClick);
     connect(imgApp01, &ClickablePicture::clicked, this, &TfrmAvvio::imgApp01Click);
-    connect(btnApp01, &ClickablePicture::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(btnApp01, &QPushButton::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(imgApp02, &ClickablePicture::clicked, this, &TfrmAvvio::imgApp02Click);
-    connect(btnApp02, &ClickablePicture::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(btnApp02, &QPushButton::clicked, this, &TfrmAvvio::imgApp02Click);
     connect(imgSito, &ClickablePicture::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgCopyright, &ClickablePicture::clicked, this, &TfrmAvvio::imgCopyrightClick);
     connect(imgEsci, &ClickablePicture::clicked, this, &TfrmAvvio::imgEsciClick);
     setTabOrder(btnApp01, btnApp02);
 }
 
-void TfrmAvvio::imgInfoClick() { openPerUse<TfrmInfo>(this); }
+void TfrmAvvio::imgInfoClick() {
+    openPerUse<TfrmInfo>(this);
+}
 
-void TfrmAvvio::imgGuidaClick() { openHelp(this, HelpTopics::launcher()); }
+void TfrmAvvio::imgGuidaClick() {
+    openHelp(this, HelpTopics::launcher());
+}
 
-void TfrmAvvio::imgApp01Click() { MoveTo(frmSondaggi); }
+void TfrmAvvio::imgApp01Click() {
+    MoveTo(frmSondaggi);
+}
 
-void TfrmAvvio::imgApp02Click() { MoveTo(frmMenuGradimento); }
+void TfrmAvvio::imgApp02Click() {
+    MoveTo(frmMenuGradimento);
+}
 
-void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::kWebSite); }
+void TfrmAvvio::imgSitoClick() {
+    TMisc::Open(Maker::kWebSite);
+}
 
-void TfrmAvvio::imgCopyrightClick() { openPerUse<TfrmSplash>(this); }
+void TfrmAvvio::imgCopyrightClick() {
+    openPerUse<TfrmSplash>(this);
+}
 
-void TfrmAvvio::imgEsciClick() { env().lifecycle->quit(); }
+void TfrmAvvio::imgEsciClick() {
+    env().lifecycle->quit();
+}
 
-void TfrmAvvio::FormClose() { env().lifecycle->quit(); }
+void TfrmAvvio::FormClose() {
+    env().lifecycle->quit();
+}

@@ -2,6 +2,7 @@
 
 #include "app/Screen.h"
 
+class AppButton;
 class ClickablePicture;
 class Picture;
 
@@ -16,9 +17,9 @@ public:
     Picture* imgTitolo;
     Picture* imgSottotitolo;
     ClickablePicture* imgApp01;
-    ClickablePicture* btnApp01;
+    AppButton* btnApp01;
     ClickablePicture* imgApp02;
-    ClickablePicture* btnApp02;
+    AppButton* btnApp02;
     ClickablePicture* imgSito;
     ClickablePicture* imgCopyright;
     ClickablePicture* imgEsci;

@@ -4,7 +4,9 @@ namespace DateText {
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // "dd/mm/yyyy" as the number yyyymmdd, which orders like the dates; none for anything that is
 // not a real date in exactly that form. `at(i)` gives the i-th character of a text `length`
@@ -41,6 +43,14 @@ std::optional<QDate> parse(QStringView text) {
     const std::optional<int> k = key(text);
     if (!k) return std::nullopt;
     return QDate(*k / 10000, *k / 100 % 100, *k % 100);
+}
+
+QDate firstDay() {
+    return QDate(1, 1, 1);
+}
+
+QDate lastDay() {
+    return QDate(9999, 12, 31);
 }
 
 }  // namespace DateText

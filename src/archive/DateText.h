@@ -17,4 +17,8 @@ std::optional<int> key(QByteArrayView bytes);
 
 std::optional<QDate> parse(QStringView text);
 
+// The first and the last day that such a text can name: 01/01/0001 and 31/12/9999.
+QDate firstDay();
+QDate lastDay();
+
 }  // namespace DateText

@@ -16,8 +16,10 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "indices/ChartParts.h"
 #include "indices/RankingModel.h"
 #include "indices/SummaryBuilder.h"
+#include "indices/TrendChart.h"
 #include "lists/ListScreenParts.h"
 
 namespace {
@@ -27,12 +29,6 @@ using ListScreenParts::textFont;
 const QColor kDissatisfied(0xC6, 0x28, 0x28);
 const QColor kNeutral(0xF2, 0xA9, 0x00);
 const QColor kSatisfied(0x2E, 0x7D, 0x32);
-const QColor kTrend(0x1F, 0x3A, 0x5F);
-
-// Enough period labels to follow the axis without their overlapping on a narrow chart.
-constexpr int kMaxPeriodLabels = 4;
-// Beyond this many points their value labels would run into each other.
-constexpr int kMaxPointLabels = 16;
 
 QLabel* label(const QString& objectName, const QString& text, QWidget* parent, bool bold,
               const QColor& color = QColor()) {
@@ -45,32 +41,6 @@ QLabel* label(const QString& objectName, const QString& text, QWidget* parent, b
         l->setPalette(palette);
     }
     return l;
-}
-
-QChart* newChart() {
-    auto* chart = new QChart;
-    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    chart->setLocalizeNumbers(true);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    return chart;
-}
-
-QChartView* chartView(const QString& objectName, const QString& name, QChart* chart,
-                      QWidget* parent) {
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(objectName);
-    view->setAccessibleName(name);
-    view->setRenderHint(QPainter::Antialiasing);
-    // The view takes the focus for the chart; its drawing surface needs none of its own.
-    view->viewport()->setFocusPolicy(Qt::NoFocus);
-    view->setMinimumSize(280, 220);
-    return view;
-}
-
-QFont axisFont(bool bold = false) {
-    QFont f = textFont(9, bold);
-    return f;
 }
 
 }  // namespace
@@ -120,8 +90,14 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
     tabAnalisi->setObjectName(QStringLiteral("tabAnalisi"));
     tabAnalisi->setAccessibleName(QStringLiteral("Grafici e classifica"));
     tabAnalisi->setFont(textFont(10));
+    // Every tab's name whole: the panel grows wide enough rather than cut or scroll them.
+    tabAnalisi->setElideMode(Qt::ElideNone);
+    tabAnalisi->setUsesScrollButtons(false);
     buildDistribution();
-    buildTrend();
+    chvAndamento = new TrendChart(this);
+    serAndamento = chvAndamento->series;
+    axPeriodi = chvAndamento->periodAxis;
+    axMedie = chvAndamento->averageAxis;
 
     auto* rankingPage = new QWidget(tabAnalisi);
     rankingPage->setObjectName(QStringLiteral("panClassifica"));
@@ -191,7 +167,7 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
 }
 
 void InsightPanel::buildDistribution() {
-    QChart* chart = newChart();
+    QChart* chart = ChartParts::newChart();
     barInsoddisfatti = new QBarSet(QStringLiteral("Insoddisfatti"));
     barNeutrali = new QBarSet(QStringLiteral("Neutrali"));
     barSoddisfatti = new QBarSet(QStringLiteral("Soddisfatti"));
@@ -211,56 +187,26 @@ void InsightPanel::buildDistribution() {
     axVoti = new QBarCategoryAxis;
     for (int score = 0; score <= 10; ++score) axVoti->append(QString::number(score));
     axVoti->setTitleText(QStringLiteral("Voto"));
+    // Two digits at most, never wider than their bar: cut, "10" would read "...".
+    axVoti->setTruncateLabels(false);
     axConteggi = new QValueAxis;
     axConteggi->setTitleText(QStringLiteral("Numero di voti"));
     axConteggi->setLabelFormat(QStringLiteral("%.0f"));
     axConteggi->setRange(0, 5);
     for (QAbstractAxis* axis :
          {static_cast<QAbstractAxis*>(axVoti), static_cast<QAbstractAxis*>(axConteggi)}) {
-        axis->setLabelsFont(axisFont());
-        axis->setTitleFont(axisFont(true));
+        axis->setLabelsFont(ChartParts::axisFont());
+        axis->setTitleFont(ChartParts::axisFont(true));
     }
     chart->addAxis(axVoti, Qt::AlignBottom);
     chart->addAxis(axConteggi, Qt::AlignLeft);
     series->attachAxis(axVoti);
     series->attachAxis(axConteggi);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(axisFont());
-    chvDistribuzione = chartView(QStringLiteral("chvDistribuzione"),
-                                 QStringLiteral("Distribuzione dei voti"), chart, this);
-}
-
-void InsightPanel::buildTrend() {
-    QChart* chart = newChart();
-    serAndamento = new QLineSeries;
-    serAndamento->setName(QStringLiteral("Media dei voti"));
-    serAndamento->setColor(kTrend);
-    serAndamento->setPointsVisible(true);
-    serAndamento->setMarkerSize(6);
-    serAndamento->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    serAndamento->setPointLabelsFont(axisFont());
-    serAndamento->setPointLabelsClipping(false);
-    chart->addSeries(serAndamento);
-    axPeriodi = new QCategoryAxis;
-    axPeriodi->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axPeriodi->setTitleText(QStringLiteral("Mese"));
-    axMedie = new QValueAxis;
-    axMedie->setRange(0, 10);
-    axMedie->setTickCount(6);
-    axMedie->setLabelFormat(QStringLiteral("%.0f"));
-    axMedie->setTitleText(QStringLiteral("Media dei voti"));
-    for (QAbstractAxis* axis :
-         {static_cast<QAbstractAxis*>(axPeriodi), static_cast<QAbstractAxis*>(axMedie)}) {
-        axis->setLabelsFont(axisFont());
-        axis->setTitleFont(axisFont(true));
-    }
-    chart->addAxis(axPeriodi, Qt::AlignBottom);
-    chart->addAxis(axMedie, Qt::AlignLeft);
-    serAndamento->attachAxis(axPeriodi);
-    serAndamento->attachAxis(axMedie);
-    chart->legend()->hide();
-    chvAndamento = chartView(QStringLiteral("chvAndamento"),
-                             QStringLiteral("Andamento della media dei voti"), chart, this);
+    chart->legend()->setFont(ChartParts::axisFont());
+    chvDistribuzione = new QChartView(chart, this);
+    ChartParts::setUpView(chvDistribuzione, QStringLiteral("chvDistribuzione"),
+                          QStringLiteral("Distribuzione dei voti"));
 }
 
 void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
@@ -293,33 +239,8 @@ void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
     axConteggi->setRange(0, std::max(highest, 5));
     axConteggi->applyNiceNumbers();
 
-    // Trend: one point per period with scores; periods without keep their place on the axis.
-    const qsizetype n = insight.periods.size();
-    switch (insight.unit) {
-        case Summary::PeriodUnit::Day:
-            axPeriodi->setTitleText(QStringLiteral("Giorno"));
-            break;
-        case Summary::PeriodUnit::Month:
-            axPeriodi->setTitleText(QStringLiteral("Mese"));
-            break;
-        case Summary::PeriodUnit::Year:
-            axPeriodi->setTitleText(QStringLiteral("Anno"));
-            break;
-    }
-    for (const QString& old : axPeriodi->categoriesLabels()) axPeriodi->remove(old);
-    const qsizetype step = std::max<qsizetype>(1, (n + kMaxPeriodLabels - 1) / kMaxPeriodLabels);
-    for (qsizetype i = 0; i < n; i += step) axPeriodi->append(insight.periods[i].label, double(i));
-    // The room of the first label reaches back as far as the others'.
-    axPeriodi->setStartValue(-double(step));
-    axPeriodi->setRange(-0.5, std::max<double>(0.5, double(n) - 0.5));
-    QList<QPointF> points;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Summary::Period& period = insight.periods[i];
-        if (period.count == 0) continue;
-        points.append(
-            QPointF(double(i), Summary::roundHalfUpHundredths(period.total / period.count)));
-    }
-    serAndamento->replace(points);
+    chvAndamento->setPeriods(insight.periods, insight.unit);
+
     // What the charts show, for those who cannot see them.
     QStringList bars;
     for (int score = 0; score <= 10; ++score)
@@ -332,7 +253,6 @@ void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
         if (period.count > 0) averages << period.label + QStringLiteral(": ") + period.averageText;
     }
     chvAndamento->setAccessibleDescription(averages.join(QStringLiteral("; ")));
-    serAndamento->setPointLabelsVisible(points.size() <= kMaxPointLabels);
 
     ranking->setSubjects(insight.subjects);
     grdClassifica->setVisible(insight.ranked);

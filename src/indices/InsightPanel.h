@@ -4,6 +4,7 @@
 
 #include "indices/IndexKind.h"
 #include "indices/SummaryInsight.h"
+#include "indices/TrendChart.h"
 
 class QBarSet;
 class QBarCategoryAxis;
@@ -41,7 +42,7 @@ public:
     QLabel* lblLetturaInterrotta;
     QTabWidget* tabAnalisi;
     QChartView* chvDistribuzione;
-    QChartView* chvAndamento;
+    TrendChart* chvAndamento;
     // One bar set per segment, each holding the counts of its own scores and 0 elsewhere.
     QBarSet* barInsoddisfatti;
     QBarSet* barNeutrali;
@@ -57,5 +58,4 @@ public:
 
 private:
     void buildDistribution();
-    void buildTrend();
 };

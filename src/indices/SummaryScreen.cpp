@@ -81,8 +81,11 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     splRiepilogo->addWidget(panAnalisi);
     splRiepilogo->setStretchFactor(0, 2);
     splRiepilogo->setStretchFactor(1, 1);
-    lstRecords->setMinimumWidth(360);
-    panAnalisi->setMinimumWidth(340);
+    // Two thirds of the width to the list, one to the figures, as far as their least room
+    // allows.
+    splRiepilogo->setSizes({2000, 1000});
+    // The figures keep the room their texts and charts need; the list scrolls sideways.
+    lstRecords->setMinimumWidth(300);
 
     infIntervallo = label(QStringLiteral("infIntervallo"),
                           QStringLiteral("Intervallo selezionato:"), this, 11, true);
@@ -136,9 +139,12 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 18);
     layout->addLayout(band);
-    layout->addWidget(new Picture(QStringLiteral("imgIstruzioni"), QStringLiteral("summary-banner"),
-                                  this, QSize(760, 40)),
-                      0, Qt::AlignHCenter);
+    auto* instructions = new Picture(QStringLiteral("imgIstruzioni"),
+                                     QStringLiteral("summary-banner"), this, QSize(760, 40));
+    // On a narrow screen the instructions shrink rather than widen the screen past its edge.
+    instructions->setMinimumWidth(380);
+    instructions->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    layout->addWidget(instructions, 0, Qt::AlignHCenter);
     layout->addSpacing(4);
     layout->addLayout(findRow);
     layout->addWidget(splRiepilogo, 1);

@@ -16,19 +16,7 @@
 #include "indices/IntervalScreen.h"
 
 namespace {
-
-QPushButton* choiceButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(340, 48);
-    QFont f = b->font();
-    f.setBold(true);
-    f.setPointSize(12);
-    b->setFont(f);
-    return b;
-}
-
+constexpr int kChoiceCaptionSize = 15;  // pixels: both long captions side by side fit 1024 dots
 }  // namespace
 
 TfrmMenuGradimento::TfrmMenuGradimento()
@@ -39,8 +27,8 @@ TfrmMenuGradimento::TfrmMenuGradimento()
 
     auto* logoLeft = new Picture(QStringLiteral("imgLogo1"), QStringLiteral("app-logo"), background,
                                  QSize(72, 72));
-    imgTitolo = new Picture(QStringLiteral("imgTitolo"), QStringLiteral("indices-title"),
-                            background);
+    imgTitolo =
+        new Picture(QStringLiteral("imgTitolo"), QStringLiteral("indices-title"), background);
     auto* logoRight = new Picture(QStringLiteral("imgLogo2"), QStringLiteral("app-logo"),
                                   background, QSize(72, 72));
     lblIstruzioni = new QLabel(
@@ -54,14 +42,16 @@ TfrmMenuGradimento::TfrmMenuGradimento()
     f.setPointSize(13);
     lblIstruzioni->setFont(f);
 
-    icoProdotti = new ClickablePicture(QStringLiteral("icoProdotti"), QStringLiteral("products"),
-                                       background);
-    btnProdotti = choiceButton(QStringLiteral("btnProdotti"),
-                               QStringLiteral("INDICI GRADIMENTO PRODOTTI E SERVIZI"), background);
+    icoProdotti =
+        new ClickablePicture(QStringLiteral("icoProdotti"), QStringLiteral("products"), background);
+    btnProdotti = new AppButton(QStringLiteral("btnProdotti"),
+                                QStringLiteral("INDICI GRADIMENTO PRODOTTI E SERVIZI"), background,
+                                kChoiceCaptionSize);
     icoDipendenti = new ClickablePicture(QStringLiteral("icoDipendenti"),
                                          QStringLiteral("employees"), background);
-    btnDipendenti = choiceButton(QStringLiteral("btnDipendenti"),
-                                 QStringLiteral("INDICI GRADIMENTO DIPENDENTI"), background);
+    btnDipendenti = new AppButton(QStringLiteral("btnDipendenti"),
+                                  QStringLiteral("INDICI GRADIMENTO DIPENDENTI"), background,
+                                  kChoiceCaptionSize);
     icoProdotti->setAccessibleName(btnProdotti->text());
     icoDipendenti->setAccessibleName(btnDipendenti->text());
     imgGuida = new ClickablePicture(QStringLiteral("imgGuida"), QStringLiteral("help"), background);
@@ -80,7 +70,7 @@ TfrmMenuGradimento::TfrmMenuGradimento()
     title->addStretch();
 
     auto* choices = new QGridLayout;
-    choices->setHorizontalSpacing(120);
+    choices->setHorizontalSpacing(60);
     choices->setVerticalSpacing(12);
     choices->addWidget(icoProdotti, 0, 0, Qt::AlignHCenter);
     choices->addWidget(btnProdotti, 1, 0, Qt::AlignHCenter);
@@ -111,7 +101,9 @@ TfrmMenuGradimento::TfrmMenuGradimento()
     connect(imgGuida, &ClickablePicture::clicked, this, &TfrmMenuGradimento::imgGuidaClick);
 }
 
-void TfrmMenuGradimento::FormShow() { lblMemory->setText(QStringLiteral("avvio")); }
+void TfrmMenuGradimento::FormShow() {
+    lblMemory->setText(QStringLiteral("avvio"));
+}
 
 void TfrmMenuGradimento::btnProdottiClick() {
     lblMemory->setText(QStringLiteral("prodotti"));
@@ -128,7 +120,9 @@ void TfrmMenuGradimento::imgEsciClick() {
     close();
 }
 
-void TfrmMenuGradimento::imgGuidaClick() { openHelp(this, HelpTopics::indices()); }
+void TfrmMenuGradimento::imgGuidaClick() {
+    openHelp(this, HelpTopics::indices());
+}
 
 void TfrmMenuGradimento::FormClose() {
     const QString tag = TextRules::trim(lblMemory->text());

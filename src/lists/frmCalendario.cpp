@@ -9,6 +9,7 @@
 #include "app/Formats.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
+#include "archive/DateText.h"
 #include "register/EntryFields.h"
 #include "register/frmSondaggi.h"
 
@@ -36,6 +37,8 @@ TfrmCalendario::TfrmCalendario(QWidget* owner)
     calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
     calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calAppuntamenti->setAccessibleName(QStringLiteral("Calendario"));
+    // Only days that the supply date can hold: a four-digit year, from 0001 on.
+    calAppuntamenti->setDateRange(DateText::firstDay(), DateText::lastDay());
     lblCampo001->setBuddy(calAppuntamenti);
     auto* calendarLayout = new QVBoxLayout(bkgCalendario);
     calendarLayout->setContentsMargins(6, 6, 6, 6);

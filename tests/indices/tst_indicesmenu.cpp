@@ -79,6 +79,41 @@ private slots:
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
 
+    // The two choices are drawn like the launcher's buttons into the apps, not as plain grey
+    // buttons, and their captions keep clear of the edges on a small screen and a large one.
+    void choicesLookLikeTheLaunchersButtons_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+    void choicesLookLikeTheLaunchersButtons() {
+        QFETCH(QSize, size);
+        frmAvvio->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(frmAvvio));
+        const QImage launcher = frmAvvio->btnApp01->grab().toImage();
+        openMenu();
+        frmMenuGradimento->setWindowState(Qt::WindowNoState);
+        frmMenuGradimento->resize(size);
+        QCoreApplication::processEvents();
+        for (QPushButton* b : {frmMenuGradimento->btnProdotti, frmMenuGradimento->btnDipendenti}) {
+            QCOMPARE(b->metaObject(), frmAvvio->btnApp01->metaObject());
+            QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+            const QSize caption = b->fontMetrics().size(Qt::TextSingleLine, b->text());
+            QVERIFY2(b->width() >= caption.width() + 40, qPrintable(b->objectName()));
+            QVERIFY2(b->height() >= caption.height() + 20, qPrintable(b->objectName()));
+            QVERIFY2(placeOf(b).right() < frmMenuGradimento->width(), qPrintable(b->objectName()));
+            // The face beside the caption has the launcher's colour, a clear blue.
+            const QImage face = b->grab().toImage();
+            const QColor mine = face.pixelColor(12, face.height() / 2);
+            const QColor theirs = launcher.pixelColor(12, launcher.height() / 2);
+            QVERIFY2(mine.blue() > mine.red() + 60, qPrintable(mine.name()));
+            QVERIFY2(std::abs(mine.red() - theirs.red()) <= 16 &&
+                         std::abs(mine.green() - theirs.green()) <= 16 &&
+                         std::abs(mine.blue() - theirs.blue()) <= 16,
+                     qPrintable(mine.name() + QStringLiteral(" / ") + theirs.name()));
+        }
+    }
+
     void eachWayOutSetsTheTagAndShowsItsScreen_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("tag");

@@ -375,7 +375,11 @@ private slots:
         writeArchive(Files::archive(), insightCards());
         openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
             InsightPanel* p = s->panAnalisi;
-            // The list keeps its place; the figures stand on its right.
+            // The list keeps its place; the figures stand on its right, narrower than the list
+            // on a screen of 1024 dots (on a narrower one they keep the room they need).
+            s->setWindowState(Qt::WindowNoState);
+            s->resize(1024, 768);
+            QCoreApplication::processEvents();
             QCOMPARE(topLeft(p).y(), topLeft(s->lstRecords).y());
             QVERIFY(topLeft(p).x() > topLeft(s->lstRecords).x() + s->lstRecords->width() - 1);
             QVERIFY(s->lstRecords->width() > p->width());

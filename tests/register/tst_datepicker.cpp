@@ -122,6 +122,38 @@ private slots:
         QVERIFY(env_->messages.isEmpty());
     }
 
+    // The calendar holds only the days that a supply date can name, 01/01/0001 to 31/12/9999,
+    // so the field always gets its ten characters, whether a day is set or reached by key.
+    void calendarStaysWithinFourDigitYears_data() {
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<int>("key");  // pressed in the day cells afterwards; 0 for none
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first day") << QDate(1, 1, 1) << 0 << "01/01/0001";
+        QTest::newRow("left arrow from the first day")
+            << QDate(1, 1, 1) << int(Qt::Key_Left) << "01/01/0001";
+        QTest::newRow("a day before year 1") << QDate(-1, 12, 31) << 0 << "01/01/0001";
+        QTest::newRow("last day") << QDate(9999, 12, 31) << 0 << "31/12/9999";
+        QTest::newRow("right arrow from the last day")
+            << QDate(9999, 12, 31) << int(Qt::Key_Right) << "31/12/9999";
+        QTest::newRow("a day after year 9999") << QDate(10000, 1, 1) << 0 << "31/12/9999";
+    }
+    void calendarStaysWithinFourDigitYears() {
+        QFETCH(QDate, picked);
+        QFETCH(int, key);
+        QFETCH(QString, written);
+        env_->onModal = [&](QDialog* dialog) {
+            auto* picker = qobject_cast<TfrmCalendario*>(dialog);
+            QVERIFY(picker);
+            QCOMPARE(picker->calAppuntamenti->minimumDate(), QDate(1, 1, 1));
+            QCOMPARE(picker->calAppuntamenti->maximumDate(), QDate(9999, 12, 31));
+            picker->calAppuntamenti->setSelectedDate(picked);
+            if (key) QTest::keyClick(calendarView(picker->calAppuntamenti), Qt::Key(key));
+            QTest::mouseClick(picker->btnImportaData, Qt::LeftButton);
+        };
+        openFromTheRegister();
+        QCOMPARE(frmSondaggi->txtDataPro->text(), written);
+    }
+
     void otherCallersGetNothing_data() {
         QTest::addColumn<QString>("tag");
         QTest::newRow("tag never set") << "";

@@ -1272,6 +1272,14 @@ private slots:
     void focusFrameMarksTheFieldBeingEdited() {
         for (const QString& name : kRing) {
             clickInto(control(name));
+            // The frame surrounds its own field closely, whatever the width of its column.
+            QWidget* field = control(name);
+            QWidget* own = control(QStringLiteral("eff") + name.mid(3));
+            const QRect fieldRect(field->mapTo(frmSondaggi, QPoint(0, 0)), field->size());
+            const QRect frameRect(own->mapTo(frmSondaggi, QPoint(0, 0)), own->size());
+            QVERIFY2(frameRect.contains(fieldRect), qPrintable(name));
+            QVERIFY2(frameRect.width() - fieldRect.width() <= 8, qPrintable(name));
+            QVERIFY2(frameRect.height() - fieldRect.height() <= 8, qPrintable(name));
             for (const QString& other : kRing) {
                 QWidget* frame = control(QStringLiteral("eff") + other.mid(3));
                 QVERIFY2(frame, qPrintable(other));
