@@ -15,10 +15,11 @@ set -euo pipefail
 declare -A packages tools files
 # libqt6opengl6-dev: Qt Charts' CMake files need Qt6OpenGL's, which qt6-base-dev only recommends.
 # fonts-liberation: the fonts of the printed documents and of the guide written by the build.
+# qt6-translations-l10n: Qt's own texts (menus, print dialog) in Italian, loaded at start-up.
 packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
-  qt6-charts-dev libsodium-dev fonts-liberation"
+  qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n"
 tools[build]="cmake g++ make pkg-config"
-files[build]=""
+files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.
 # sqlite3: the reference points of `valutiva-bench suite`.
 packages[test]="poppler-utils sqlite3"
