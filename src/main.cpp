@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());
+    installArchiveWaitCursor();
 
     createScreens();
     frmPassword->ShowScreen();

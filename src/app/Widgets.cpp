@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include "archive/ArchivioSondaggi.h"
 
 namespace {
 
@@ -89,7 +92,9 @@ ClickablePicture::ClickablePicture(const QString& objectName, const QString& pic
     setFixedSize(size_);
 }
 
-QSize ClickablePicture::sizeHint() const { return size_; }
+QSize ClickablePicture::sizeHint() const {
+    return size_;
+}
 
 void ClickablePicture::setPicture(const QString& picture) {
     renderer_->load(picturePath(picture));
@@ -142,9 +147,13 @@ Picture::Picture(const QString& objectName, const QString& picture, QWidget* par
     setFixedSize(size_);
 }
 
-QSize Picture::sizeHint() const { return size_; }
+QSize Picture::sizeHint() const {
+    return size_;
+}
 
-void Picture::paintEvent(QPaintEvent*) { paintPicture(this, renderer_); }
+void Picture::paintEvent(QPaintEvent*) {
+    paintPicture(this, renderer_);
+}
 
 LinkLabel::LinkLabel(const QString& objectName, const QString& text, QWidget* parent)
     : QLabel(text, parent) {
@@ -210,8 +219,7 @@ QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& t
 }
 
 void makeFixedWindow(QWidget* window, QSize size) {
-    const Qt::WindowFlags kind =
-        qobject_cast<QDialog*>(window) ? Qt::Dialog : Qt::Window;
+    const Qt::WindowFlags kind = qobject_cast<QDialog*>(window) ? Qt::Dialog : Qt::Window;
     window->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setFixedSize(size);
 }
@@ -255,4 +263,17 @@ QWidget* addGradientBackground(QWidget* screen) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
     return background;
+}
+
+void installArchiveWaitCursor() {
+    TArchivioSondaggi::setLockWaitHandler([](bool waiting) {
+        // Parts of a scan read on threads of their own, which may not touch the cursor: only
+        // the waits of the user-interface thread show it.
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
