@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());
+    installArchiveWaitCursor();
 
     createScreens();
     frmPassword->ShowScreen();

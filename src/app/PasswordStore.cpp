@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <cerrno>
 
 #include "app/Crypt.h"
 #include "archive/TextRules.h"
@@ -43,6 +44,11 @@ bool affordableHash(const QByteArray& hash) {
     const qulonglong lanes = costs[2].mid(2).toULongLong(&lanesOk);
     return memoryOk && passesOk && lanesOk && memoryKiB <= crypto_pwhash_MEMLIMIT_MODERATE / 1024 &&
            passes <= 8 && lanes == 1;
+}
+
+HashCheck& hashCheckInForce() {
+    static HashCheck check = crypto_pwhash_str_verify;
+    return check;
 }
 
 void ensureSodium() {
@@ -144,8 +150,20 @@ bool matches(const QString& decodedStored, const QString& typedNormalized) {
         throw PasswordStoreError("stored password hash is damaged");
     }
     const QByteArray typed = typedNormalized.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), typed.constData(),
-                                    static_cast<unsigned long long>(typed.size())) == 0;
+    errno = 0;
+    if (hashCheckInForce()(hash.constData(), typed.constData(),
+                           static_cast<unsigned long long>(typed.size())) == 0) {
+        return true;
+    }
+    // libsodium answers -1 both for another password and for a check it could not finish,
+    // most often because the memory the hash asks for was refused; only a finished check
+    // that found another password sets errno to EINVAL.
+    if (errno == EINVAL) return false;
+    throw PasswordStoreError("the password could not be checked (out of memory?)");
+}
+
+void setHashCheck(HashCheck check) {
+    hashCheckInForce() = check ? check : crypto_pwhash_str_verify;
 }
 
 QString newPasswordProblem(const QString& normalizedNew) {

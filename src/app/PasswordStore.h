@@ -38,8 +38,16 @@ QString normalize(const QString& typed);
 // Whether the typed password (already normalised) is the stored one. A decoded value that is
 // a "$argon2id$"/"$argon2i$" hash string is verified against the password; any other value
 // is an old plain password and is compared character for character, case included.
-// Throws PasswordStoreError when the hash string is damaged.
+// Throws PasswordStoreError when the hash string is damaged, or when the check could not be
+// made (the memory the hash asks for was refused): never a wrong password for lack of memory.
 bool matches(const QString& decodedStored, const QString& typedNormalized);
+
+// The check of a password against a hash string that matches() makes, with the contract of
+// libsodium's crypto_pwhash_str_verify: 0 on a match; otherwise -1, with errno EINVAL when the
+// check was made and the password is another one. Tests put one of their own in place to make
+// the check fail as it does when memory is refused; nullptr puts libsodium's back.
+using HashCheck = int (*)(const char* hash, const char* password, unsigned long long length);
+void setHashCheck(HashCheck check);
 
 // Empty when the normalised new password can be stored; otherwise the message for the user.
 QString newPasswordProblem(const QString& normalizedNew);

@@ -8,8 +8,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "archive/ArchivioSondaggi.h"
 
 namespace {
 
@@ -341,4 +344,17 @@ QWidget* addGradientBackground(QWidget* screen) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
     return background;
+}
+
+void installArchiveWaitCursor() {
+    TArchivioSondaggi::setLockWaitHandler([](bool waiting) {
+        // Parts of a scan read on threads of their own, which may not touch the cursor: only
+        // the waits of the user-interface thread show it.
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }

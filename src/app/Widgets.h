@@ -113,6 +113,10 @@ void maximise(QWidget* window);
 void centerOn(QWidget* window, const QWidget* other);
 const QIcon& programIcon();
 
+// From now on the wait cursor shows while an archive operation of the user-interface thread
+// waits for a lock that another copy of the program holds.
+void installArchiveWaitCursor();
+
 // Fills a main screen with a gradient background and returns it, to lay the content on.
 QWidget* addGradientBackground(QWidget* screen);
 

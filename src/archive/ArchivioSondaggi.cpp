@@ -5,48 +5,18 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "archive/NativeFile.h"
 
-#include <cerrno>
-#include <cstring>
+#ifdef _WIN32
+using namespace NativeFile;
 #endif
 
 namespace {
-
-#ifdef _WIN32
-HANDLE asHandle(qintptr h) {
-    return reinterpret_cast<HANDLE>(h);
-}
-
-// Locks live on one byte far beyond any real data, so they never block the reads and writes
-// themselves (Windows byte-range locks are mandatory) and act as advisory locks like on POSIX.
-OVERLAPPED lockRegion() {
-    OVERLAPPED ov{};
-    ov.Offset = 0;
-    ov.OffsetHigh = 0x7FFFFFFF;
-    return ov;
-}
-
-OVERLAPPED at(qint64 offset) {
-    OVERLAPPED ov{};
-    ov.Offset = DWORD(quint64(offset) & 0xFFFFFFFFu);
-    ov.OffsetHigh = DWORD(quint64(offset) >> 32);
-    return ov;
-}
-#endif
 
 int lastSystemError() {
 #ifdef _WIN32
@@ -64,7 +34,56 @@ QString describeSystemError(int code) {
 #endif
 }
 
+// A call cut short by a signal, to be made again.
+bool interrupted(int error) {
+#ifdef _WIN32
+    Q_UNUSED(error);
+    return false;
+#else
+    return error == EINTR;
+#endif
+}
+
+enum class LockAnswer { Busy, NoLocking, Failure };
+
+// What a refused lock means.
+LockAnswer lockAnswer(int error) {
+#ifdef _WIN32
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return LockAnswer::Busy;
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+        return LockAnswer::NoLocking;
+#else
+    if (error == EAGAIN || error == EACCES || error == EWOULDBLOCK) return LockAnswer::Busy;
+    // A file system that cannot lock (network shares, FUSE file systems) answers one of these;
+    // it still gets the archive, unlocked, as it would have been without locking at all.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
+        error == ENOSYS)
+        return LockAnswer::NoLocking;
+#endif
+    return LockAnswer::Failure;
+}
+
+std::mutex& lockWaitMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+TArchivioSondaggi::LockWaitHandler& lockWaitHandlerInForce() {
+    static TArchivioSondaggi::LockWaitHandler handler;
+    return handler;
+}
+
 }  // namespace
+
+void TArchivioSondaggi::setLockWaitHandler(LockWaitHandler handler) {
+    const std::lock_guard<std::mutex> guard(lockWaitMutex());
+    lockWaitHandlerInForce() = std::move(handler);
+}
+
+TArchivioSondaggi::LockWaitHandler TArchivioSondaggi::lockWaitHandler() {
+    const std::lock_guard<std::mutex> guard(lockWaitMutex());
+    return lockWaitHandlerInForce();
+}
 
 class TArchivioSondaggi::LockGuard {
 public:
@@ -153,18 +172,22 @@ void TArchivioSondaggi::Close() noexcept {
     m_handle = -1;
 }
 
-qint64 TArchivioSondaggi::recordCount() {
+qint64 TArchivioSondaggi::fileLength() {
 #ifdef _WIN32
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(asHandle(m_handle), &size))
         fail(QStringLiteral("cannot read the archive size"), lastSystemError());
-    return qint64(size.QuadPart) / kRecordSize;
+    return qint64(size.QuadPart);
 #else
     struct stat st {};
     if (::fstat(int(m_handle), &st) != 0)
         fail(QStringLiteral("cannot read the archive size"), lastSystemError());
-    return qint64(st.st_size) / kRecordSize;
+    return qint64(st.st_size);
 #endif
+}
+
+qint64 TArchivioSondaggi::recordCount() {
+    return fileLength() / kRecordSize;
 }
 
 void TArchivioSondaggi::requireIndex(qint32 index) {
@@ -173,51 +196,46 @@ void TArchivioSondaggi::requireIndex(qint32 index) {
 }
 
 bool TArchivioSondaggi::tryLock(LockKind kind) {
-#ifdef _WIN32
-    OVERLAPPED ov = lockRegion();
-    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
-    if (kind == LockKind::Exclusive) flags |= LOCKFILE_EXCLUSIVE_LOCK;
-    if (LockFileEx(asHandle(m_handle), flags, 0, 1, 0, &ov)) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
-    fail(QStringLiteral("cannot lock the archive"), int(error));
-#else
     for (;;) {
-#ifdef F_OFD_SETLK
-        // Open-file-description locks: owned by this open file, not by the process, so they
-        // also keep two archive objects of one process apart.
-        struct flock fl {};
-        fl.l_type = kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = 0;
-        if (::fcntl(int(m_handle), F_OFD_SETLK, &fl) == 0) return true;
-#else
-        if (::flock(int(m_handle), (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) ==
-            0)
-            return true;
-#endif
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (error == EAGAIN || error == EACCES || error == EWOULDBLOCK) return false;
-        // A file system without lock support (some network shares) still gets the archive,
-        // unlocked, as it would have been without locking at all.
-        if (error == ENOLCK || error == EOPNOTSUPP) return true;
+        const int error = systemCalls().tryLock(m_handle, kind == LockKind::Exclusive);
+        if (error == 0) return true;
+        if (interrupted(error)) continue;
+        switch (lockAnswer(error)) {
+            case LockAnswer::Busy:
+                return false;
+            case LockAnswer::NoLocking:
+                return true;
+            case LockAnswer::Failure:
+                break;
+        }
         fail(QStringLiteral("cannot lock the archive"), error);
     }
-#endif
 }
 
 void TArchivioSondaggi::lock(LockKind kind) {
+    if (tryLock(kind)) return;
+
+    // Another copy holds the lock: the wait is told, so that the screen does not look frozen.
+    const LockWaitHandler handler = lockWaitHandler();
+    struct WaitNotice {
+        const LockWaitHandler& handler;
+        explicit WaitNotice(const LockWaitHandler& h) : handler(h) {
+            if (handler) handler(true);
+        }
+        ~WaitNotice() {
+            if (handler) handler(false);
+        }
+    } notice(handler);
+
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_lockTimeoutMs);
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        if (tryLock(kind)) return;
         const Clock::time_point now = Clock::now();
         if (now >= deadline) fail(QStringLiteral("the archive stayed locked by another user"), 0);
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        if (tryLock(kind)) return;
     }
 }
 
@@ -262,40 +280,37 @@ void TArchivioSondaggi::readExact(qint64 offset, void* buffer, qint64 size) {
     }
 }
 
-void TArchivioSondaggi::writeExact(qint64 offset, const void* buffer, qint64 size) {
+void TArchivioSondaggi::writeExact(qint64 offset, const void* buffer, qint64 size,
+                                   qint64& written) {
     const char* src = static_cast<const char*>(buffer);
-    while (size > 0) {
-#ifdef _WIN32
-        OVERLAPPED ov = at(offset);
-        DWORD put = 0;
-        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-        if (!WriteFile(asHandle(m_handle), src, chunk, &put, &ov))
-            fail(QStringLiteral("cannot write the archive"), lastSystemError());
-#else
-        const ssize_t put = ::pwrite(int(m_handle), src, std::size_t(size), off_t(offset));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            fail(QStringLiteral("cannot write the archive"), lastSystemError());
+    written = 0;
+    while (written < size) {
+        qint64 put = 0;
+        const int error =
+            systemCalls().write(m_handle, src + written, size - written, offset + written, put);
+        if (error != 0) {
+            if (interrupted(error)) continue;
+            fail(QStringLiteral("cannot write the archive"), error);
         }
-#endif
-        if (put == 0) fail(QStringLiteral("the archive accepted no more bytes"), 0);
-        src += put;
-        offset += qint64(put);
-        size -= qint64(put);
+        if (put <= 0) fail(QStringLiteral("the archive accepted no more bytes"), 0);
+        written += put;
     }
 }
 
 void TArchivioSondaggi::syncData() {
-#ifdef _WIN32
-    if (!FlushFileBuffers(asHandle(m_handle)))
-        fail(QStringLiteral("cannot flush the archive to disk"), lastSystemError());
-#else
-    int rc;
+    int error;
     do {
-        rc = ::fdatasync(int(m_handle));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fail(QStringLiteral("cannot flush the archive to disk"), lastSystemError());
-#endif
+        error = systemCalls().flush(m_handle);
+    } while (interrupted(error));
+    if (error != 0) fail(QStringLiteral("cannot flush the archive to disk"), error);
+}
+
+bool TArchivioSondaggi::truncateTo(qint64 length) noexcept {
+    int error;
+    do {
+        error = systemCalls().truncate(m_handle, length);
+    } while (interrupted(error));
+    return error == 0;
 }
 
 qint32 TArchivioSondaggi::Count() {
@@ -322,8 +337,15 @@ void TArchivioSondaggi::WriteAt(qint32 index, const TSchedaSondaggio& record) {
     guarded([&] {
         LockGuard guard(*this, LockKind::Exclusive);
         requireIndex(index);
-        writeExact(qint64(index) * kRecordSize, &record, kRecordSize);
-        syncData();
+        qint64 written = 0;
+        try {
+            writeExact(qint64(index) * kRecordSize, &record, kRecordSize, written);
+            syncData();
+        } catch (const ArchiveError& e) {
+            // What was written stays in the card, whether or not it reached the disk.
+            if (written > 0) throw ArchiveUnconfirmedSave(e.what(), index + 1);
+            throw;
+        }
     });
 }
 
@@ -332,12 +354,23 @@ qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
         // Counting and writing under one exclusive lock: two copies of the program that save
         // at the same moment get two different card numbers.
         LockGuard guard(*this, LockKind::Exclusive);
-        const qint64 count = recordCount();
+        const qint64 length = fileLength();
+        const qint64 count = length / kRecordSize;
         if (count >= std::numeric_limits<qint32>::max())
             fail(QStringLiteral("the archive holds too many cards"), 0);
         // Bytes of a partial record after the last whole one are overwritten.
-        writeExact(count * kRecordSize, &record, kRecordSize);
-        syncData();
+        qint64 written = 0;
+        try {
+            writeExact(count * kRecordSize, &record, kRecordSize, written);
+            syncData();
+        } catch (const ArchiveError& e) {
+            // The save is reported as failed, so its card must not stay in the file, where a
+            // second save would add it again. It goes while the lock is still held: no other
+            // copy has counted it.
+            if (written == 0 || truncateTo(length)) throw;
+            if (written == kRecordSize) throw ArchiveUnconfirmedSave(e.what(), qint32(count + 1));
+            throw;  // a partial card is no card; the next append writes over it
+        }
         return qint32(count + 1);
     });
 }
@@ -351,8 +384,8 @@ void TArchivioSondaggi::ScanAll(const Visitor& visitor) {
         }
         if (count > std::numeric_limits<qint32>::max())
             fail(QStringLiteral("the archive holds too many cards"), 0);
-        // Cards appended during the scan are not visited; the file never shrinks, so every
-        // card counted here can be read.
+        // Cards appended during the scan are not visited; the file only loses a card whose
+        // append failed, under that append's lock, so every card counted here can be read.
         scan(0, count, visitor);
     });
 }

@@ -14,13 +14,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A save that failed after its card had been written into the file, where it stays although
+// the disk did not confirm it: an overwrite whose write or flush failed, or an append whose
+// card could not be taken back out. cardNumber() is the card that may hold the new data.
+class ArchiveUnconfirmedSave : public ArchiveError {
+public:
+    ArchiveUnconfirmedSave(const std::string& what, qint32 cardNumber)
+        : ArchiveError(what), m_cardNumber(cardNumber) {}
+    qint32 cardNumber() const { return m_cardNumber; }
+
+private:
+    qint32 m_cardNumber;
+};
+
 // The archive file: TSchedaSondaggio records one after the other, no header. Each user action
 // is one access: OpenOrCreate, the operations it needs, Close.
 //
 // Several running copies of the program may share the file. Appends and overwrites take an
 // exclusive lock, reads a shared one, each only for the duration of the operation (a scan
 // takes it per block, never while the visitor runs). A lock that stays busy longer than the
-// lock timeout is an ArchiveError. Appends and overwrites reach the disk before they return.
+// lock timeout is an ArchiveError. Appends and overwrites reach the disk before they return;
+// an append that fails takes its card back out of the file, under the same lock.
 class TArchivioSondaggi {
 public:
     static constexpr const char* kFileName = "Registro_Sondaggi.pro";
@@ -70,6 +84,29 @@ public:
     void setLockTimeoutMs(int ms) { m_lockTimeoutMs = qMax(0, ms); }
     int lockTimeoutMs() const { return m_lockTimeoutMs; }
 
+    // Called on the waiting thread with true when an operation starts waiting for a lock that
+    // another copy of the program holds, and with false when the wait ends (lock taken or
+    // given up), so that the screens can show that they are waiting. One handler for the
+    // whole process, none by default; it must not throw.
+    using LockWaitHandler = std::function<void(bool waiting)>;
+    static void setLockWaitHandler(LockWaitHandler handler);
+    static LockWaitHandler lockWaitHandler();
+
+    // The system calls through which every archive object locks, writes, flushes and shortens
+    // its file. Each returns 0 or the system's error code (errno; GetLastError() on Windows).
+    // Tests put calls of their own in place, one process-wide set, to make one fail on purpose.
+    struct SystemCalls {
+        std::function<int(qintptr handle, bool exclusive)> tryLock;  // never waits
+        // Writes up to `size` bytes at `offset` and sets `written` to the bytes it wrote.
+        std::function<int(qintptr handle, const void* data, qint64 size, qint64 offset,
+                          qint64& written)>
+            write;
+        std::function<int(qintptr handle)> flush;  // the file's data to the disk
+        std::function<int(qintptr handle, qint64 length)> truncate;
+    };
+    static SystemCalls& systemCalls();
+    static SystemCalls realSystemCalls();
+
 private:
     enum class LockKind { Shared, Exclusive };
     class LockGuard;
@@ -79,14 +116,16 @@ private:
 
     void requireOpen() const;
     [[noreturn]] void fail(const QString& what, int systemError) const;
+    qint64 fileLength();
     qint64 recordCount();
     void requireIndex(qint32 index);
     void lock(LockKind kind);
     bool tryLock(LockKind kind);
     void unlock() noexcept;
     void readExact(qint64 offset, void* buffer, qint64 size);
-    void writeExact(qint64 offset, const void* buffer, qint64 size);
+    void writeExact(qint64 offset, const void* buffer, qint64 size, qint64& written);
     void syncData();
+    bool truncateTo(qint64 length) noexcept;
     void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
 
     QString m_path;

@@ -859,6 +859,12 @@ void TfrmSondaggi::cmdSalvaClick() {
         else
             appended = archive.Append(record);
         archive.Close();
+    } catch (const ArchiveUnconfirmedSave& unconfirmed) {
+        // The card is shown under its number, so that saving again rewrites it instead of
+        // adding it a second time.
+        lblPosizione->setText(QString::number(unconfirmed.cardNumber()));
+        env().messages->typed(this, MessageKind::Error, Messages::kSaveUnconfirmed);
+        return;
     } catch (const ArchiveError&) {
         env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
         return;
@@ -872,9 +878,8 @@ void TfrmSondaggi::cmdSalvaClick() {
 }
 
 void TfrmSondaggi::cmdTrovaClick() {
-    openPerUse<TfrmTrovaChiamate>(this, [](TfrmTrovaChiamate& find) {
-        find.lblMemory->setText(QStringLiteral("sondaggi"));
-    });
+    openPerUse<TfrmTrovaChiamate>(
+        this, [](TfrmTrovaChiamate& find) { find.lblMemory->setText(QStringLiteral("sondaggi")); });
 }
 
 void TfrmSondaggi::cmdStampaClick() {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 #include "app/Crypt.h"
 #include "app/PasswordStore.h"
@@ -55,6 +56,7 @@ private slots:
     void storedHashHidesPassword();
     void damagedValueThrows_data();
     void damagedValueThrows();
+    void checkThatCannotBeMadeThrows();
     void oddLengthValueIgnoresLastDigit();
     void storedSideIsTrimmed();
     void readsIniAsWritten_data();
@@ -78,6 +80,7 @@ void TestPasswordStore::init() {
 }
 
 void TestPasswordStore::cleanup() {
+    PasswordStore::setHashCheck(nullptr);
     delete m_dir;
     m_dir = nullptr;
 }
@@ -200,6 +203,23 @@ void TestPasswordStore::damagedValueThrows() {
     QFETCH(QByteArray, value);
     writeRawFile(m_path, "[Accesso]\nValore=" + value + "\n");
     QVERIFY_THROWS_EXCEPTION(PasswordStoreError, accepts(m_path, QStringLiteral("valutiva")));
+}
+
+// libsodium answers -1 both for another password and for a check it could not make (the
+// memory the hash asks for refused): only the first is a wrong password.
+void TestPasswordStore::checkThatCannotBeMadeThrows() {
+    using namespace PasswordStore;
+    const QString stored = decodeStored(makeStoredValue(QStringLiteral("VALUTIVA")));
+    setHashCheck([](const char*, const char*, unsigned long long) {
+        errno = ENOMEM;
+        return -1;
+    });
+    QVERIFY_THROWS_EXCEPTION(PasswordStoreError, matches(stored, QStringLiteral("VALUTIVA")));
+    QVERIFY_THROWS_EXCEPTION(PasswordStoreError, matches(stored, QStringLiteral("ALTRA")));
+
+    setHashCheck(nullptr);
+    QVERIFY(matches(stored, QStringLiteral("VALUTIVA")));
+    QVERIFY(!matches(stored, QStringLiteral("ALTRA")));
 }
 
 void TestPasswordStore::oddLengthValueIgnoresLastDigit() {

@@ -11,6 +11,7 @@
 
 #include "MarkedCard.h"
 #include "archive/ArchivioSondaggi.h"
+#include "support/OtherOpen.h"
 
 namespace {
 
@@ -59,28 +60,6 @@ void run(TArchivioSondaggi& archive, Op op) {
             break;
     }
 }
-
-// Another open of the file, as another copy of the program would hold it. Open-file-
-// description locks of two opens conflict even inside one process.
-class OtherOpen {
-public:
-    explicit OtherOpen(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC)) {}
-    ~OtherOpen() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool isOpen() const { return m_fd >= 0; }
-    bool tryLock(short type) {
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
-    }
-    void unlock() { tryLock(F_UNLCK); }
-
-private:
-    int m_fd;
-};
 
 int openDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());

@@ -1,12 +1,14 @@
 // The password screen and the change-password screen over a damaged or hostile password file:
 // not INI, values of odd length or not hexadecimal, an empty file, a folder in its place, a
 // line of 10 MB, and stored hashes that would make the check run for hours or claim terabytes.
-// Each gives its message promptly, and a change that fails leaves the file as it was.
+// Each gives its message promptly, and a change that fails leaves the file as it was. A check
+// that cannot be made for lack of memory is no wrong password either.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cerrno>
 
 #include "app/Crypt.h"
 #include "app/PasswordStore.h"
@@ -78,12 +80,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frmPassword));
     }
     void cleanup() {
+        PasswordStore::setHashCheck(nullptr);
         destroyScreens();
         env_.reset();
     }
 
     void damagedPasswordFile_data();
     void damagedPasswordFile();
+    void checkWithoutMemory_data();
+    void checkWithoutMemory();
 };
 
 void TestDamagedPassword::damagedPasswordFile_data() {
@@ -171,6 +176,51 @@ void TestDamagedPassword::damagedPasswordFile() {
         QCOMPARE(readFile(passwordFile()), before);
         if (contents == "<folder>") QVERIFY(QFileInfo(passwordFile()).isDir());
     }
+}
+
+void TestDamagedPassword::checkWithoutMemory_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("right password") << QStringLiteral("valutiva");
+    QTest::newRow("wrong password") << QStringLiteral("sbagliata");
+}
+
+// The stored hash is sound, but the check cannot get the memory it asks for: the user is told
+// of an error, not of a wrong password, on both screens, and the file stays as it is.
+void TestDamagedPassword::checkWithoutMemory() {
+    QFETCH(QString, typed);
+    PasswordStore::writeStoredValue(passwordFile(),
+                                    PasswordStore::makeStoredValue(QStringLiteral("VALUTIVA")));
+    const QByteArray before = readFile(passwordFile());
+    PasswordStore::setHashCheck([](const char*, const char*, unsigned long long) {
+        errno = ENOMEM;
+        return -1;
+    });
+
+    typeInto(frmPassword->txtPassword, typed);
+    frmPassword->cmdOK->click();
+    QCOMPARE(lastMessageOrLauncher(), QStringLiteral("plain: ") + PasswordMessages::kReadError);
+    QCOMPARE(frmPassword->txtPassword->text(), typed);
+
+    env_->messages.clear();
+    frmPassword->btnCambiaPassword->click();
+    QVERIFY(frmCambiaPassword->isVisible());
+    typeInto(frmCambiaPassword->txtPasswordOld, typed);
+    typeInto(frmCambiaPassword->txtPasswordNew, QStringLiteral("nuova"));
+    typeInto(frmCambiaPassword->txtConferma, QStringLiteral("nuova"));
+    frmCambiaPassword->cmdOK->click();
+    QCOMPARE(lastMessageOrLauncher(), QStringLiteral("plain: ") + PasswordMessages::kChangeError);
+    QCOMPARE(readFile(passwordFile()), before);
+
+    // Once the memory is there, the right password opens and a wrong one is wrong.
+    PasswordStore::setHashCheck(nullptr);
+    frmCambiaPassword->cmdEsci->click();
+    QVERIFY(frmPassword->isVisible());
+    env_->messages.clear();
+    typeInto(frmPassword->txtPassword, typed);
+    frmPassword->cmdOK->click();
+    QCOMPARE(lastMessageOrLauncher(), typed == u"valutiva"
+                                          ? QStringLiteral("launcher")
+                                          : QStringLiteral("plain: ") + PasswordMessages::kWrong);
 }
 
 QTEST_MAIN(TestDamagedPassword)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <algorithm>
+
+#include "archive/ArchivioSondaggi.h"
+
+// Makes the archive's system calls fail on purpose for as long as it lives, then puts the real
+// ones back. Calls that are not made to fail stay the real ones.
+class ArchiveFaults {
+public:
+    ArchiveFaults() { calls() = TArchivioSondaggi::realSystemCalls(); }
+    ~ArchiveFaults() { calls() = TArchivioSondaggi::realSystemCalls(); }
+    ArchiveFaults(const ArchiveFaults&) = delete;
+    ArchiveFaults& operator=(const ArchiveFaults&) = delete;
+
+    // Writes go through until `bytes` more have been written; then every write fails.
+    void failWritesAfter(qint64 bytes, int error) {
+        calls().write = [budget = bytes, error](qintptr handle, const void* data, qint64 size,
+                                                qint64 offset, qint64& written) mutable {
+            if (budget <= 0) return error;
+            const int result = TArchivioSondaggi::realSystemCalls().write(
+                handle, data, std::min(size, budget), offset, written);
+            if (result == 0) budget -= written;
+            return result;
+        };
+    }
+    void failFlushes(int error) {
+        calls().flush = [error](qintptr) { return error; };
+    }
+    void failTruncates(int error) {
+        calls().truncate = [error](qintptr, qint64) { return error; };
+    }
+    void failLocks(int error) {
+        calls().tryLock = [error](qintptr, bool) { return error; };
+    }
+
+    static TArchivioSondaggi::SystemCalls& calls() { return TArchivioSondaggi::systemCalls(); }
+};
