@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QDir>
 
-#include "printing/PreparedReport.h"
+#include "core/report/PreparedReport.h"
 
 BenchEnvironment::BenchEnvironment(const QString& folder, const QDateTime& clock)
     : m_previous(env()),

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "app/Environment.h"
+#include "ui/widgets/Environment.h"
 
 // The seams for measurements: no box ever waits for a user (confirmations are answered Yes),
 // nothing is handed to the desktop or the printer (whose dialog is taken as cancelled), long

@@ -20,16 +20,16 @@
 
 #include "BenchEnvironment.h"
 #include "Process.h"
-#include "app/Files.h"
-#include "archive/ArchivioSondaggi.h"
-#include "archive/SampleCards.h"
-#include "lists/CardLineModel.h"
-#include "lists/CardLineView.h"
-#include "lists/SpreadsheetWriter.h"
-#include "lists/SurveyRows.h"
-#include "lists/frmExpChiamate.h"
-#include "lists/frmTrovaChiamate.h"
-#include "printing/ListPrint.h"
+#include "ui/widgets/Files.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/SampleCards.h"
+#include "core/search/CardLineModel.h"
+#include "ui/widgets/CardLineView.h"
+#include "core/export/SpreadsheetWriter.h"
+#include "core/export/SurveyRows.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/widgets/ListPrint.h"
 
 namespace Operations {
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "SummaryHook.h"
-#include "lists/CardSearch.h"
+#include "core/search/CardSearch.h"
 
 // The operations that the suite measures, each exactly as the screen that owns it runs it.
 namespace Operations {

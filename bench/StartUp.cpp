@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/DesktopEnvironment.h"
-#include "app/Screens.h"
-#include "app/frmPassword.h"
+#include "app/ScreenRegistry.h"
+#include "ui/screens/shell/frmPassword.h"
 
 namespace StartUp {
 
@@ -69,13 +69,12 @@ int probe(int argc, char** argv) {
     DesktopEnvironment desktop;
     setEnv(desktop.environment());
 
-    createScreens();
+    ScreenRegistry screens;
     FirstPaint firstPaint;
-    frmPassword->installEventFilter(&firstPaint);
-    frmPassword->ShowScreen();
+    screens.frmPassword()->installEventFilter(&firstPaint);
+    screens.frmPassword()->ShowScreen();
     const int code = app.exec();
-    frmPassword->removeEventFilter(&firstPaint);
-    destroyScreens();
+    screens.frmPassword()->removeEventFilter(&firstPaint);
     return code;
 }
 

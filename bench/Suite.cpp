@@ -19,8 +19,8 @@
 #include "Operations.h"
 #include "Process.h"
 #include "StartUp.h"
-#include "archive/ArchivioSondaggi.h"
-#include "archive/SampleCards.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/SampleCards.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <QLineEdit>
 
 #include "SummaryHook.h"
-#include "app/Screens.h"
-#include "indices/IntervalScreen.h"
-#include "indices/SummaryBuilder.h"
-#include "indices/SummaryScreen.h"
+#include "app/ScreenRegistry.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "core/summary/SummaryBuilder.h"
+#include "ui/screens/indices/SummaryScreen.h"
 
 namespace SummaryHook {
 
@@ -19,14 +19,12 @@ IndexKind indexKind(Kind kind) {
 // the user presses "Visualizza"; the benchmark fills that screen in the same way the interval
 // checks leave it.
 TIntervalScreen* preparedIntervalScreen(const Request& request) {
+    static ScreenRegistry* screens = new ScreenRegistry;
     TIntervalScreen* interval = nullptr;
-    if (request.kind == Kind::Prodotti) {
-        if (!frmMenuRiepCosti) frmMenuRiepCosti = new TfrmMenuRiepCosti();
-        interval = frmMenuRiepCosti;
-    } else {
-        if (!frmMenuRiepDipendenti) frmMenuRiepDipendenti = new TfrmMenuRiepDipendenti();
-        interval = frmMenuRiepDipendenti;
-    }
+    if (request.kind == Kind::Prodotti)
+        interval = screens->frmMenuRiepCosti();
+    else
+        interval = screens->frmMenuRiepDipendenti();
     interval->txtCliente->setText(request.text);
     interval->lblDataInizio->setText(request.start);
     interval->lblDataFine->setText(request.end);

@@ -27,7 +27,7 @@
 #include "StartUp.h"
 #include "Suite.h"
 #include "SummaryHook.h"
-#include "archive/ArchivioSondaggi.h"
+#include "core/archive/ArchivioSondaggi.h"
 
 namespace {
 

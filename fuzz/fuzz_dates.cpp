@@ -8,8 +8,8 @@
 
 #include "FuzzCheck.h"
 #include "ReferenceCalendar.h"
-#include "archive/SchedaSondaggio.h"
-#include "register/DateRules.h"
+#include "core/record/SchedaSondaggio.h"
+#include "core/rules/DateRules.h"
 
 namespace {
 

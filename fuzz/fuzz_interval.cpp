@@ -12,9 +12,9 @@
 
 #include "FuzzCheck.h"
 #include "ReferenceCalendar.h"
-#include "archive/DateText.h"
-#include "archive/SchedaSondaggio.h"
-#include "indices/SummaryBuilder.h"
+#include "core/record/DateText.h"
+#include "core/record/SchedaSondaggio.h"
+#include "core/summary/SummaryBuilder.h"
 
 namespace {
 

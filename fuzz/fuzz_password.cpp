@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "FuzzCheck.h"
-#include "app/Crypt.h"
-#include "app/PasswordStore.h"
+#include "core/password/Crypt.h"
+#include "core/password/PasswordStore.h"
 
 namespace {
 

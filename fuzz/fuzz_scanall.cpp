@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "FuzzCheck.h"
-#include "archive/ArchivioSondaggi.h"
+#include "core/archive/ArchivioSondaggi.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <optional>
 
 #include "FuzzCheck.h"
-#include "archive/ArchivioSondaggi.h"
-#include "archive/DateText.h"
-#include "archive/TextRules.h"
-#include "indices/SummaryBuilder.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/DateText.h"
+#include "core/record/TextRules.h"
+#include "core/summary/SummaryBuilder.h"
 
 namespace {
 

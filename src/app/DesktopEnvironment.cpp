@@ -14,10 +14,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "printing/ReportOutput.h"
+#include "ui/widgets/ReportOutput.h"
 
 namespace {
-Environment gEnvironment;
 const QString kBoxTitle = QStringLiteral(" Valutiva");
 
 // Messages write a line break as CR LF or as LF CR; the box shows each pair as one break.
@@ -28,13 +27,6 @@ QString boxText(const QString& text) {
     return shown;
 }
 }  // namespace
-
-Environment& env() {
-    return gEnvironment;
-}
-void setEnv(const Environment& environment) {
-    gEnvironment = environment;
-}
 
 bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString& text) {
     QMessageBox box(parent);

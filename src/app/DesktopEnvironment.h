@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Environment.h"
+#include "ui/widgets/Environment.h"
 
 // The real seams: Qt message boxes, the desktop's open action, the system clock, the
 // executable's folder, real modal loops, the application's event loop, the printer and a

@@ -9,22 +9,22 @@
 #include <functional>
 #include <memory>
 
-#include "app/Screens.h"
-#include "app/Widgets.h"
-#include "app/frmAvvio.h"
-#include "app/frmGuida.h"
-#include "app/frmInfo.h"
-#include "app/frmPassword.h"
-#include "indices/IntervalScreen.h"
-#include "indices/SummaryScreen.h"
-#include "indices/frmMenuGradimento.h"
-#include "lists/frmCalendario.h"
-#include "lists/frmExpChiamate.h"
-#include "lists/frmRicontatta.h"
-#include "lists/frmRiepChiamateOggi.h"
-#include "lists/frmTrovaChiamate.h"
-#include "printing/frmStampaChiamata.h"
-#include "register/frmSondaggi.h"
+#include "support/TestScreens.h"
+#include "ui/widgets/Widgets.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "ui/screens/shell/frmInfo.h"
+#include "ui/screens/shell/frmPassword.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "ui/screens/indices/SummaryScreen.h"
+#include "ui/screens/indices/frmMenuGradimento.h"
+#include "ui/screens/register/frmCalendario.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRicontatta.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/printing/frmStampaChiamata.h"
+#include "ui/screens/register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -100,18 +100,18 @@ private slots:
     void everyReachableControlHasAName() {
         QFETCH(int, screen);
         const QList<std::function<QWidget*()>> make = {
-            [] { return frmPassword; }, [] { return frmAvvio; }, [] { return frmCambiaPassword; },
-            [] { return new TfrmGuida(frmAvvio); }, [] { return new TfrmInfo(frmAvvio); },
-            [] { return new TfrmSplash(frmAvvio); }, [] { return frmSondaggi; },
-            [] { return new TfrmCalendario(frmSondaggi); },
-            [] { return new TfrmTrovaChiamate(frmSondaggi); },
-            [] { return new TfrmRicontatta(frmSondaggi); },
-            [] { return new TfrmRiepChiamateOggi(frmSondaggi); },
-            [] { return new TfrmExpChiamate(frmSondaggi); },
-            [] { return new TfrmStampaChiamata(frmSondaggi); }, [] { return frmMenuRiepCosti; },
-            [] { return new TfrmRiepCosti(frmMenuRiepCosti); }, [] { return frmMenuGradimento; },
-            [] { return frmMenuRiepDipendenti; },
-            [] { return new TfrmRiepDipendenti(frmMenuRiepDipendenti); },
+            [] { return screens().frmPassword(); }, [] { return screens().frmAvvio(); }, [] { return screens().frmCambiaPassword(); },
+            [] { return new TfrmGuida(screens().frmAvvio()); }, [] { return new TfrmInfo(screens().frmAvvio()); },
+            [] { return new TfrmSplash(screens().frmAvvio()); }, [] { return screens().frmSondaggi(); },
+            [] { return new TfrmCalendario(screens().frmSondaggi()); },
+            [] { return new TfrmTrovaChiamate(screens().frmSondaggi()); },
+            [] { return new TfrmRicontatta(screens().frmSondaggi()); },
+            [] { return new TfrmRiepChiamateOggi(screens().frmSondaggi()); },
+            [] { return new TfrmExpChiamate(screens().frmSondaggi()); },
+            [] { return new TfrmStampaChiamata(screens().frmSondaggi()); }, [] { return screens().frmMenuRiepCosti(); },
+            [] { return new TfrmRiepCosti(screens().frmMenuRiepCosti()); }, [] { return screens().frmMenuGradimento(); },
+            [] { return screens().frmMenuRiepDipendenti(); },
+            [] { return new TfrmRiepDipendenti(screens().frmMenuRiepDipendenti()); },
         };
         QWidget* w = make[screen]();
         w->show();

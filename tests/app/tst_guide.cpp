@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "app/HelpTopics.h"
+#include "core/help/HelpTopics.h"
 
 class TestGuide : public QObject {
     Q_OBJECT

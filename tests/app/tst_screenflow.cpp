@@ -9,23 +9,23 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "app/OpenURL.h"
-#include "app/PasswordStore.h"
-#include "app/Screens.h"
-#include "app/frmAvvio.h"
-#include "app/frmGuida.h"
-#include "app/frmInfo.h"
-#include "app/frmPassword.h"
-#include "indices/IntervalScreen.h"
-#include "indices/SummaryScreen.h"
-#include "indices/frmMenuGradimento.h"
-#include "lists/frmCalendario.h"
-#include "lists/frmExpChiamate.h"
-#include "lists/frmRicontatta.h"
-#include "lists/frmRiepChiamateOggi.h"
-#include "lists/frmTrovaChiamate.h"
-#include "printing/frmStampaChiamata.h"
-#include "register/frmSondaggi.h"
+#include "ui/widgets/OpenURL.h"
+#include "core/password/PasswordStore.h"
+#include "support/TestScreens.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "ui/screens/shell/frmInfo.h"
+#include "ui/screens/shell/frmPassword.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "ui/screens/indices/SummaryScreen.h"
+#include "ui/screens/indices/frmMenuGradimento.h"
+#include "ui/screens/register/frmCalendario.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRicontatta.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/printing/frmStampaChiamata.h"
+#include "ui/screens/register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -50,9 +50,9 @@ protected:
 };
 
 QList<QWidget*> persistentScreens() {
-    return {frmPassword,      frmAvvio,          frmCambiaPassword,
-            frmSondaggi,      frmMenuGradimento, frmMenuRiepCosti,
-            frmMenuRiepDipendenti};
+    return {screens().frmPassword(),      screens().frmAvvio(),          screens().frmCambiaPassword(),
+            screens().frmSondaggi(),      screens().frmMenuGradimento(), screens().frmMenuRiepCosti(),
+            screens().frmMenuRiepDipendenti()};
 }
 
 QStringList visibleScreens() {
@@ -86,8 +86,8 @@ private:
             passwordFile(), PasswordStore::makeStoredValue(PasswordStore::normalize(password)));
     }
     void login(const QString& password) {
-        typeInto(frmPassword->txtPassword, password);
-        frmPassword->cmdOK->click();
+        typeInto(screens().frmPassword()->txtPassword, password);
+        screens().frmPassword()->cmdOK->click();
     }
 
 private slots:
@@ -95,8 +95,8 @@ private slots:
         env_ = std::make_unique<TestEnvironment>();
         storePassword(QStringLiteral("segreta"));
         createScreens();
-        frmPassword->ShowScreen();
-        QVERIFY(QTest::qWaitForWindowExposed(frmPassword));
+        screens().frmPassword()->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(screens().frmPassword()));
     }
 
     void cleanup() {
@@ -105,42 +105,42 @@ private slots:
     }
 
     void startupCreatesEighteenScreensAndShowsOnlyThePasswordScreen() {
-        const QList<QPair<QWidget*, QString>> screens{
-            {frmPassword, " Valutiva - Autenticazione"},
-            {frmAvvio, " Valutiva"},
-            {frmCambiaPassword, " Cambia password"},
-            {frmGuida, " Guida all'utilizzo del software"},
-            {frmInfo, " Informazioni su Valutiva"},
-            {frmSplash, QString()},
-            {frmSondaggi, " Valutiva - Registro Sondaggi"},
-            {frmCalendario, " Importazione data"},
-            {frmTrovaChiamate, " Trova schede in registro sondaggi"},
-            {frmRicontatta, " Riepilogo clienti da ricontattare"},
-            {frmRiepChiamateOggi, " Riepilogo sondaggi di oggi"},
-            {frmExpChiamate, " Esportazione registro sondaggi in Excel"},
-            {frmStampaChiamata, " Stampa documento"},
-            {frmMenuRiepCosti, " Valutiva - Indici Gradimento Prodotti e Servizi"},
-            {frmRiepCosti, " Valutiva - Indici Gradimento Prodotti e Servizi"},
-            {frmMenuGradimento, " Valutiva - Indici Gradimento"},
-            {frmMenuRiepDipendenti, " Valutiva - Indici Gradimento Dipendenti"},
-            {frmRiepDipendenti, " Valutiva - Indici Gradimento Dipendenti"},
+        const QList<QPair<QWidget*, QString>> created{
+            {screens().frmPassword(), " Valutiva - Autenticazione"},
+            {screens().frmAvvio(), " Valutiva"},
+            {screens().frmCambiaPassword(), " Cambia password"},
+            {screens().frmGuida(), " Guida all'utilizzo del software"},
+            {screens().frmInfo(), " Informazioni su Valutiva"},
+            {screens().frmSplash(), QString()},
+            {screens().frmSondaggi(), " Valutiva - Registro Sondaggi"},
+            {screens().frmCalendario(), " Importazione data"},
+            {screens().frmTrovaChiamate(), " Trova schede in registro sondaggi"},
+            {screens().frmRicontatta(), " Riepilogo clienti da ricontattare"},
+            {screens().frmRiepChiamateOggi(), " Riepilogo sondaggi di oggi"},
+            {screens().frmExpChiamate(), " Esportazione registro sondaggi in Excel"},
+            {screens().frmStampaChiamata(), " Stampa documento"},
+            {screens().frmMenuRiepCosti(), " Valutiva - Indici Gradimento Prodotti e Servizi"},
+            {screens().frmRiepCosti(), " Valutiva - Indici Gradimento Prodotti e Servizi"},
+            {screens().frmMenuGradimento(), " Valutiva - Indici Gradimento"},
+            {screens().frmMenuRiepDipendenti(), " Valutiva - Indici Gradimento Dipendenti"},
+            {screens().frmRiepDipendenti(), " Valutiva - Indici Gradimento Dipendenti"},
         };
-        for (const auto& [screen, caption] : screens) {
+        for (const auto& [screen, caption] : created) {
             QVERIFY(screen);
             QVERIFY2(screen->windowTitle().startsWith(u' '), qPrintable(screen->objectName()));
             if (!caption.isEmpty()) QCOMPARE(screen->windowTitle(), caption);
         }
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != frmPassword) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+            if (w != screens().frmPassword()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
         }
-        QVERIFY(focused(frmPassword->txtPassword));
-        QVERIFY(!frmPassword->cmdOK->isEnabled());
+        QVERIFY(focused(screens().frmPassword()->txtPassword));
+        QVERIFY(!screens().frmPassword()->cmdOK->isEnabled());
     }
 
     void fixedScreensHaveNoSystemButtons() {
-        for (QWidget* w : {static_cast<QWidget*>(frmPassword), static_cast<QWidget*>(frmCambiaPassword),
-                           static_cast<QWidget*>(frmInfo), static_cast<QWidget*>(frmGuida)}) {
+        for (QWidget* w : {static_cast<QWidget*>(screens().frmPassword()), static_cast<QWidget*>(screens().frmCambiaPassword()),
+                           static_cast<QWidget*>(screens().frmInfo()), static_cast<QWidget*>(screens().frmGuida())}) {
             QVERIFY2(!(w->windowFlags() & Qt::WindowCloseButtonHint), qPrintable(w->objectName()));
             QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
             QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(env_->messages.isEmpty());
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
         QCOMPARE(log.entries, (QStringList{"show frmAvvio", "hide frmPassword"}));
-        QCOMPARE(frmPassword->txtPassword->text(), typed);  // the field keeps its text
+        QCOMPARE(screens().frmPassword()->txtPassword->text(), typed);  // the field keeps its text
     }
 
     void wrongPasswordIsRefusedAsOftenAsTyped() {
@@ -168,8 +168,8 @@ private slots:
             login(QStringLiteral("sbagliata"));
             QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
             QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
-            QVERIFY(frmPassword->txtPassword->text().isEmpty());
-            QVERIFY(focused(frmPassword->txtPassword));
+            QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
+            QVERIFY(focused(screens().frmPassword()->txtPassword));
             QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         }
         login(QStringLiteral("segreta"));
@@ -177,15 +177,15 @@ private slots:
     }
 
     void enterSubmitsOnlyWhenTheFieldHoldsMoreThanBlanks() {
-        typeInto(frmPassword->txtPassword, QStringLiteral("   "));
-        QVERIFY(!frmPassword->cmdOK->isEnabled());
-        QTest::keyClick(frmPassword->txtPassword, Qt::Key_Return);
+        typeInto(screens().frmPassword()->txtPassword, QStringLiteral("   "));
+        QVERIFY(!screens().frmPassword()->cmdOK->isEnabled());
+        QTest::keyClick(screens().frmPassword()->txtPassword, Qt::Key_Return);
         QVERIFY(env_->messages.isEmpty());
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
 
-        typeInto(frmPassword->txtPassword, QStringLiteral("segreta"));
-        QVERIFY(frmPassword->cmdOK->isEnabled());
-        QTest::keyClick(frmPassword->txtPassword, Qt::Key_Return);
+        typeInto(screens().frmPassword()->txtPassword, QStringLiteral("segreta"));
+        QVERIFY(screens().frmPassword()->cmdOK->isEnabled());
+        QTest::keyClick(screens().frmPassword()->txtPassword, Qt::Key_Return);
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
     }
 
@@ -217,27 +217,27 @@ private slots:
     }
 
     void changeScreenComesAndGoesThroughThePasswordScreen() {
-        typeInto(frmPassword->txtPassword, QStringLiteral("qualcosa"));
+        typeInto(screens().frmPassword()->txtPassword, QStringLiteral("qualcosa"));
         ShowHideLog log;
-        frmPassword->btnCambiaPassword->click();
+        screens().frmPassword()->btnCambiaPassword->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmCambiaPassword")});
         QCOMPARE(log.entries.mid(0, 2), (QStringList{"show frmCambiaPassword", "hide frmPassword"}));
-        QVERIFY(focused(frmCambiaPassword->txtPasswordOld));
-        QVERIFY(!frmCambiaPassword->cmdOK->isEnabled());
+        QVERIFY(focused(screens().frmCambiaPassword()->txtPasswordOld));
+        QVERIFY(!screens().frmCambiaPassword()->cmdOK->isEnabled());
 
         log.entries.clear();
-        frmCambiaPassword->cmdEsci->click();
+        screens().frmCambiaPassword()->cmdEsci->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         QCOMPARE(log.entries, (QStringList{"show frmPassword", "hide frmCambiaPassword"}));
-        QVERIFY(frmPassword->txtPassword->text().isEmpty());
-        QVERIFY(frmPassword->lblMemory->text().isEmpty());
-        QVERIFY(focused(frmPassword->txtPassword));
+        QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
+        QVERIFY(screens().frmPassword()->lblMemory->text().isEmpty());
+        QVERIFY(focused(screens().frmPassword()->txtPassword));
         QVERIFY(env_->messages.isEmpty());
     }
 
     void changeScreenEnterRingAndEnableRule() {
-        frmPassword->btnCambiaPassword->click();
-        auto* f = frmCambiaPassword;
+        screens().frmPassword()->btnCambiaPassword->click();
+        auto* f = screens().frmCambiaPassword();
         QTest::keyClicks(f->txtPasswordOld, QStringLiteral("a"));
         QTest::keyClick(f->txtPasswordOld, Qt::Key_Return);
         QVERIFY(focused(f->txtPasswordNew));
@@ -256,27 +256,27 @@ private slots:
     }
 
     void focusFramesFollowTheFocus() {
-        QVERIFY(QTest::qWaitForWindowActive(frmPassword));
-        auto* eff = frmPassword->findChild<QWidget*>(QStringLiteral("effPassword"));
+        QVERIFY(QTest::qWaitForWindowActive(screens().frmPassword()));
+        auto* eff = screens().frmPassword()->findChild<QWidget*>(QStringLiteral("effPassword"));
         QVERIFY(eff);
         QVERIFY(eff->isVisible());
-        frmPassword->cmdEsci->setFocus();
+        screens().frmPassword()->cmdEsci->setFocus();
         QVERIFY(!eff->isVisible());
-        frmPassword->btnCambiaPassword->click();
-        QVERIFY(QTest::qWaitForWindowActive(frmCambiaPassword));
-        auto* effOld = frmCambiaPassword->findChild<QWidget*>(QStringLiteral("effPasswordOld"));
-        auto* effNew = frmCambiaPassword->findChild<QWidget*>(QStringLiteral("effPasswordNew"));
+        screens().frmPassword()->btnCambiaPassword->click();
+        QVERIFY(QTest::qWaitForWindowActive(screens().frmCambiaPassword()));
+        auto* effOld = screens().frmCambiaPassword()->findChild<QWidget*>(QStringLiteral("effPasswordOld"));
+        auto* effNew = screens().frmCambiaPassword()->findChild<QWidget*>(QStringLiteral("effPasswordNew"));
         QVERIFY(effOld && effNew);
         QVERIFY(effOld->isVisible());
         QVERIFY(!effNew->isVisible());
-        frmCambiaPassword->txtPasswordNew->setFocus();
+        screens().frmCambiaPassword()->txtPasswordNew->setFocus();
         QVERIFY(!effOld->isVisible());
         QVERIFY(effNew->isVisible());
     }
 
     void successfulChangeStoresOnlyAHashAndTakesEffectAtOnce() {
-        frmPassword->btnCambiaPassword->click();
-        auto* f = frmCambiaPassword;
+        screens().frmPassword()->btnCambiaPassword->click();
+        auto* f = screens().frmCambiaPassword();
         typeInto(f->txtPasswordOld, QStringLiteral(" SEGRETA "));
         typeInto(f->txtPasswordNew, QStringLiteral("Nuova Chiave"));
         typeInto(f->txtConferma, QStringLiteral("Nuova Chiave "));
@@ -285,8 +285,8 @@ private slots:
         QCOMPARE(env_->lastMessage(),
                  QStringLiteral("Modifica della password completata con successo."));
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
-        QVERIFY(frmPassword->txtPassword->text().isEmpty());
-        QVERIFY(focused(frmPassword->txtPassword));
+        QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
+        QVERIFY(focused(screens().frmPassword()->txtPassword));
         QVERIFY(f->lblMemory->text().isEmpty());
 
         const QString decoded =
@@ -334,8 +334,8 @@ private slots:
         const QByteArray stored = before.readAll();
         before.close();
 
-        frmPassword->btnCambiaPassword->click();
-        auto* f = frmCambiaPassword;
+        screens().frmPassword()->btnCambiaPassword->click();
+        auto* f = screens().frmCambiaPassword();
         f->txtPasswordOld->setText(oldPassword);
         f->txtPasswordNew->setText(newPassword);
         f->txtConferma->setText(confirmation);
@@ -356,8 +356,8 @@ private slots:
         QFile::Permissions folderPermissions = QFile::permissions(env_->folderPath);
         QVERIFY(QFile::setPermissions(env_->folderPath, QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QFile::setPermissions(passwordFile(), QFile::ReadOwner));
-        frmPassword->btnCambiaPassword->click();
-        auto* f = frmCambiaPassword;
+        screens().frmPassword()->btnCambiaPassword->click();
+        auto* f = screens().frmCambiaPassword();
         f->txtPasswordOld->setText(QStringLiteral("segreta"));
         f->txtPasswordNew->setText(QStringLiteral("nuova"));
         f->txtConferma->setText(QStringLiteral("nuova"));
@@ -375,25 +375,25 @@ private slots:
     void launcherOpensTheTwoApplicationsShowingBeforeHiding() {
         login(QStringLiteral("segreta"));
         ShowHideLog log;
-        frmAvvio->imgApp01->click();
+        screens().frmAvvio()->imgApp01->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmSondaggi")});
         QCOMPARE(log.entries, (QStringList{"show frmSondaggi", "hide frmAvvio"}));
 
         log.entries.clear();
-        frmSondaggi->cmdEsci->click();
+        screens().frmSondaggi()->cmdEsci->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
         QCOMPARE(log.entries, (QStringList{"show frmAvvio", "hide frmSondaggi"}));
 
-        frmAvvio->btnApp01->click();
+        screens().frmAvvio()->btnApp01->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmSondaggi")});
-        frmSondaggi->close();  // the system close box does the same as the exit button
+        screens().frmSondaggi()->close();  // the system close box does the same as the exit button
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
 
-        frmAvvio->imgApp02->click();
+        screens().frmAvvio()->imgApp02->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmMenuGradimento")});
-        frmMenuGradimento->close();
+        screens().frmMenuGradimento()->close();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
-        frmAvvio->btnApp02->click();
+        screens().frmAvvio()->btnApp02->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmMenuGradimento")});
         QCOMPARE(env_->quitCount, 0);
     }
@@ -411,40 +411,40 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(QString, target);
         login(QStringLiteral("segreta"));
-        frmAvvio->imgApp02->click();
-        QCOMPARE(frmMenuGradimento->lblMemory->text(), QStringLiteral("avvio"));
-        QObject* control = frmMenuGradimento->findChild<QObject*>(choice);
+        screens().frmAvvio()->imgApp02->click();
+        QCOMPARE(screens().frmMenuGradimento()->lblMemory->text(), QStringLiteral("avvio"));
+        QObject* control = screens().frmMenuGradimento()->findChild<QObject*>(choice);
         QVERIFY(control);
         QVERIFY(QMetaObject::invokeMethod(control, "click"));
         QCOMPARE(visibleScreens(), QStringList{target});
         if (target != QLatin1String("frmAvvio")) {
             QWidget* interval = target == QLatin1String("frmMenuRiepCosti")
-                                    ? static_cast<QWidget*>(frmMenuRiepCosti)
-                                    : static_cast<QWidget*>(frmMenuRiepDipendenti);
+                                    ? static_cast<QWidget*>(screens().frmMenuRiepCosti())
+                                    : static_cast<QWidget*>(screens().frmMenuRiepDipendenti());
             interval->close();
             QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
         }
         // Opening the indices again starts with the tag reset.
-        frmAvvio->imgApp02->click();
-        QCOMPARE(frmMenuGradimento->lblMemory->text(), QStringLiteral("avvio"));
-        frmMenuGradimento->close();
+        screens().frmAvvio()->imgApp02->click();
+        QCOMPARE(screens().frmMenuGradimento()->lblMemory->text(), QStringLiteral("avvio"));
+        screens().frmMenuGradimento()->close();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
     }
 
     void threeWaysToEndTheProgram() {
-        frmPassword->cmdEsci->click();
+        screens().frmPassword()->cmdEsci->click();
         QCOMPARE(env_->quitCount, 1);
 
-        frmPassword->ShowScreen();
+        screens().frmPassword()->ShowScreen();
         login(QStringLiteral("segreta"));
-        frmAvvio->imgEsci->click();
+        screens().frmAvvio()->imgEsci->click();
         QCOMPARE(env_->quitCount, 2);
 
-        frmAvvio->imgApp01->click();  // the register goes hidden ...
-        frmSondaggi->cmdEsci->click();
-        frmAvvio->close();  // ... and closing the launcher ends the program without it
+        screens().frmAvvio()->imgApp01->click();  // the register goes hidden ...
+        screens().frmSondaggi()->cmdEsci->click();
+        screens().frmAvvio()->close();  // ... and closing the launcher ends the program without it
         QCOMPARE(env_->quitCount, 3);
-        QVERIFY(!frmSondaggi->isVisible());
+        QVERIFY(!screens().frmSondaggi()->isVisible());
     }
 
     void informationScreensOpenPerUseWithTheirLinks() {
@@ -453,7 +453,7 @@ private slots:
         env_->onModal = [&](QDialog* dialog) {
             auto* link = dialog->findChild<LinkLabel*>(QStringLiteral("lnkWeb"));
             QVERIFY(link);
-            QCOMPARE(dialog->parentWidget(), frmAvvio);
+            QCOMPARE(dialog->parentWidget(), screens().frmAvvio());
             linkPressedAtOpen << link->looksPressed();
             emit link->pressed();
             QVERIFY(link->looksPressed());
@@ -462,9 +462,9 @@ private slots:
             QCOMPARE(link->palette().color(QPalette::WindowText), LinkLabel::normalColor());
             emit link->pressed();  // left orange when the screen closes
         };
-        frmAvvio->imgInfo->click();
-        frmAvvio->imgInfo->click();
-        frmAvvio->imgCopyright->click();
+        screens().frmAvvio()->imgInfo->click();
+        screens().frmAvvio()->imgInfo->click();
+        screens().frmAvvio()->imgCopyright->click();
         QCOMPARE(env_->modals, (QStringList{"frmInfo", "frmInfo", "frmSplash"}));
         QCOMPARE(linkPressedAtOpen, (QList<bool>{false, false, false}));
         QCOMPARE(env_->opened.size(), 3);
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
 
         env_->onModal = nullptr;
-        frmAvvio->imgSito->click();
+        screens().frmAvvio()->imgSito->click();
         QCOMPARE(env_->opened.last(), QUrl(QStringLiteral("https://www.valutiva.it")));
     }
 
@@ -488,7 +488,7 @@ private slots:
             QVERIFY(!info->lnkWeb->looksPressed());
             info->imgEmail->click();
         };
-        frmAvvio->imgInfo->click();
+        screens().frmAvvio()->imgInfo->click();
         QCOMPARE(env_->opened, QList<QUrl>{QUrl(QStringLiteral("mailto:assistenza@valutiva.it"))});
     }
 
@@ -502,7 +502,7 @@ private slots:
             help->lnkWeb->click();
             QVERIFY(help->isVisible());  // the help screen stays open
         };
-        frmAvvio->imgGuida->click();
+        screens().frmAvvio()->imgGuida->click();
         QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});
         QCOMPARE(title, QStringLiteral("Uno sguardo a Valutiva"));
         QCOMPARE(env_->opened,

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "archive/SampleCards.h"
-#include "archive/SchedaSondaggio.h"
+#include "core/record/SampleCards.h"
+#include "core/record/SchedaSondaggio.h"
 
 // A card named by a key and a variant (how many times it was rewritten), with every text field
 // filled to its capacity from them: a card read back can be named, and compared byte by byte

@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "KeyedCard.h"
-#include "archive/ArchivioSondaggi.h"
+#include "core/archive/ArchivioSondaggi.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "archive/ArchivioSondaggi.h"
-#include "archive/MarkedCard.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "support/MarkedCard.h"
 #include "support/ArchiveFaults.h"
 #include "support/OtherOpen.h"
 

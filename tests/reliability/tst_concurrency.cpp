@@ -8,7 +8,7 @@
 #include <set>
 
 #include "KeyedCard.h"
-#include "archive/ArchivioSondaggi.h"
+#include "core/archive/ArchivioSondaggi.h"
 
 class TestConcurrency : public QObject {
     Q_OBJECT

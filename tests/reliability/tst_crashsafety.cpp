@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "KeyedCard.h"
-#include "archive/ArchivioSondaggi.h"
+#include "core/archive/ArchivioSondaggi.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <optional>
 
 #include "UnprivilegedUser.h"
-#include "app/Files.h"
-#include "app/Screens.h"
-#include "app/Widgets.h"
-#include "indices/IntervalFields.h"
-#include "indices/IntervalScreen.h"
-#include "indices/SummaryScreen.h"
-#include "lists/CardLineView.h"
-#include "lists/frmExpChiamate.h"
-#include "lists/frmRicontatta.h"
-#include "lists/frmRiepChiamateOggi.h"
-#include "lists/frmTrovaChiamate.h"
-#include "register/frmSondaggi.h"
+#include "ui/widgets/Files.h"
+#include "support/TestScreens.h"
+#include "ui/widgets/Widgets.h"
+#include "ui/widgets/IntervalFields.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "ui/screens/indices/SummaryScreen.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRicontatta.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/register/frmSondaggi.h"
 #include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
 
@@ -151,8 +151,8 @@ private slots:
     void init() {
         env_ = std::make_unique<TestEnvironment>();
         createScreens();
-        frmSondaggi->ShowScreen();
-        QVERIFY(QTest::qWaitForWindowExposed(frmSondaggi));
+        screens().frmSondaggi()->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(screens().frmSondaggi()));
     }
     void cleanup() {
         destroyScreens();
@@ -227,7 +227,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
     QFETCH(Action, action);
     QFETCH(QStringList, seen);
     QFETCH(int, listed);
-    auto* f = frmSondaggi;
+    auto* f = screens().frmSondaggi();
     const QByteArray before = prepare(damage);
     const qint64 whole = before.size() / kRecord;
 

@@ -10,11 +10,11 @@
 #include <QtTest>
 #include <cerrno>
 
-#include "app/Crypt.h"
-#include "app/PasswordStore.h"
-#include "app/Screens.h"
-#include "app/frmAvvio.h"
-#include "app/frmPassword.h"
+#include "core/password/Crypt.h"
+#include "core/password/PasswordStore.h"
+#include "support/TestScreens.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmPassword.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -69,15 +69,15 @@ class TestDamagedPassword : public QObject {
     QString lastMessageOrLauncher() const {
         if (!env_->messages.isEmpty())
             return env_->lastKind() + QStringLiteral(": ") + env_->lastMessage();
-        return frmAvvio->isVisible() ? QStringLiteral("launcher") : QStringLiteral("nothing");
+        return screens().frmAvvio()->isVisible() ? QStringLiteral("launcher") : QStringLiteral("nothing");
     }
 
 private slots:
     void init() {
         env_ = std::make_unique<TestEnvironment>();
         createScreens();
-        frmPassword->ShowScreen();
-        QVERIFY(QTest::qWaitForWindowExposed(frmPassword));
+        screens().frmPassword()->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(screens().frmPassword()));
     }
     void cleanup() {
         PasswordStore::setHashCheck(nullptr);
@@ -142,23 +142,23 @@ void TestDamagedPassword::damagedPasswordFile() {
     prepare(contents);
     const QByteArray before = readFile(passwordFile());
 
-    typeInto(frmPassword->txtPassword, QStringLiteral("valutiva"));
-    frmPassword->cmdOK->click();
+    typeInto(screens().frmPassword()->txtPassword, QStringLiteral("valutiva"));
+    screens().frmPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), onLogin);
     QCOMPARE(readFile(passwordFile()), before);
 
     // The change screen, from a fresh password screen.
-    if (frmAvvio->isVisible()) {
-        frmPassword->ShowScreen();
-        frmAvvio->hide();
+    if (screens().frmAvvio()->isVisible()) {
+        screens().frmPassword()->ShowScreen();
+        screens().frmAvvio()->hide();
     }
     env_->messages.clear();
-    frmPassword->btnCambiaPassword->click();
-    QVERIFY(frmCambiaPassword->isVisible());
-    typeInto(frmCambiaPassword->txtPasswordOld, QStringLiteral("valutiva"));
-    typeInto(frmCambiaPassword->txtPasswordNew, QStringLiteral("nuova"));
-    typeInto(frmCambiaPassword->txtConferma, QStringLiteral("nuova"));
-    frmCambiaPassword->cmdOK->click();
+    screens().frmPassword()->btnCambiaPassword->click();
+    QVERIFY(screens().frmCambiaPassword()->isVisible());
+    typeInto(screens().frmCambiaPassword()->txtPasswordOld, QStringLiteral("valutiva"));
+    typeInto(screens().frmCambiaPassword()->txtPasswordNew, QStringLiteral("nuova"));
+    typeInto(screens().frmCambiaPassword()->txtConferma, QStringLiteral("nuova"));
+    screens().frmCambiaPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), onChange);
 
     if (onChange == QStringLiteral("plain: ") + PasswordMessages::kChanged) {
@@ -168,9 +168,9 @@ void TestDamagedPassword::damagedPasswordFile() {
         if (contents.startsWith(QByteArray(64, 'x')))
             QVERIFY(after.startsWith(QByteArray(10000000, 'x') + "\r\n"));
         env_->messages.clear();
-        QVERIFY(frmPassword->isVisible());
-        typeInto(frmPassword->txtPassword, QStringLiteral("NUOVA"));
-        frmPassword->cmdOK->click();
+        QVERIFY(screens().frmPassword()->isVisible());
+        typeInto(screens().frmPassword()->txtPassword, QStringLiteral("NUOVA"));
+        screens().frmPassword()->cmdOK->click();
         QCOMPARE(lastMessageOrLauncher(), QStringLiteral("launcher"));
     } else {
         QCOMPARE(readFile(passwordFile()), before);
@@ -196,28 +196,28 @@ void TestDamagedPassword::checkWithoutMemory() {
         return -1;
     });
 
-    typeInto(frmPassword->txtPassword, typed);
-    frmPassword->cmdOK->click();
+    typeInto(screens().frmPassword()->txtPassword, typed);
+    screens().frmPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), QStringLiteral("plain: ") + PasswordMessages::kReadError);
-    QCOMPARE(frmPassword->txtPassword->text(), typed);
+    QCOMPARE(screens().frmPassword()->txtPassword->text(), typed);
 
     env_->messages.clear();
-    frmPassword->btnCambiaPassword->click();
-    QVERIFY(frmCambiaPassword->isVisible());
-    typeInto(frmCambiaPassword->txtPasswordOld, typed);
-    typeInto(frmCambiaPassword->txtPasswordNew, QStringLiteral("nuova"));
-    typeInto(frmCambiaPassword->txtConferma, QStringLiteral("nuova"));
-    frmCambiaPassword->cmdOK->click();
+    screens().frmPassword()->btnCambiaPassword->click();
+    QVERIFY(screens().frmCambiaPassword()->isVisible());
+    typeInto(screens().frmCambiaPassword()->txtPasswordOld, typed);
+    typeInto(screens().frmCambiaPassword()->txtPasswordNew, QStringLiteral("nuova"));
+    typeInto(screens().frmCambiaPassword()->txtConferma, QStringLiteral("nuova"));
+    screens().frmCambiaPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), QStringLiteral("plain: ") + PasswordMessages::kChangeError);
     QCOMPARE(readFile(passwordFile()), before);
 
     // Once the memory is there, the right password opens and a wrong one is wrong.
     PasswordStore::setHashCheck(nullptr);
-    frmCambiaPassword->cmdEsci->click();
-    QVERIFY(frmPassword->isVisible());
+    screens().frmCambiaPassword()->cmdEsci->click();
+    QVERIFY(screens().frmPassword()->isVisible());
     env_->messages.clear();
-    typeInto(frmPassword->txtPassword, typed);
-    frmPassword->cmdOK->click();
+    typeInto(screens().frmPassword()->txtPassword, typed);
+    screens().frmPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), typed == u"valutiva"
                                           ? QStringLiteral("launcher")
                                           : QStringLiteral("plain: ") + PasswordMessages::kWrong);

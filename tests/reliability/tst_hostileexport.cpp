@@ -9,12 +9,12 @@
 #include <optional>
 
 #include "UnprivilegedUser.h"
-#include "app/Files.h"
-#include "app/Widgets.h"
-#include "archive/Windows1252.h"
-#include "lists/SurveyGridModel.h"
-#include "lists/frmExpChiamate.h"
-#include "lists/frmRiepChiamateOggi.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/Widgets.h"
+#include "core/record/Windows1252.h"
+#include "ui/widgets/SurveyGridModel.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
 

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <thread>
 
-#include "app/Files.h"
-#include "app/Screens.h"
-#include "app/Widgets.h"
-#include "archive/ArchivioSondaggi.h"
-#include "archive/SampleCards.h"
-#include "register/frmSondaggi.h"
+#include "ui/widgets/Files.h"
+#include "support/TestScreens.h"
+#include "ui/widgets/Widgets.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/SampleCards.h"
+#include "ui/screens/register/frmSondaggi.h"
 #include "support/ArchiveFaults.h"
 #include "support/OtherOpen.h"
 #include "support/TestEnvironment.h"
@@ -76,8 +76,8 @@ private slots:
     void init() {
         env_ = std::make_unique<TestEnvironment>();
         createScreens();
-        frmSondaggi->ShowScreen();
-        QVERIFY(QTest::qWaitForWindowActive(frmSondaggi));
+        screens().frmSondaggi()->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowActive(screens().frmSondaggi()));
     }
     void cleanup() {
         TArchivioSondaggi::setLockWaitHandler(nullptr);
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, position);
         QFETCH(QList<int>, written);
-        auto* f = frmSondaggi;
+        auto* f = screens().frmSondaggi();
         writeArchive(sampleArchive(3));
         if (shown > 0) f->VisualizzaScheda(sampleCard(quint64(shown - 1)), shown);
         f->txtProdotto->setText(QStringLiteral("Consulenza fiscale"));
@@ -177,12 +177,12 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             other.unlock();
         });
-        click(frmSondaggi->cmdUltimo);
+        click(screens().frmSondaggi()->cmdUltimo);
         releaser.join();
 
         QCOMPARE(cursors, QStringList({"waiting: wait cursor", "ended: normal"}));
         QVERIFY(env_->messages.isEmpty());
-        QCOMPARE(frmSondaggi->lblPosizione->text(), QStringLiteral("3"));
+        QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QStringLiteral("3"));
 
         // A part of a scan waiting on a thread of its own leaves the cursor alone.
         std::thread part([&shown] { shown(true); });

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include "archive/SchedaSondaggio.h"
-#include "register/EntryFields.h"
-#include "register/frmSondaggi.h"
+#include "core/record/SchedaSondaggio.h"
+#include "ui/widgets/EntryFields.h"
+#include "ui/screens/register/frmSondaggi.h"
 
 // What the register shows of a card, field by field, and what it should show of a record:
 // comparing the two tells that a card was put on the register.

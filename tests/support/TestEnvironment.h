@@ -8,9 +8,9 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/Environment.h"
-#include "printing/PreparedReport.h"
-#include "printing/ReportOutput.h"
+#include "ui/widgets/Environment.h"
+#include "core/report/PreparedReport.h"
+#include "ui/widgets/ReportOutput.h"
 
 // Test doubles for every seam: message boxes are recorded and answered as the test says,
 // opened addresses are recorded, the clock is fixed, the program folder is a temporary

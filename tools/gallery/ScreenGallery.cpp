@@ -4,22 +4,22 @@
 #include <QTemporaryDir>
 
 #include "app/DesktopEnvironment.h"
-#include "app/Screens.h"
-#include "app/frmAvvio.h"
-#include "app/frmPassword.h"
-#include "archive/ArchivioSondaggi.h"
-#include "archive/SampleCards.h"
-#include "indices/IntervalScreen.h"
-#include "indices/SummaryScreen.h"
-#include "indices/frmMenuGradimento.h"
+#include "app/ScreenRegistry.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmPassword.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/SampleCards.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "ui/screens/indices/SummaryScreen.h"
+#include "ui/screens/indices/frmMenuGradimento.h"
 #include <QLabel>
-#include "lists/frmExpChiamate.h"
-#include "lists/frmTrovaChiamate.h"
-#include "register/frmSondaggi.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/register/frmSondaggi.h"
 #include <QPushButton>
 #include <QLineEdit>
-#include "lists/frmRiepChiamateOggi.h"
-#include "archive/SchedaSondaggio.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "core/record/SchedaSondaggio.h"
 
 namespace {
 
@@ -74,28 +74,28 @@ QList<ScreenShot> renderMainScreens() {
     const Environment previous = env();
     SampleEnvironment environment(folder, QDateTime(day, QTime(17, 30)));
     setEnv(environment.environment());
-    createScreens();
+    ScreenRegistry screens;
 
     QList<ScreenShot> shots;
     shots.append({QStringLiteral("password"), QStringLiteral("La schermata di accesso"),
-                  grabScreen(frmPassword, frmPassword->size())});
+                  grabScreen(screens.frmPassword(), screens.frmPassword()->size())});
     shots.append({QStringLiteral("launcher"), QStringLiteral("La schermata iniziale"),
-                  grabScreen(frmAvvio, kMainSize)});
+                  grabScreen(screens.frmAvvio(), kMainSize)});
     shots.append({QStringLiteral("indices-menu"), QStringLiteral("Il menu degli indici di gradimento"),
-                  grabScreen(frmMenuGradimento, kMainSize)});
+                  grabScreen(screens.frmMenuGradimento(), kMainSize)});
 
     {
         TArchivioSondaggi archive(folder + QLatin1String(TArchivioSondaggi::kFileName));
         archive.OpenOrCreate();
-        frmSondaggi->ShowScreen();
-        frmSondaggi->VisualizzaScheda(archive.ReadAt(9), 10);
+        screens.frmSondaggi()->ShowScreen();
+        screens.frmSondaggi()->VisualizzaScheda(archive.ReadAt(9), 10);
         archive.Close();
         shots.append({QStringLiteral("register"), QStringLiteral("Il registro dei sondaggi"),
-                      grabScreen(frmSondaggi, kMainSize)});
-        frmSondaggi->hide();
+                      grabScreen(screens.frmSondaggi(), kMainSize)});
+        screens.frmSondaggi()->hide();
     }
     {
-        TfrmTrovaChiamate find(frmSondaggi);
+        TfrmTrovaChiamate find(screens.frmSondaggi());
         find.show();
         find.btnCerca->click();  // every card, all filters empty
         find.txtTrova->setText(QStringLiteral("Rossi"));
@@ -104,28 +104,27 @@ QList<ScreenShot> renderMainScreens() {
                       grabScreen(&find, find.size())});
     }
     {
-        TfrmExpChiamate exportScreen(frmAvvio);
+        TfrmExpChiamate exportScreen(screens.frmAvvio());
         shots.append({QStringLiteral("export"),
                       QStringLiteral("L'esportazione del registro sondaggi in Excel"),
                       grabScreen(&exportScreen, exportScreen.size())});
-        TfrmRiepChiamateOggi todays(frmAvvio);
+        TfrmRiepChiamateOggi todays(screens.frmAvvio());
         shots.append({QStringLiteral("todays"), QStringLiteral("Il riepilogo dei sondaggi di oggi"),
                       grabScreen(&todays, todays.size())});
     }
 
     {
         // Two years of every product: enough scores for the charts to show a real spread.
-        frmMenuRiepCosti->lblDataInizio->setText(QStringLiteral("01/01/2024"));
-        frmMenuRiepCosti->lblDataFine->setText(QStringLiteral("31/12/2025"));
-        frmMenuRiepCosti->txtCliente->clear();
-        TfrmRiepCosti summary(frmMenuRiepCosti);
+        screens.frmMenuRiepCosti()->lblDataInizio->setText(QStringLiteral("01/01/2024"));
+        screens.frmMenuRiepCosti()->lblDataFine->setText(QStringLiteral("31/12/2025"));
+        screens.frmMenuRiepCosti()->txtCliente->clear();
+        TfrmRiepCosti summary(screens.frmMenuRiepCosti());
         shots.append(
             {QStringLiteral("summary"),
              QStringLiteral("Il riepilogo dell'indice di gradimento di prodotti e servizi"),
              grabScreen(&summary, kMainSize)});
     }
 
-    destroyScreens();
     setEnv(previous);
     return shots;
 }

@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "archive/SampleCards.h"
-#include "archive/SchedaSondaggio.h"
+#include "core/record/SampleCards.h"
+#include "core/record/SchedaSondaggio.h"
 
 namespace {
 

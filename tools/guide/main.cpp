@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "ScreenGallery.h"
-#include "app/HelpTopics.h"
+#include "core/help/HelpTopics.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/PasswordStore.h"
+#include "core/password/PasswordStore.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

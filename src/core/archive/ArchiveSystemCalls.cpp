@@ -1,0 +1,75 @@
+#include <algorithm>
+
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/NativeFile.h"
+
+#ifdef _WIN32
+using namespace NativeFile;
+#endif
+
+namespace {
+
+int realTryLock(qintptr handle, bool exclusive) {
+#ifdef _WIN32
+    OVERLAPPED ov = lockRegion();
+    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
+    if (exclusive) flags |= LOCKFILE_EXCLUSIVE_LOCK;
+    return LockFileEx(asHandle(handle), flags, 0, 1, 0, &ov) ? 0 : int(GetLastError());
+#elif defined(F_OFD_SETLK)
+    // Open-file-description locks: owned by this open file, not by the process, so they also
+    // keep two archive objects of one process apart.
+    struct flock fl {};
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return ::fcntl(int(handle), F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+#else
+    return ::flock(int(handle), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 ? 0 : errno;
+#endif
+}
+
+int realWrite(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& written) {
+#ifdef _WIN32
+    OVERLAPPED ov = at(offset);
+    DWORD put = 0;
+    const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
+    if (!WriteFile(asHandle(handle), data, chunk, &put, &ov)) return int(GetLastError());
+#else
+    const ssize_t put = ::pwrite(int(handle), data, std::size_t(size), off_t(offset));
+    if (put < 0) return errno;
+#endif
+    written = qint64(put);
+    return 0;
+}
+
+int realFlush(qintptr handle) {
+#ifdef _WIN32
+    return FlushFileBuffers(asHandle(handle)) ? 0 : int(GetLastError());
+#else
+    return ::fdatasync(int(handle)) == 0 ? 0 : errno;
+#endif
+}
+
+int realTruncate(qintptr handle, qint64 length) {
+#ifdef _WIN32
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    return SetFileInformationByHandle(asHandle(handle), FileEndOfFileInfo, &end, sizeof end)
+               ? 0
+               : int(GetLastError());
+#else
+    return ::ftruncate(int(handle), off_t(length)) == 0 ? 0 : errno;
+#endif
+}
+
+}  // namespace
+
+TArchivioSondaggi::SystemCalls TArchivioSondaggi::realSystemCalls() {
+    return {realTryLock, realWrite, realFlush, realTruncate};
+}
+
+TArchivioSondaggi::SystemCalls& TArchivioSondaggi::systemCalls() {
+    static SystemCalls calls = realSystemCalls();
+    return calls;
+}

@@ -1,0 +1,422 @@
+#include "core/archive/ArchivioSondaggi.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/archive/NativeFile.h"
+
+#ifdef _WIN32
+using namespace NativeFile;
+#endif
+
+namespace {
+
+int lastSystemError() {
+#ifdef _WIN32
+    return int(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+QString describeSystemError(int code) {
+#ifdef _WIN32
+    return QStringLiteral("system error %1").arg(code);
+#else
+    return QString::fromLocal8Bit(std::strerror(code));
+#endif
+}
+
+// A call cut short by a signal, to be made again.
+bool interrupted(int error) {
+#ifdef _WIN32
+    Q_UNUSED(error);
+    return false;
+#else
+    return error == EINTR;
+#endif
+}
+
+enum class LockAnswer { Busy, NoLocking, Failure };
+
+// What a refused lock means.
+LockAnswer lockAnswer(int error) {
+#ifdef _WIN32
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return LockAnswer::Busy;
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+        return LockAnswer::NoLocking;
+#else
+    if (error == EAGAIN || error == EACCES || error == EWOULDBLOCK) return LockAnswer::Busy;
+    // A file system that cannot lock (network shares, FUSE file systems) answers one of these;
+    // it still gets the archive, unlocked, as it would have been without locking at all.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
+        error == ENOSYS)
+        return LockAnswer::NoLocking;
+#endif
+    return LockAnswer::Failure;
+}
+
+std::mutex& lockWaitMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+TArchivioSondaggi::LockWaitHandler& lockWaitHandlerInForce() {
+    static TArchivioSondaggi::LockWaitHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void TArchivioSondaggi::setLockWaitHandler(LockWaitHandler handler) {
+    const std::lock_guard<std::mutex> guard(lockWaitMutex());
+    lockWaitHandlerInForce() = std::move(handler);
+}
+
+TArchivioSondaggi::LockWaitHandler TArchivioSondaggi::lockWaitHandler() {
+    const std::lock_guard<std::mutex> guard(lockWaitMutex());
+    return lockWaitHandlerInForce();
+}
+
+class TArchivioSondaggi::LockGuard {
+public:
+    LockGuard(TArchivioSondaggi& archive, LockKind kind) : m_archive(archive) {
+        m_archive.lock(kind);
+    }
+    ~LockGuard() { m_archive.unlock(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    TArchivioSondaggi& m_archive;
+};
+
+TArchivioSondaggi::TArchivioSondaggi(QString filePath) : m_path(std::move(filePath)) {}
+
+TArchivioSondaggi::~TArchivioSondaggi() {
+    Close();
+}
+
+// Any failure ends the access: the file is closed before the caller hears of it.
+template <typename F>
+auto TArchivioSondaggi::guarded(F&& operation) -> decltype(operation()) {
+    try {
+        requireOpen();
+        return operation();
+    } catch (const ArchiveError&) {
+        Close();
+        throw;
+    } catch (const std::bad_alloc&) {
+        Close();
+        throw ArchiveError("out of memory while accessing the archive");
+    }
+}
+
+void TArchivioSondaggi::requireOpen() const {
+    if (!isOpen()) throw ArchiveError("the archive is not open");
+}
+
+void TArchivioSondaggi::fail(const QString& what, int systemError) const {
+    QString message =
+        what + QStringLiteral(" (") + QDir::toNativeSeparators(m_path) + QStringLiteral(")");
+    if (systemError != 0) message += QStringLiteral(": ") + describeSystemError(systemError);
+    throw ArchiveError(message.toStdString());
+}
+
+void TArchivioSondaggi::OpenOrCreate() {
+    Close();
+#ifdef _WIN32
+    const std::wstring native = QDir::toNativeSeparators(m_path).toStdWString();
+    // OPEN_ALWAYS opens an existing file as it is and creates a missing one empty.
+    HANDLE h = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        fail(QStringLiteral("cannot open the archive"), lastSystemError());
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        fail(QStringLiteral("the archive is not a regular file"), 0);
+    }
+    m_handle = reinterpret_cast<qintptr>(h);
+#else
+    const QByteArray native = QFile::encodeName(m_path);
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(QStringLiteral("cannot open the archive"), lastSystemError());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(QStringLiteral("the archive is not a regular file"), 0);
+    }
+    m_handle = fd;
+#endif
+}
+
+void TArchivioSondaggi::Close() noexcept {
+    if (!isOpen()) return;
+#ifdef _WIN32
+    CloseHandle(asHandle(m_handle));
+#else
+    // Not retried on EINTR: Linux releases the descriptor in any case.
+    ::close(int(m_handle));
+#endif
+    m_handle = -1;
+}
+
+qint64 TArchivioSondaggi::fileLength() {
+#ifdef _WIN32
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(asHandle(m_handle), &size))
+        fail(QStringLiteral("cannot read the archive size"), lastSystemError());
+    return qint64(size.QuadPart);
+#else
+    struct stat st {};
+    if (::fstat(int(m_handle), &st) != 0)
+        fail(QStringLiteral("cannot read the archive size"), lastSystemError());
+    return qint64(st.st_size);
+#endif
+}
+
+qint64 TArchivioSondaggi::recordCount() {
+    return fileLength() / kRecordSize;
+}
+
+void TArchivioSondaggi::requireIndex(qint32 index) {
+    if (index < 0 || index >= recordCount())
+        fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1), 0);
+}
+
+bool TArchivioSondaggi::tryLock(LockKind kind) {
+    for (;;) {
+        const int error = systemCalls().tryLock(m_handle, kind == LockKind::Exclusive);
+        if (error == 0) return true;
+        if (interrupted(error)) continue;
+        switch (lockAnswer(error)) {
+            case LockAnswer::Busy:
+                return false;
+            case LockAnswer::NoLocking:
+                return true;
+            case LockAnswer::Failure:
+                break;
+        }
+        fail(QStringLiteral("cannot lock the archive"), error);
+    }
+}
+
+void TArchivioSondaggi::lock(LockKind kind) {
+    if (tryLock(kind)) return;
+
+    // Another copy holds the lock: the wait is told, so that the screen does not look frozen.
+    const LockWaitHandler handler = lockWaitHandler();
+    struct WaitNotice {
+        const LockWaitHandler& handler;
+        explicit WaitNotice(const LockWaitHandler& h) : handler(h) {
+            if (handler) handler(true);
+        }
+        ~WaitNotice() {
+            if (handler) handler(false);
+        }
+    } notice(handler);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_lockTimeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) fail(QStringLiteral("the archive stayed locked by another user"), 0);
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        if (tryLock(kind)) return;
+    }
+}
+
+void TArchivioSondaggi::unlock() noexcept {
+#ifdef _WIN32
+    OVERLAPPED ov = lockRegion();
+    UnlockFileEx(asHandle(m_handle), 0, 1, 0, &ov);
+#elif defined(F_OFD_SETLK)
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    while (::fcntl(int(m_handle), F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+#else
+    while (::flock(int(m_handle), LOCK_UN) != 0 && errno == EINTR) {
+    }
+#endif
+}
+
+void TArchivioSondaggi::readExact(qint64 offset, void* buffer, qint64 size) {
+    char* dest = static_cast<char*>(buffer);
+    while (size > 0) {
+#ifdef _WIN32
+        OVERLAPPED ov = at(offset);
+        DWORD got = 0;
+        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
+        if (!ReadFile(asHandle(m_handle), dest, chunk, &got, &ov))
+            fail(QStringLiteral("cannot read the archive"), lastSystemError());
+#else
+        const ssize_t got = ::pread(int(m_handle), dest, std::size_t(size), off_t(offset));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(QStringLiteral("cannot read the archive"), lastSystemError());
+        }
+#endif
+        if (got == 0) fail(QStringLiteral("the archive ended inside a card"), 0);
+        dest += got;
+        offset += qint64(got);
+        size -= qint64(got);
+    }
+}
+
+void TArchivioSondaggi::writeExact(qint64 offset, const void* buffer, qint64 size,
+                                   qint64& written) {
+    const char* src = static_cast<const char*>(buffer);
+    written = 0;
+    while (written < size) {
+        qint64 put = 0;
+        const int error =
+            systemCalls().write(m_handle, src + written, size - written, offset + written, put);
+        if (error != 0) {
+            if (interrupted(error)) continue;
+            fail(QStringLiteral("cannot write the archive"), error);
+        }
+        if (put <= 0) fail(QStringLiteral("the archive accepted no more bytes"), 0);
+        written += put;
+    }
+}
+
+void TArchivioSondaggi::syncData() {
+    int error;
+    do {
+        error = systemCalls().flush(m_handle);
+    } while (interrupted(error));
+    if (error != 0) fail(QStringLiteral("cannot flush the archive to disk"), error);
+}
+
+bool TArchivioSondaggi::truncateTo(qint64 length) noexcept {
+    int error;
+    do {
+        error = systemCalls().truncate(m_handle, length);
+    } while (interrupted(error));
+    return error == 0;
+}
+
+qint32 TArchivioSondaggi::Count() {
+    return guarded([&] {
+        LockGuard guard(*this, LockKind::Shared);
+        const qint64 count = recordCount();
+        if (count > std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("the archive holds too many cards"), 0);
+        return qint32(count);
+    });
+}
+
+TSchedaSondaggio TArchivioSondaggi::ReadAt(qint32 index) {
+    return guarded([&] {
+        LockGuard guard(*this, LockKind::Shared);
+        requireIndex(index);
+        TSchedaSondaggio record;
+        readExact(qint64(index) * kRecordSize, &record, kRecordSize);
+        return record;
+    });
+}
+
+void TArchivioSondaggi::WriteAt(qint32 index, const TSchedaSondaggio& record) {
+    guarded([&] {
+        LockGuard guard(*this, LockKind::Exclusive);
+        requireIndex(index);
+        qint64 written = 0;
+        try {
+            writeExact(qint64(index) * kRecordSize, &record, kRecordSize, written);
+            syncData();
+        } catch (const ArchiveError& e) {
+            // What was written stays in the card, whether or not it reached the disk.
+            if (written > 0) throw ArchiveUnconfirmedSave(e.what(), index + 1);
+            throw;
+        }
+    });
+}
+
+qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
+    return guarded([&] {
+        // Counting and writing under one exclusive lock: two copies of the program that save
+        // at the same moment get two different card numbers.
+        LockGuard guard(*this, LockKind::Exclusive);
+        const qint64 length = fileLength();
+        const qint64 count = length / kRecordSize;
+        if (count >= std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("the archive holds too many cards"), 0);
+        // Bytes of a partial record after the last whole one are overwritten.
+        qint64 written = 0;
+        try {
+            writeExact(count * kRecordSize, &record, kRecordSize, written);
+            syncData();
+        } catch (const ArchiveError& e) {
+            // The save is reported as failed, so its card must not stay in the file, where a
+            // second save would add it again. It goes while the lock is still held: no other
+            // copy has counted it.
+            if (written == 0 || truncateTo(length)) throw;
+            if (written == kRecordSize) throw ArchiveUnconfirmedSave(e.what(), qint32(count + 1));
+            throw;  // a partial card is no card; the next append writes over it
+        }
+        return qint32(count + 1);
+    });
+}
+
+void TArchivioSondaggi::ScanAll(const Visitor& visitor) {
+    guarded([&] {
+        qint64 count;
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            count = recordCount();
+        }
+        if (count > std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("the archive holds too many cards"), 0);
+        // Cards appended during the scan are not visited; the file only loses a card whose
+        // append failed, under that append's lock, so every card counted here can be read.
+        scan(0, count, visitor);
+    });
+}
+
+void TArchivioSondaggi::ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) {
+    guarded([&] {
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > recordCount())
+                fail(QStringLiteral("cards %1 to %2 are not in the archive")
+                         .arg(qint64(firstIndex) + 1)
+                         .arg(qint64(firstIndex) + count),
+                     0);
+        }
+        scan(firstIndex, count, visitor);
+    });
+}
+
+void TArchivioSondaggi::scan(qint64 firstIndex, qint64 count, const Visitor& visitor) {
+    std::vector<TSchedaSondaggio> block(std::size_t(std::min<qint64>(count, kScanBlockRecords)));
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min<qint64>(count - done, kScanBlockRecords);
+        const qint64 first = firstIndex + done;
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            readExact(first * kRecordSize, block.data(), n * kRecordSize);
+        }
+        // The visitor runs without the lock, so a slow one never holds up a save.
+        for (qint64 i = 0; i < n; ++i) {
+            if (!visitor(block[std::size_t(i)], qint32(first + i + 1))) return;
+        }
+        done += n;
+    }
+}

@@ -1,0 +1,14 @@
+#include "core/archive/PartedScan.h"
+
+#include <QFileInfo>
+
+namespace PartedScan {
+
+int partsFor(const QString& archivePath) {
+    constexpr qint64 kSmallestPart = 4 * TArchivioSondaggi::kScanBlockRecords;
+    const int processors = int(std::thread::hardware_concurrency());
+    const qint64 size = QFileInfo(archivePath).size() / TArchivioSondaggi::kRecordSize;
+    return int(std::clamp<qint64>(size / kSmallestPart, 1, std::clamp(processors, 1, kMaxParts)));
+}
+
+}  // namespace PartedScan

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "core/archive/ArchivioSondaggi.h"
+
+// One archive access (OpenOrCreate, Count, the scan, Close) that reads a large archive in
+// consecutive parts at once, one per processor, each part through an archive object (an open
+// file, with its own locks) of its own and into a state of its own, the first on the calling
+// thread. The caller joins the states in order, and gets what one scan from the first card would
+// have given: the parts after the first one that stopped or failed are left out.
+namespace PartedScan {
+
+inline constexpr int kMaxParts = 4;
+
+// The parts worth a thread for the archive at `archivePath`: a few scan blocks each at least.
+int partsFor(const QString& archivePath);
+
+template <class State>
+struct Outcome {
+    // One state per part that counts, in archive order: every part up to and including the
+    // first that stopped or failed.
+    std::vector<State> states;
+    // What that part threw, if it failed; the archive is then left as the failure left it.
+    std::exception_ptr failure;
+};
+
+// `makeState()` gives the empty state of a part; `visit(state, record, cardNumber)` returns
+// false to stop. Parts run at the same time: `visit` may only change its own state.
+template <class State, class MakeState, class Visit>
+Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, Visit visit) {
+    Outcome<State> outcome;
+    try {
+        TArchivioSondaggi archive(archivePath);
+        archive.OpenOrCreate();
+        const qint32 count = archive.Count();
+        parts = std::clamp(parts, 1, std::max<qint32>(count, 1));
+        const auto firstOf = [&](int part) { return qint32(qint64(count) * part / parts); };
+
+        std::vector<State> states;
+        states.reserve(std::size_t(parts));
+        for (int part = 0; part < parts; ++part) states.push_back(makeState());
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+        std::atomic<int> endedFrom{parts};  // the first part that stopped or failed
+        const auto ended = [&](int part) {
+            int first = endedFrom.load();
+            while (part < first && !endedFrom.compare_exchange_weak(first, part)) {
+            }
+        };
+        const auto scanPart = [&](TArchivioSondaggi& from, int part) {
+            State& state = states[std::size_t(part)];
+            bool stopped = false;
+            from.ScanRange(firstOf(part), firstOf(part + 1) - firstOf(part),
+                           [&](const TSchedaSondaggio& record, qint32 cardNumber) {
+                               if (!visit(state, record, cardNumber)) {
+                                   stopped = true;
+                                   return false;
+                               }
+                               // Once an earlier part has ended, these cards are not needed.
+                               return endedFrom.load(std::memory_order_relaxed) > part;
+                           });
+            if (stopped) ended(part);
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (int part = 1; part < parts; ++part) {
+                threads.emplace_back([&, part] {
+                    try {
+                        TArchivioSondaggi own(archivePath);
+                        own.OpenOrCreate();
+                        scanPart(own, part);
+                        own.Close();
+                    } catch (...) {
+                        failures[std::size_t(part)] = std::current_exception();
+                        ended(part);
+                    }
+                });
+            }
+            try {
+                scanPart(archive, 0);
+            } catch (...) {
+                failures[0] = std::current_exception();
+                ended(0);
+            }
+        }  // every thread has ended here
+
+        const int counted = std::min(endedFrom.load() + 1, parts);
+        states.erase(states.begin() + counted, states.end());
+        outcome.states = std::move(states);
+        outcome.failure = failures[std::size_t(counted - 1)];
+        if (!outcome.failure) archive.Close();
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+}  // namespace PartedScan

@@ -1,0 +1,206 @@
+#include "core/help/HelpTopics.h"
+
+// The help texts are fixed Italian prose. Every paragraph lives in exactly one constant, so
+// the launcher's overview and the screens' own help can never drift apart.
+
+namespace {
+
+// The password of the delivered password file, named in the launcher's help.
+const QString kInitialPassword = QStringLiteral("valutiva");
+
+// Survey register.
+
+const QString kR1 = QStringLiteral(
+    "L'app Registro Sondaggi è progettata per schedare i sondaggi effettuati sui clienti allo "
+    "scopo di rilevarne il grado di soddisfazione riguardo ai prodotti o ai servizi ricevuti e "
+    "ai dipendenti che li hanno assistiti. Le interviste possono essere svolte subito dopo la "
+    "fornitura oppure in un secondo momento per telefono. Con un solo clic si ottiene il "
+    "riepilogo dei sondaggi della giornata odierna, mentre i dati registrati alimentano gli "
+    "indici di gradimento, calcolati sugli intervalli di tempo scelti di volta in volta.");
+
+const QString kR2 = QStringLiteral(
+    "Per inserire una nuova scheda, bisogna fare clic sul pulsante Nuovo (icona del foglio "
+    "bianco) e compilare i campi del modulo: data e ora del sondaggio, prodotto o servizio "
+    "fornito, data della fornitura, voto da 0 a 10 assegnato dal cliente al prodotto o "
+    "servizio, dipendente che ha servito il cliente, numero di cellulare del dipendente, voto "
+    "da 0 a 10 assegnato dal cliente al dipendente, cognome e nome del cliente, suo numero di "
+    "cellulare, indirizzo e-mail e feedback, operatore che ha effettuato l'intervista ed "
+    "eventuali note. Al termine, per registrare la scheda in archivio, occorre fare clic sul "
+    "pulsante Salva (icona del floppy disk).");
+
+const QString kR3 = QStringLiteral(
+    "Per modificare una scheda esistente, bisogna prima visualizzarla scorrendo l'archivio con "
+    "le frecce di navigazione dei record oppure rintracciarla con la funzione Trova; dopo aver "
+    "apportato le modifiche desiderate, è sufficiente fare clic sul pulsante Salva.");
+
+const QString kR4 = QStringLiteral(
+    "Il pulsante Duplica consente di registrare in archivio una nuova intervista partendo dai "
+    "dati di una scheda già salvata: basta visualizzare la vecchia scheda, fare clic su "
+    "Duplica, apportare le modifiche necessarie e fare clic su Salva. Questa funzione è utile, "
+    "per esempio, per registrare una nuova intervista su un prodotto già presente in archivio "
+    "oppure per chiedere a un cliente già noto un parere su un altro prodotto.");
+
+const QString kR5 = QStringLiteral(
+    "Il campo \"E-mail\" è affiancato da un pulsante che permette di inviare al cliente un "
+    "messaggio di posta elettronica.");
+
+const QString kR6 = QStringLiteral(
+    "La funzione Trova consente di rintracciare i sondaggi di opinione in archivio combinando "
+    "più filtri di ricerca contemporaneamente: è possibile, per esempio, visualizzare tutte le "
+    "interviste effettuate da un determinato operatore, oppure tutti i sondaggi relativi a un "
+    "certo servizio o a un determinato cliente.");
+
+const QString kR7 = QStringLiteral(
+    "Se esistono questioni in sospeso con il cliente, è possibile spuntare la casella Da "
+    "ricontattare: la scheda comparirà così nell'elenco dei clienti da richiamare, che si apre "
+    "con il pulsante raffigurante il telefono giallo. Dopo aver ricontattato il cliente, basta "
+    "togliere il segno di spunta dalla casella e salvare la scheda.");
+
+const QString kR8 = QStringLiteral(
+    "Il pulsante Sondaggi di oggi permette di visualizzare il riepilogo di tutte le interviste "
+    "registrate in data odierna, che all'occorrenza può essere esportato in Excel.");
+
+const QString kR9 = QStringLiteral(
+    "La scheda dell'intervista può essere stampata su foglio A4 premendo il pulsante Stampa. "
+    "Il pulsante con l'icona di Excel, invece, consente di esportare in Excel l'intero "
+    "registro dei sondaggi.");
+
+// Satisfaction indices.
+
+const QString kG1 = QStringLiteral(
+    "L'app Indici Gradimento consente di ottenere riepiloghi del grado di soddisfazione dei "
+    "clienti nei confronti dei prodotti o dei servizi forniti e dei dipendenti che li hanno "
+    "assistiti, relativi a qualsiasi periodo di tempo e filtrati per prodotto o servizio "
+    "oppure per dipendente. L'app legge i dati del Registro Sondaggi e calcola la media dei "
+    "voti, espressi su una scala da 0 a 10.");
+
+const QString kG2 = QStringLiteral(
+    "Dopo aver selezionato il tipo di indice di gradimento da visualizzare (prodotti e servizi "
+    "oppure dipendenti), bisogna indicare il prodotto o servizio oppure il dipendente, il primo "
+    "e l'ultimo giorno dell'intervallo di tempo desiderato, riferiti alla data del sondaggio, "
+    "e premere il pulsante Visualizza riepilogo.");
+
+const QString kG3 = QStringLiteral(
+    "Il riepilogo che si ottiene visualizza un elenco di tutti i voti registrati nel periodo "
+    "specificato, ciascuno accompagnato dalla data e dall'ora del sondaggio, dal nome del "
+    "cliente, dal prodotto o servizio e dal dipendente. La media dei voti è riportata in fondo "
+    "alla finestra. Accanto all'elenco compaiono le percentuali di clienti soddisfatti, neutrali "
+    "e insoddisfatti, i grafici della distribuzione dei voti e del loro andamento nel tempo e, "
+    "quando il campo di ricerca è lasciato vuoto, la classifica di tutti i prodotti e servizi "
+    "oppure di tutti i dipendenti. Nella classifica i nomi che differiscono soltanto per le "
+    "lettere maiuscole e minuscole non accentate o per gli spazi all'inizio e alla fine formano "
+    "un'unica voce, indicata con la grafia registrata più spesso (a parità, con quella "
+    "registrata per prima).");
+
+const QString kG4 = QStringLiteral(
+    "Per ottenere il riepilogo del grado di soddisfazione dichiarato da tutti i clienti, è "
+    "sufficiente lasciare vuoto il campo del prodotto o servizio oppure quello del dipendente. "
+    "Il riepilogo può essere stampato premendo l'apposito pulsante.");
+
+// Today's surveys and archive export.
+
+const QString kXlsReaders = QStringLiteral(
+    "che può essere aperto con qualsiasi programma in grado di leggere i file in formato XLS, "
+    "come Open Office, Libre Office o Microsoft Office.");
+
+const QString kT1 = QStringLiteral(
+                        "Il pulsante Sondaggi di oggi consente di visualizzare il riepilogo di "
+                        "tutti i sondaggi effettuati nella data odierna e di esportarlo in un file "
+                        "di Microsoft Excel, ") +
+                    kXlsReaders;
+
+const QString kE1 = QStringLiteral(
+                        "Il pulsante Esporta archivio consente di esportare il Registro dei "
+                        "sondaggi in un file di Microsoft Excel, ") +
+                    kXlsReaders;
+
+// Second paragraph of both topics; only the cards written differ.
+QString excelIconParagraph(const QString& cards) {
+    return QStringLiteral(
+               "Dopo aver aperto la finestra contenente la griglia dei dati, bisogna fare clic "
+               "sull'icona di Excel. Il programma crea immediatamente un file XLS con tutte %1 "
+               "e chiede se si desidera aprirlo: rispondendo Sì, il file viene aperto subito.")
+        .arg(cards);
+}
+
+const QString kT2 = excelIconParagraph(QStringLiteral("le schede in elenco"));
+const QString kE2 = excelIconParagraph(QStringLiteral("le schede in archivio"));
+
+const QString kSaveFile = QStringLiteral(
+    "A questo punto è sufficiente salvare il file sul proprio disco fisso assegnandogli un "
+    "nome qualsiasi.");
+
+// Launcher overview: its own paragraphs around the register and indices ones.
+
+const QString kL1 = QStringLiteral(
+    "Valutiva è un software studiato per registrare le opinioni e il grado di soddisfazione "
+    "dei clienti riguardo ai prodotti e ai servizi offerti dall'azienda e al personale che li "
+    "ha assistiti. Le sue due app permettono di gestire le schede delle interviste con cui si "
+    "misura la soddisfazione dei clienti e di ottenere i riepiloghi degli indici di gradimento "
+    "relativi a intervalli di tempo a scelta, così che l'azienda possa seguire l'andamento dei "
+    "giudizi della propria clientela e adeguare di conseguenza le proprie politiche.");
+
+const QString kL15 = QStringLiteral(
+    "Valutiva può essere usato anche in una rete locale se si ha necessità di condividere gli "
+    "archivi fra più postazioni di lavoro.");
+
+const QString kL16 =
+    QStringLiteral(
+        "L'accesso al software è protetto da una password aggiornabile dall'utente che può "
+        "essere cambiata tutte le volte che si desidera. Per il primo accesso al programma, "
+        "occorre digitare la password \"%1\", senza le virgolette.")
+        .arg(kInitialPassword);
+
+const QString kL17 = QStringLiteral(
+    "Valutiva può essere utilizzato anche su chiavetta USB. È sufficiente copiare la cartella "
+    "del programma sulla chiavetta e fare doppio clic sull'icona dell'applicazione che vi si "
+    "trova per avviarlo direttamente da lì. Copiare la cartella su un dispositivo esterno è "
+    "inoltre il modo più rapido per effettuare il backup di tutti gli archivi.");
+
+const QString kL18 = QStringLiteral(
+    "Valutiva è quindi lo strumento ideale per le aziende che vogliono scoprire quali "
+    "prodotti, servizi e dipendenti debbano migliorare, per offrire alla propria clientela un "
+    "servizio sempre più apprezzato. Il programma è semplice e intuitivo e non richiede lunghi "
+    "tempi di apprendimento: bastano pochi minuti per imparare a usarlo.");
+
+QStringList registerParagraphs() {
+    return {kR1, kR2, kR3, kR4, kR5, kR6, kR7, kR8, kR9};
+}
+
+QStringList indicesParagraphs() {
+    return {kG1, kG2, kG3, kG4};
+}
+
+}  // namespace
+
+QString HelpTopic::text() const {
+    return paragraphs.join(QStringLiteral("\r\n\r\n"));
+}
+
+namespace HelpTopics {
+
+HelpTopic launcher() {
+    QStringList paragraphs{kL1};
+    paragraphs += registerParagraphs();
+    paragraphs += indicesParagraphs();
+    paragraphs += {kL15, kL16, kL17, kL18};
+    return {QStringLiteral("Uno sguardo a Valutiva"), paragraphs};
+}
+
+HelpTopic surveyRegister() {
+    return {QStringLiteral("App Registro Sondaggi"), registerParagraphs()};
+}
+
+HelpTopic todaysSurveys() {
+    return {QStringLiteral("Riepilogo sondaggi di oggi"), {kT1, kT2, kSaveFile}};
+}
+
+HelpTopic archiveExport() {
+    return {QStringLiteral("Esportazione registro sondaggi in Excel"), {kE1, kE2, kSaveFile}};
+}
+
+HelpTopic indices() {
+    return {QStringLiteral("App Indici Gradimento"), indicesParagraphs()};
+}
+
+}  // namespace HelpTopics

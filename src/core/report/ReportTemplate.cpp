@@ -1,0 +1,192 @@
+#include "core/report/ReportTemplate.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/Progress.h"
+#include "core/rules/Formats.h"
+#include "core/report/Pagination.h"
+
+namespace {
+
+constexpr double kEps = 1e-6;
+constexpr double kMmPerPoint = 25.4 / 72.0;
+const QString kDateExpression = QStringLiteral("[DATE]");
+
+// The part of [top, bottom] inside [from, to], or an empty range.
+bool clip(double top, double bottom, double from, double to, double* clippedTop,
+          double* clippedBottom) {
+    *clippedTop = std::max(top, from);
+    *clippedBottom = std::min(bottom, to);
+    return *clippedBottom - *clippedTop > kEps;
+}
+
+// Where the lines of a text object stand in its band; one line fills the object.
+Pagination::TextRows textRows(const ReportObject& object) {
+    const bool single = object.lines.size() <= 1;
+    return {object.rect.top(), single ? object.rect.height() : object.pitch(),
+            object.visibleLineCount()};
+}
+
+// Adds the items of `object` that fall within [from, to) of its band, moved down by `shift`.
+void emitObject(QList<PreparedItem>& items, const ReportObject& object, double from, double to,
+                double shift) {
+    const QRectF& r = object.rect;
+    double top = 0;
+    double bottom = 0;
+    PreparedItem shape;
+    shape.objectName = object.name;
+    shape.fill = object.fill;
+    shape.outline = object.outline;
+    switch (object.kind) {
+        case ReportObject::Kind::Box:
+        case ReportObject::Kind::VerticalLine:
+            if (!clip(r.top(), r.bottom(), from, to, &top, &bottom)) return;
+            shape.kind = object.kind == ReportObject::Kind::Box ? PreparedItem::Kind::Box
+                                                                : PreparedItem::Kind::Line;
+            shape.rect = QRectF(r.left(), top + shift, r.width(), bottom - top);
+            items.append(shape);
+            return;
+        case ReportObject::Kind::Text:
+            break;
+    }
+    if ((!object.fill.isEmpty() || object.outline) &&
+        clip(r.top(), r.bottom(), from, to, &top, &bottom)) {
+        shape.kind = PreparedItem::Kind::Box;
+        shape.rect = QRectF(r.left(), top + shift, r.width(), bottom - top);
+        items.append(shape);
+    }
+    const bool single = object.lines.size() <= 1;
+    const auto [first, last] = Pagination::linesIn(textRows(object), from, to);
+    for (int i = first; i < last; ++i) {
+        if (object.lines[i].isEmpty()) continue;
+        const QRectF line =
+            single ? r : QRectF(r.left(), r.top() + i * object.pitch(), r.width(), object.pitch());
+        PreparedItem& text = items.emplace_back();
+        text.kind = PreparedItem::Kind::Text;
+        text.objectName = object.name;
+        text.rect = line.translated(0, shift);
+        text.style = object.style;
+        text.text = object.lines[i];
+    }
+}
+
+ReportObject evaluated(const ReportObject& object, const QString& date) {
+    if (!object.evaluatesDate) return object;
+    ReportObject copy = object;
+    for (QString& line : copy.lines) line.replace(kDateExpression, date);
+    return copy;
+}
+
+Pagination::BandExtent extentOf(const ReportBand& band) {
+    Pagination::BandExtent extent;
+    extent.height = band.heightMm;
+    extent.canBreak = band.canBreak;
+    for (const ReportObject& object : band.objects) {
+        if (object.kind == ReportObject::Kind::Text) extent.rows.append(textRows(object));
+    }
+    return extent;
+}
+
+}  // namespace
+
+void ReportObject::setText(const QString& text) {
+    lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    }
+}
+
+double ReportObject::pitch() const {
+    if (linePitch > 0) return linePitch;
+    return style.pointSize * kMmPerPoint * 1.2;
+}
+
+int ReportObject::visibleLineCount() const {
+    if (lines.size() <= 1) return int(lines.size());
+    const int fitting = int(std::floor(rect.height() / pitch() + kEps));
+    return std::clamp(fitting, 0, int(lines.size()));
+}
+
+ReportObject* ReportTemplate::findObject(const QString& objectName) {
+    for (ReportObject& object : pageObjects) {
+        if (object.name == objectName) return &object;
+    }
+    for (ReportBand& band : bands) {
+        for (ReportObject& object : band.objects) {
+            if (object.name == objectName) return &object;
+        }
+    }
+    return nullptr;
+}
+
+ReportBand* ReportTemplate::findBand(const QString& bandName) {
+    for (ReportBand& band : bands) {
+        if (band.name == bandName) return &band;
+    }
+    return nullptr;
+}
+
+const PreparedReport& ReportTemplate::prepare(const QDate& today) {
+    layOut(today, nullptr);
+    return prepared_;
+}
+
+bool ReportTemplate::prepare(const QDate& today, Progress& progress) {
+    return layOut(today, &progress);
+}
+
+bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
+    const QString date = Formats::date(today);
+    prepared_ = PreparedReport{name, page, {}};
+    constexpr double kAll = std::numeric_limits<double>::max();
+
+    auto pageItems = [&] {
+        PreparedPage prepared;
+        for (const ReportObject& object : pageObjects) {
+            emitObject(prepared.items, evaluated(object, date), -kAll, kAll, 0);
+        }
+        return prepared;
+    };
+
+    if (bands.isEmpty()) {
+        prepared_.pages.append(pageItems());
+        return true;
+    }
+    QList<Pagination::BandExtent> extents;
+    for (const ReportBand& band : bands) extents.append(extentOf(band));
+    const auto layout = Pagination::paginate(extents, page.printable().height());
+    QList<ReportObject> bandObjects;  // evaluated once, not once a page
+    QList<qsizetype> firstObject;
+    for (const ReportBand& band : bands) {
+        firstObject.append(bandObjects.size());
+        for (const ReportObject& object : band.objects) bandObjects.append(evaluated(object, date));
+    }
+    firstObject.append(bandObjects.size());
+    prepared_.pages.reserve(layout.size());
+    for (qsizetype p = 0; p < layout.size(); ++p) {
+        PreparedPage prepared = pageItems();
+        // At most a shape and the lines of each object: the page's list is allocated once.
+        qsizetype most = prepared.items.size();
+        for (const Pagination::Piece& piece : layout[p]) {
+            for (qsizetype o = firstObject[piece.band]; o < firstObject[piece.band + 1]; ++o) {
+                const auto [first, last] =
+                    Pagination::linesIn(textRows(bandObjects[o]), piece.from, piece.to);
+                most += 1 + (last - first);
+            }
+        }
+        prepared.items.reserve(most);
+        for (const Pagination::Piece& piece : layout[p]) {
+            for (qsizetype o = firstObject[piece.band]; o < firstObject[piece.band + 1]; ++o) {
+                emitObject(prepared.items, bandObjects[o], piece.from, piece.to,
+                           piece.pageY - piece.from);
+            }
+        }
+        prepared_.pages.append(std::move(prepared));
+        if (progress && !progress->advance(p + 1, layout.size())) {
+            prepared_.pages.clear();
+            return false;
+        }
+    }
+    return true;
+}

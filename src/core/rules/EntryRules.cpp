@@ -1,0 +1,51 @@
+#include "core/rules/EntryRules.h"
+
+#include <QLocale>
+
+#include "core/record/TextRules.h"
+
+namespace EntryRules {
+
+namespace {
+
+QStringList twoDigitItems(int first, int last) {
+    QStringList items;
+    for (int n = first; n <= last; ++n)
+        items << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return items;
+}
+
+}  // namespace
+
+const QStringList& dayItems() {
+    static const QStringList items = twoDigitItems(1, 31);
+    return items;
+}
+
+const QStringList& hourItems() {
+    static const QStringList items = twoDigitItems(0, 23);
+    return items;
+}
+
+const QStringList& minuteItems() {
+    static const QStringList items = twoDigitItems(0, 59);
+    return items;
+}
+
+QString listFieldOnExit(QStringView text, const QStringList& items) {
+    const QString trimmed = TextRules::trim(text);
+    return items.contains(trimmed, Qt::CaseSensitive) ? trimmed : QString();
+}
+
+QString scoreOnExit(QStringView text) {
+    const QString trimmed = TextRules::trim(text);
+    if (trimmed.isEmpty()) return QStringLiteral("0");
+    // The decimal comma holds whatever the process-wide locale is; a dot is no separator here.
+    QLocale italian(QLocale::Italian, QLocale::Italy);
+    italian.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = italian.toDouble(trimmed, &ok);
+    return ok && value > 10 ? QStringLiteral("10") : trimmed;
+}
+
+}  // namespace EntryRules

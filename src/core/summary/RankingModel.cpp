@@ -1,0 +1,121 @@
+#include "core/summary/RankingModel.h"
+
+#include <algorithm>
+
+RankingModel::RankingModel(QString subjectHeader, QObject* parent)
+    : QAbstractTableModel(parent), subjectHeader_(std::move(subjectHeader)) {}
+
+void RankingModel::setSubjects(QList<Summary::Subject> subjects) {
+    beginResetModel();
+    subjects_ = std::move(subjects);
+    sortRows();
+    endResetModel();
+}
+
+QString RankingModel::displayName(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("(non indicato)") : name;
+}
+
+int RankingModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(subjects_.size());
+}
+
+int RankingModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RankingModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= subjects_.size()) return {};
+    const Summary::Subject& s = subjects_[index.row()];
+    switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+                case Subject:
+                    return displayName(s.name);
+                case Count:
+                    return QString::number(s.count);
+                case Average:
+                    return s.averageText;
+                case Note:
+                    return s.smallSample() ? QStringLiteral("campione ridotto") : QString();
+            }
+            break;
+        case SortRole:
+            switch (index.column()) {
+                case Subject:
+                    return s.name;
+                case Count:
+                    return s.count;
+                case Average:
+                    return s.average;
+                case Note:
+                    return s.smallSample();
+            }
+            break;
+        case Qt::ToolTipRole:
+            if (index.column() == Note && s.smallSample()) {
+                return QStringLiteral("Meno di %1 voti: media poco indicativa")
+                    .arg(Summary::kSmallSample);
+            }
+            break;
+        case Qt::TextAlignmentRole:
+            if (index.column() == Count || index.column() == Average) {
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+        case Subject:
+            return subjectHeader_;
+        case Count:
+            return QStringLiteral("Voti");
+        case Average:
+            return QStringLiteral("Media");
+        case Note:
+            return QStringLiteral("Nota");
+    }
+    return {};
+}
+
+void RankingModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    sortRows();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void RankingModel::sortRows() {
+    const int column = sortColumn_;
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    auto byName = [](const Summary::Subject& a, const Summary::Subject& b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    };
+    auto key = [column](const Summary::Subject& s) -> double {
+        switch (column) {
+            case Count:
+                return s.count;
+            case Average:
+                return s.average;
+            case Note:
+                return s.smallSample() ? 1 : 0;
+        }
+        return 0;
+    };
+    std::stable_sort(subjects_.begin(), subjects_.end(),
+                     [&](const Summary::Subject& a, const Summary::Subject& b) {
+                         if (column == Subject) return descending ? byName(b, a) : byName(a, b);
+                         const double ka = key(a);
+                         const double kb = key(b);
+                         if (ka != kb) return descending ? kb < ka : ka < kb;
+                         return byName(a, b);  // equal figures keep name order
+                     });
+}

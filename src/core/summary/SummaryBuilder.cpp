@@ -1,0 +1,173 @@
+#include "core/summary/SummaryBuilder.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <vector>
+
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/DateText.h"
+#include "core/archive/PartedScan.h"
+#include "core/record/TextRules.h"
+#include "core/search/CardSearch.h"
+
+namespace Summary {
+
+namespace {
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Sign, digits, optional comma and more digits, at least one digit in all; ASCII only.
+template <class At>
+std::optional<double> score(qsizetype length, At at) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < length && (at(i) == u'+' || at(i) == u'-')) negative = at(i++) == u'-';
+    const qsizetype first = i;
+    double whole = 0;
+    int digits = 0;
+    bool comma = false;
+    for (; i < length; ++i) {
+        const char16_t c = at(i);
+        if (isDigit(c)) {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+        } else if (c == u',' && !comma) {
+            comma = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    double value = whole;  // exact up to 15 digits
+    if (comma || digits > 15) {
+        // The number with a decimal point, for a conversion that rounds once and does not
+        // depend on the locale.
+        QByteArray number;
+        for (qsizetype j = first; j < length; ++j) number.append(at(j) == u',' ? '.' : char(at(j)));
+        bool ok = false;
+        value = number.toDouble(&ok);
+        if (!ok) return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<QDate> parseDayMonthYear(QStringView text) {
+    return DateText::parse(text);
+}
+
+std::optional<double> parseScore(QStringView text) {
+    return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
+}
+
+double roundHalfUpHundredths(double average) {
+    // From 2^50 on a double has at most two binary fraction digits, so the rounded value,
+    // held as a double again, is the average itself.
+    if (!std::isfinite(average) || std::fabs(average) >= 0x1p50) return average;
+    // The average is m * 2^(e - 53) with m a whole number of at most 53 bits, so
+    // average * 100 = 100m / 2^k exactly, with 100m below 2^60 and k at least 3.
+    int e = 0;
+    const double fraction = std::frexp(average, &e);
+    const qint64 hundredFold = 100 * qint64(std::ldexp(fraction, 53));
+    const int k = 53 - e;
+    qint64 cut = 0;
+    // From k = 62 on, |average * 100| is below 1/4: plus 0.5 it is cut to 0.
+    if (k < 62) {
+        const qint64 half = qint64(1) << (k - 1);
+        if (hundredFold >= 0) {
+            cut = (hundredFold + half) >> k;
+        } else if (-hundredFold > half) {
+            // A negative sum is cut towards zero.
+            cut = -((-hundredFold - half) >> k);
+        }
+    }
+    return double(cut) / 100.0;
+}
+
+QString averageText(double total, qsizetype count) {
+    if (count <= 0) return QStringLiteral("0,00");
+    QString text = QString::number(roundHalfUpHundredths(total / double(count)), 'f', 2);
+    text.replace(u'.', u',');
+    return text;
+}
+
+Result build(IndexKind kind, const QString& archivePath, const Request& request) {
+    return buildInParts(kind, archivePath, request, PartedScan::partsFor(archivePath));
+}
+
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts) {
+    const IndexKindInfo& info = indexKindInfo(kind);
+    Result result;
+    const QString search = TextRules::trim(request.searchText);
+    result.filterCount = search.isEmpty() ? 0 : 1;
+    result.title = search.isEmpty() ? QStringLiteral("- - -") : search;
+    // A search text that Windows-1252 cannot hold occurs in no stored field.
+    const std::optional<QByteArray> needle =
+        CardSearch::exactWindows1252(TextRules::lowerAZ(search));
+    const std::optional<int> start = DateText::key(TextRules::trimmedView(request.startDate));
+    const std::optional<int> end = DateText::key(TextRules::trimmedView(request.endDate));
+
+    const bool ranked = result.filterCount == 0;
+    // What one part of the archive gives; the parts are joined in archive order below.
+    struct Part {
+        CardLines lines;
+        InsightAccumulator insight;
+        bool stopped = false;
+    };
+    PartedScan::Outcome<Part> outcome = PartedScan::run<Part>(
+        archivePath, parts,
+        [&] {
+            return Part{{},
+                        InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
+                        false};
+        },
+        [&](Part& part, const TSchedaSondaggio& record, qint32) {
+            if (!ranked && !(needle && CardSearch::containsLowerAZ(
+                                           rawField(record, info.searchedField), *needle))) {
+                return true;
+            }
+            const std::optional<int> date =
+                DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
+            if (!start || !end || !date) {
+                part.stopped = true;
+                return false;
+            }
+            if (*date < *start || *end < *date) return true;
+            part.lines.append(record);
+            const QByteArrayView text = CardLine::trimmedBytes(rawField(record, info.scoreField));
+            const std::optional<double> value =
+                score(text.size(), [&](qsizetype i) { return char16_t(quint8(text[i])); });
+            if (!value) {
+                part.stopped = true;
+                return false;
+            }
+            part.insight.add(*date, *value,
+                             ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
+                                    : QByteArrayView());
+            return true;
+        });
+
+    bool stopped = bool(outcome.failure);
+    InsightAccumulator insight(start, end, ranked);
+    for (Part& part : outcome.states) {
+        result.lines.append(std::move(part.lines));
+        insight.merge(std::move(part.insight));
+        stopped = stopped || part.stopped;
+    }
+    result.insight = insight.finish();
+    result.total = result.insight.total;
+    if (stopped) return result;
+
+    result.complete = true;
+    result.intervalText = QStringLiteral("Dal   ") + TextRules::trim(request.startDate) +
+                          QStringLiteral("   al   ") + TextRules::trim(request.endDate);
+    result.countText =
+        QStringLiteral("Totale voci in elenco: ") + QString::number(result.lines.size());
+    result.averageText = averageText(result.total, result.lines.size());
+    return result;
+}
+
+}  // namespace Summary

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "core/summary/IndexKind.h"
+#include "core/summary/SummaryInsight.h"
+#include "core/search/CardLine.h"
+
+// The summary of a satisfaction index: one pass over the archive that lists the cards of a
+// date interval whose searched field holds the search text, counts them and averages their
+// scores.
+namespace Summary {
+
+// What the interval screen hands over: the search text as typed and the two dates
+// "dd/mm/yyyy" that it built.
+struct Request {
+    QString searchText;
+    QString startDate;
+    QString endDate;
+};
+
+// What the summary says, on the screen and on paper alike, when its building stopped.
+inline const QString kLetturaInterrotta = QStringLiteral(
+    "Attenzione: non è stato possibile leggere l'archivio fino in fondo; il riepilogo "
+    "comprende solo le schede lette fino a quel punto.");
+
+struct Result {
+    QString title;        // the trimmed search text, or "- - -"
+    int filterCount = 0;  // 1 when there is a search text, else 0
+    CardLines lines;      // the listed cards, in archive order
+    // False when the building stopped on a failure: the archive could not be read, or a card
+    // had a date or a score that cannot be read. The lines listed so far stay; the interval
+    // and count texts are then left empty, for the screen to keep its own.
+    bool complete = false;
+    QString intervalText;  // "Dal   <start>   al   <end>"
+    QString countText;     // "Totale voci in elenco: <n>"
+    QString averageText = QStringLiteral("0,00");
+    double total = 0;  // the scores of the listed cards, added up one by one
+    // The spread of the scores read; after a stop it covers the cards read before it.
+    Insight insight;
+};
+
+// Builds the summary from the archive at `archivePath` (created empty when missing). Never
+// throws and never reports: a failure only shows in `complete`.
+// A large archive is read in parts at once, one per processor.
+Result build(IndexKind kind, const QString& archivePath, const Request& request);
+
+// The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size.
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts);
+
+// Whether the text is a real calendar date written "dd/mm/yyyy": two-digit day and month,
+// four-digit year from 0001 to 9999, only "/" between them. Nothing else is accepted.
+std::optional<QDate> parseDayMonthYear(QStringView text);
+
+// A score as a decimal number with a decimal comma ("7", "10", "7,5"; a sign is accepted).
+// None for an empty text or anything else.
+std::optional<double> parseScore(QStringView text);
+
+// The average rounded half up to two decimals, as the value is held: average * 100, plus 0.5,
+// cut to its integer part, divided by 100, where the first three steps are carried out on the
+// exact value of the double (as a 64-bit mantissa holds it), so a tie that the double holds
+// just below (107 / 40 = 2.675) goes down and one it holds exactly (57 / 8 = 7.125) goes up.
+double roundHalfUpHundredths(double average);
+
+// "0,00" for no lines; otherwise total / count rounded as above, with a decimal comma, no
+// grouping and two decimals.
+QString averageText(double total, qsizetype count);
+
+}  // namespace Summary

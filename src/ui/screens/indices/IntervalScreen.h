@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/widgets/Screen.h"
+#include "core/summary/IndexKind.h"
+
+class DigitsEdit;
+class PickListEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The interval screen of a satisfaction index: an optional search text and a date interval,
+// checked by "Visualizza riepilogo", which opens the summary screen of the same kind over it.
+// The two kinds differ only by the data of their IndexKind.
+class TIntervalScreen : public PersistentScreen {
+    Q_OBJECT
+public:
+    explicit TIntervalScreen(IndexKind kind);
+    IndexKind kind() const { return kind_; }
+
+    QLabel* lblCampo01;
+    QLabel* lblCampo02;
+    QLabel* lblCampo03;
+    QLineEdit* txtCliente;
+    QGroupBox* grpDataInizio;
+    PickListEdit* txtGiornoInizio;
+    PickListEdit* txtMeseInizio;
+    DigitsEdit* txtAnnoInizio;
+    QGroupBox* grpDataFine;
+    PickListEdit* txtGiornoFine;
+    PickListEdit* txtMeseFine;
+    DigitsEdit* txtAnnoFine;
+    QLabel* lblDataInizio;  // the built start date, "dd/mm/yyyy"
+    QLabel* lblDataFine;    // the built end date
+    QLabel* lblAttendere;   // the wait notice
+    QPushButton* btnVisualizza;
+    QPushButton* btnEsci;
+
+public slots:
+    void btnVisualizzaMouseDown();
+    void btnVisualizzaClick();
+    void btnEsciClick();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openSummary();
+
+    IndexKind kind_;
+};
+
+class TfrmMenuRiepCosti : public TIntervalScreen {
+    Q_OBJECT
+public:
+    TfrmMenuRiepCosti() : TIntervalScreen(IndexKind::ProdottiServizi) {}
+};
+
+class TfrmMenuRiepDipendenti : public TIntervalScreen {
+    Q_OBJECT
+public:
+    TfrmMenuRiepDipendenti() : TIntervalScreen(IndexKind::Dipendenti) {}
+};
+
+// The interval screen of a kind (one of the two global screens), or null before they exist.
+TIntervalScreen* intervalScreen(IndexKind kind);

@@ -1,0 +1,222 @@
+#include "ui/screens/indices/SummaryScreen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "ui/widgets/Files.h"
+#include "core/rules/Formats.h"
+#include "core/help/HelpTopics.h"
+#include "ui/widgets/Widgets.h"
+#include "ui/screens/ScreenLinks.h"
+#include "ui/screens/indices/InsightPanel.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "core/summary/SummaryBuilder.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/ListPrint.h"
+
+namespace {
+
+using ListScreenParts::button;
+using ListScreenParts::textFont;
+
+QLabel* label(const QString& objectName, const QString& text, QWidget* parent, int pointSize,
+              bool bold, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setFont(textFont(pointSize, bold));
+    l->setAlignment(alignment);
+    return l;
+}
+
+}  // namespace
+
+QString& TSummaryScreen::lastQuickFindText(IndexKind kind) {
+    static QString products;
+    static QString employees;
+    return kind == IndexKind::ProdottiServizi ? products : employees;
+}
+
+TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
+    : PerUseScreen(indexKindInfo(kind).summaryForm, indexKindInfo(kind).caption, owner,
+                   Placement::Maximised),
+      kind_(kind) {
+    Formats::applyProcessFormats();
+    const IndexKindInfo& info = indexKindInfo(kind);
+
+    lblTipologia = label(QStringLiteral("lblTipologia"), info.subjectCaption, this, 14, false);
+    titTipologia = label(QStringLiteral("titTipologia"), QStringLiteral("- - -"), this, 15, true);
+    QPalette titlePalette = titTipologia->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0x1F, 0x3A, 0x5F));
+    titTipologia->setPalette(titlePalette);
+    // A long search text is cut at the screen's edge rather than widening it.
+    titTipologia->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    imgGuida = new ClickablePicture(QStringLiteral("imgGuida"), QStringLiteral("help"), this,
+                                    QSize(44, 44));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->setAccessibleName(imgGuida->toolTip());
+
+    txtTrova = new QLineEdit(this);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setFont(textFont(11));
+    txtTrova->setAccessibleName(QStringLiteral("Testo da trovare nell'elenco"));
+    btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), this);
+
+    lstRecords = new CardLineView(QStringLiteral("lstRecords"), this);
+    lstRecords->setAccessibleName(QStringLiteral("Schede del riepilogo"));
+    panAnalisi = new InsightPanel(kind, this);
+    // The list keeps its place on the left; the figures take a column that the user can
+    // narrow or widen.
+    splRiepilogo = new QSplitter(Qt::Horizontal, this);
+    splRiepilogo->setObjectName(QStringLiteral("splRiepilogo"));
+    splRiepilogo->setChildrenCollapsible(false);
+    splRiepilogo->addWidget(lstRecords);
+    splRiepilogo->addWidget(panAnalisi);
+    splRiepilogo->setStretchFactor(0, 2);
+    splRiepilogo->setStretchFactor(1, 1);
+    // Two thirds of the width to the list, one to the figures, as far as their least room
+    // allows.
+    splRiepilogo->setSizes({2000, 1000});
+    // The figures keep the room their texts and charts need; the list scrolls sideways.
+    lstRecords->setMinimumWidth(300);
+
+    infIntervallo = label(QStringLiteral("infIntervallo"),
+                          QStringLiteral("Intervallo selezionato:"), this, 11, true);
+    lblIntervallo =
+        label(QStringLiteral("lblIntervallo"), QStringLiteral("Dal gg/mm/aaaa al gg/mm/aaaa"), this,
+              11, false, Qt::AlignRight | Qt::AlignVCenter);
+    infTotKmPercorsi = label(QStringLiteral("infTotKmPercorsi"),
+                             QStringLiteral("Media gradimento:"), this, 11, true);
+    lblTotCosti = label(QStringLiteral("lblTotCosti"), QStringLiteral("0,00"), this, 13, true,
+                        Qt::AlignRight | Qt::AlignVCenter);
+    lblTotCosti->setMinimumWidth(70);
+    QPalette averagePalette = lblTotCosti->palette();
+    averagePalette.setColor(QPalette::WindowText, QColor(0xDC, 0x14, 0x3C));
+    lblTotCosti->setPalette(averagePalette);
+    lblTrovate = label(QStringLiteral("lblTrovate"), QStringLiteral("Totale voci in elenco: 0"),
+                       this, 11, true, Qt::AlignCenter);
+    lblConta = hiddenLabel(QStringLiteral("lblConta"), this, QStringLiteral("0"));
+    btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this);
+    btnStampa->setMinimumWidth(170);
+    btnEsci = button(QStringLiteral("btnEsci"), QStringLiteral("Esci"), this);
+
+    auto* band = new QHBoxLayout;
+    band->setSpacing(12);
+    band->addWidget(
+        new Picture(QStringLiteral("imgLogo"), QStringLiteral("app-logo"), this, QSize(56, 56)));
+    band->addSpacing(6);
+    band->addWidget(lblTipologia);
+    band->addWidget(titTipologia, 1);
+    band->addWidget(imgGuida);
+
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(
+        new Picture(QStringLiteral("icoLente"), QStringLiteral("find"), this, QSize(32, 32)));
+    findRow->addWidget(txtTrova, 1);
+    findRow->addWidget(btnTrova);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(infIntervallo);
+    totals->addSpacing(8);
+    totals->addWidget(lblIntervallo);
+    totals->addStretch(1);
+    totals->addWidget(infTotKmPercorsi);
+    totals->addSpacing(8);
+    totals->addWidget(lblTotCosti);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btnStampa);
+    bottom->addWidget(lblTrovate, 1);
+    bottom->addWidget(btnEsci);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 14, 24, 18);
+    layout->addLayout(band);
+    auto* instructions = new Picture(QStringLiteral("imgIstruzioni"),
+                                     QStringLiteral("summary-banner"), this, QSize(760, 40));
+    // On a narrow screen the instructions shrink rather than widen the screen past its edge.
+    instructions->setMinimumWidth(380);
+    instructions->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    layout->addWidget(instructions, 0, Qt::AlignHCenter);
+    layout->addSpacing(4);
+    layout->addLayout(findRow);
+    layout->addWidget(splRiepilogo, 1);
+    layout->addSpacing(4);
+    layout->addLayout(totals);
+    layout->addSpacing(10);
+    layout->addLayout(bottom);
+
+    setTabOrder(txtTrova, btnTrova);
+    setTabOrder(btnTrova, lstRecords);
+    setTabOrder(lstRecords, panAnalisi->tabAnalisi);
+    setTabOrder(panAnalisi->tabAnalisi, panAnalisi->grdClassifica);
+    setTabOrder(panAnalisi->grdClassifica, btnStampa);
+    setTabOrder(btnStampa, btnEsci);
+    setTabOrder(btnEsci, imgGuida);
+
+    connect(btnTrova, &QPushButton::clicked, this, &TSummaryScreen::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TSummaryScreen::btnStampaClick);
+    connect(btnEsci, &QPushButton::clicked, this, &TSummaryScreen::btnEsciClick);
+    connect(imgGuida, &ClickablePicture::clicked, this, &TSummaryScreen::imgGuidaClick);
+}
+
+void TSummaryScreen::showEvent(QShowEvent* event) {
+    PerUseScreen::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TSummaryScreen::FormShow() {
+    Summary::Request request;
+    if (const TIntervalScreen* interval = intervalScreen(kind_)) {
+        request.searchText = interval->txtCliente->text();
+        request.startDate = interval->lblDataInizio->text();
+        request.endDate = interval->lblDataFine->text();
+    }
+    Summary::Result summary = Summary::build(kind_, Files::archive(), request);
+    titTipologia->setText(summary.title);
+    lblConta->setText(QString::number(summary.filterCount));
+    lstRecords->lines()->setLines(std::move(summary.lines));
+    panAnalisi->setInsight(summary.insight, summary.complete);
+    insight_ = std::move(summary.insight);
+    complete_ = summary.complete;
+    if (summary.complete) {
+        lblIntervallo->setText(summary.intervalText);
+        txtTrova->setFocus();
+        lblTrovate->setText(summary.countText);
+    }
+    lblTotCosti->setText(summary.averageText);
+}
+
+void TSummaryScreen::done(int result) {
+    FormClose();
+    PerUseScreen::done(result);
+}
+
+void TSummaryScreen::FormClose() {
+    lstRecords->lines()->clear();
+    if (TIntervalScreen* interval = intervalScreen(kind_)) interval->lblAttendere->hide();
+}
+
+void TSummaryScreen::btnTrovaClick() {
+    lstRecords->quickFind(txtTrova->text(), lastQuickFindText(kind_));
+}
+
+void TSummaryScreen::btnStampaClick() {
+    printSummary(this, titTipologia->text(), lstRecords->lines()->texts(), lblIntervallo->text(),
+                 lblTotCosti->text(), &insight_, complete_);
+}
+
+void TSummaryScreen::btnEsciClick() {
+    reject();
+}
+
+void TSummaryScreen::imgGuidaClick() {
+    links().openHelp(this, HelpTopics::indices());
+}

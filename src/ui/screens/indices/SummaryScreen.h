@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/widgets/Screen.h"
+#include "core/summary/IndexKind.h"
+#include "core/summary/SummaryInsight.h"
+
+class CardLineView;
+class ClickablePicture;
+class InsightPanel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+
+// The summary screen of a satisfaction index, opened per use over its interval screen: when
+// shown it builds the summary from what the interval screen of its kind holds, and lists it
+// with its count and average; the lines can be searched and printed.
+class TSummaryScreen : public PerUseScreen {
+    Q_OBJECT
+public:
+    TSummaryScreen(IndexKind kind, QWidget* owner);
+    IndexKind kind() const { return kind_; }
+
+    QLabel* lblTipologia;
+    QLabel* titTipologia;
+    QLineEdit* txtTrova;
+    QPushButton* btnTrova;
+    CardLineView* lstRecords;
+    QLabel* infIntervallo;
+    QLabel* lblIntervallo;
+    QLabel* infTotKmPercorsi;
+    QLabel* lblTotCosti;
+    QLabel* lblTrovate;
+    QLabel* lblConta;
+    QPushButton* btnStampa;
+    QPushButton* btnEsci;
+    ClickablePicture* imgGuida;
+    // Beside the list: how the scores spread and move, with the charts and the ranking.
+    QSplitter* splRiepilogo;
+    InsightPanel* panAnalisi;
+
+    // The last quick-find text of a kind: it outlives every summary screen and is never
+    // cleared, so a search repeated on the next summary of that kind goes on past the first
+    // line.
+    static QString& lastQuickFindText(IndexKind kind);
+
+    // Closing, whichever way: FormClose, then the dialog's own closing.
+    void done(int result) override;
+
+public slots:
+    void btnTrovaClick();
+    void btnStampaClick();
+    void btnEsciClick();
+    void imgGuidaClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+
+    IndexKind kind_;
+    // For the printed summary.
+    Summary::Insight insight_;
+    bool complete_ = false;
+};
+
+class TfrmRiepCosti : public TSummaryScreen {
+    Q_OBJECT
+public:
+    explicit TfrmRiepCosti(QWidget* owner = nullptr)
+        : TSummaryScreen(IndexKind::ProdottiServizi, owner) {}
+};
+
+class TfrmRiepDipendenti : public TSummaryScreen {
+    Q_OBJECT
+public:
+    explicit TfrmRiepDipendenti(QWidget* owner = nullptr)
+        : TSummaryScreen(IndexKind::Dipendenti, owner) {}
+};

@@ -1,0 +1,244 @@
+#include "ui/screens/lists/SurveyGridScreen.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "ui/widgets/Files.h"
+#include "core/rules/Formats.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/widgets/Widgets.h"
+#include "ui/screens/ScreenLinks.h"
+#include "core/export/SpreadsheetWriter.h"
+
+const QString TSurveyGridScreen::kStartHint =
+    QStringLiteral("Esportazione archivio in Microsoft Excel.");
+const QString TSurveyGridScreen::kExportHint =
+    QStringLiteral("Esporta l'archivio in formato Microsoft Excel.");
+const QString TSurveyGridScreen::kHelpHint =
+    QStringLiteral("Visualizza la pagina della guida sensibile al contesto.");
+const QString TSurveyGridScreen::kExitHint = QStringLiteral("Esci da questo ambiente di lavoro.");
+const QString TSurveyGridScreen::kAskExport = QStringLiteral(
+    "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di "
+    "schede presenti in archivio.\n\nSi vuole esportare i dati adesso?");
+const QString TSurveyGridScreen::kAskOpen = QStringLiteral(
+    "Le schede in archivio sono state esportate con successo.\n\nSi vuole aprire il file di "
+    "Excel?");
+const QString TSurveyGridScreen::kExportFailed = QStringLiteral(
+    "Attenzione: il sistema non permette di esportare i dati.\n\nAccertarsi che il file di "
+    "Excel non sia già aperto.");
+
+namespace {
+
+constexpr QSize kScreenSize(1100, 680);
+constexpr int kRowHeight = 21;
+
+// The archive scan and the export keep the screen busy; the cursor says so.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QWidget* band(const QString& objectName, const QColor& colour, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(objectName);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+    return w;
+}
+
+}  // namespace
+
+TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
+    : PerUseScreen(kind.formName, kind.caption, owner, Placement::Screen, kScreenSize),
+      m_kind(kind) {
+    Formats::applyProcessFormats();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panContainer = band(QStringLiteral("panContainer"), QColor(0xD3, 0xD3, 0xD3), this);
+    outer->addWidget(panContainer);
+
+    // Top band: the logo at the left, the hand pointing at the three commands at the right.
+    shpSfondo = band(QStringLiteral("shpSfondo"), Qt::white, panContainer);
+    shpSfondo->setFixedHeight(72);
+    imgLogo =
+        new Picture(QStringLiteral("imgLogo"), QStringLiteral("title"), shpSfondo, QSize(280, 42));
+    icoHand = new Picture(QStringLiteral("icoHand"), QStringLiteral("pointing-hand"), shpSfondo,
+                          QSize(44, 44));
+    cmdEsporta = new ClickablePicture(QStringLiteral("cmdEsporta"), QStringLiteral("excel"),
+                                      shpSfondo, QSize(48, 48));
+    cmdGuida = new ClickablePicture(QStringLiteral("cmdGuida"), QStringLiteral("help"), shpSfondo,
+                                    QSize(48, 48));
+    cmdEsci = new ClickablePicture(QStringLiteral("cmdEsci"), QStringLiteral("exit"), shpSfondo,
+                                   QSize(48, 48));
+    cmdEsporta->setAccessibleName(kExportHint);
+    cmdGuida->setAccessibleName(kHelpHint);
+    cmdEsci->setAccessibleName(kExitHint);
+    auto* top = new QHBoxLayout(shpSfondo);
+    top->setContentsMargins(14, 10, 18, 10);
+    top->setSpacing(10);
+    top->addWidget(imgLogo, 0, Qt::AlignVCenter);
+    top->addStretch();
+    top->addWidget(icoHand, 0, Qt::AlignVCenter);
+    top->addSpacing(6);
+    top->addWidget(cmdEsporta, 0, Qt::AlignVCenter);
+    top->addWidget(cmdGuida, 0, Qt::AlignVCenter);
+    top->addWidget(cmdEsci, 0, Qt::AlignVCenter);
+
+    m_model = new SurveyGridModel(kind.editable, this);
+    grdRecords = new QTableView(panContainer);
+    grdRecords->setObjectName(QStringLiteral("grdRecords"));
+    grdRecords->setAccessibleName(kind.gridName);
+    grdRecords->setModel(m_model);
+    grdRecords->setAlternatingRowColors(true);
+    grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRecords->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grdRecords->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the grid for the commands; the arrows move between cells.
+    grdRecords->setTabKeyNavigation(false);
+    grdRecords->setWordWrap(false);
+    grdRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grdRecords->verticalHeader()->hide();
+    // Rows of one fixed height keep a grid of a million cards as quick as a short one.
+    grdRecords->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    grdRecords->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdRecords->horizontalHeader()->setHighlightSections(false);
+    grdRecords->horizontalHeader()->setStretchLastSection(false);
+    for (int c = 0; c < kGridColumnCount; ++c)
+        grdRecords->setColumnWidth(c, SurveyGridModel::columnWidth(GridColumn(c)));
+
+    // Bottom band: the hint of the command under the mouse.
+    shpInfo = band(QStringLiteral("shpInfo"), QColor(0x1F, 0x4E, 0x8C), panContainer);
+    shpInfo->setFixedHeight(30);
+    panInfo = new QLabel(kStartHint, shpInfo);
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setAccessibleName(QStringLiteral("Barra delle informazioni"));
+    QFont infoFont = panInfo->font();
+    infoFont.setBold(true);
+    panInfo->setFont(infoFont);
+    QPalette infoPal = panInfo->palette();
+    infoPal.setColor(QPalette::WindowText, Qt::white);
+    panInfo->setPalette(infoPal);
+    auto* info = new QHBoxLayout(shpInfo);
+    info->setContentsMargins(14, 0, 14, 0);
+    info->addWidget(panInfo);
+
+    auto* page = new QVBoxLayout(panContainer);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(shpSfondo);
+    auto* gridMargin = new QVBoxLayout;
+    gridMargin->setContentsMargins(10, 10, 10, 10);
+    gridMargin->addWidget(grdRecords);
+    page->addLayout(gridMargin, 1);
+    page->addWidget(shpInfo);
+
+    // The pictures and the hint text let the mouse through to the band beneath them.
+    for (QWidget* w : {static_cast<QWidget*>(imgLogo), static_cast<QWidget*>(icoHand),
+                       static_cast<QWidget*>(panInfo)}) {
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(this), panContainer, shpSfondo, shpInfo,
+                       static_cast<QWidget*>(grdRecords), static_cast<QWidget*>(cmdEsporta),
+                       static_cast<QWidget*>(cmdGuida), static_cast<QWidget*>(cmdEsci)}) {
+        watchMouse(w);
+    }
+    for (QWidget* w : grdRecords->findChildren<QWidget*>()) watchMouse(w);
+
+    setTabOrder(grdRecords, cmdEsporta);
+    setTabOrder(cmdEsporta, cmdGuida);
+    setTabOrder(cmdGuida, cmdEsci);
+
+    connect(cmdEsporta, &ClickablePicture::clicked, this, &TSurveyGridScreen::cmdEsportaClick);
+    connect(cmdGuida, &ClickablePicture::clicked, this, &TSurveyGridScreen::cmdGuidaClick);
+    connect(cmdEsci, &ClickablePicture::clicked, this, &TSurveyGridScreen::cmdEsciClick);
+}
+
+void TSurveyGridScreen::watchMouse(QWidget* widget) {
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+}
+
+void TSurveyGridScreen::showEvent(QShowEvent* event) {
+    PerUseScreen::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+bool TSurveyGridScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+        return PerUseScreen::eventFilter(watched, event);
+    if (watched == cmdEsporta || watched == cmdGuida || watched == cmdEsci) {
+        if (watched == cmdEsporta) cmdEsportaMouseMove();
+        if (watched == cmdGuida) cmdGuidaMouseMove();
+        if (watched == cmdEsci) cmdEsciMouseMove();
+        // A move the picture left unhandled would go on to the band and clear the hint.
+        return event->type() == QEvent::MouseMove;
+    }
+    FormMouseMove();
+    return PerUseScreen::eventFilter(watched, event);
+}
+
+void TSurveyGridScreen::FormShow() {
+    WaitCursor busy;
+    const CardFilter keep =
+        m_kind.todayOnly ? surveyedOn([] { return now().date(); }) : CardFilter(hasSurveyDate);
+    m_model->setRows(loadSurveyRows(Files::archive(), keep));
+    grdRecords->scrollToTop();
+    grdRecords->horizontalScrollBar()->setValue(0);
+    grdRecords->setFocus();
+}
+
+void TSurveyGridScreen::FormMouseMove() {
+    panInfo->clear();
+}
+
+void TSurveyGridScreen::cmdEsportaClick() {
+    if (!env().messages->typed(this, MessageKind::Confirmation, kAskExport)) return;
+    const QString path = m_kind.spreadsheetPath();
+    bool written;
+    {
+        WaitCursor busy;
+        written = writeSpreadsheet(path, m_kind.sheetName, m_model->rows());
+    }
+    if (!written) {
+        env().messages->plain(this, kExportFailed);
+        return;
+    }
+    if (!env().messages->typed(this, MessageKind::Confirmation, kAskOpen)) return;
+    TMisc::Open(QStringLiteral("\"%1\"").arg(path));
+}
+
+void TSurveyGridScreen::cmdEsportaMouseMove() {
+    panInfo->setText(kExportHint);
+}
+
+void TSurveyGridScreen::cmdGuidaClick() {
+    links().openHelp(this, m_kind.helpTopic());
+}
+
+void TSurveyGridScreen::cmdGuidaMouseMove() {
+    panInfo->setText(kHelpHint);
+}
+
+void TSurveyGridScreen::cmdEsciClick() {
+    reject();
+}
+
+void TSurveyGridScreen::cmdEsciMouseMove() {
+    panInfo->setText(kExitHint);
+}

@@ -1,0 +1,323 @@
+#include "ui/screens/lists/frmTrovaChiamate.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/widgets/Files.h"
+#include "core/rules/Formats.h"
+#include "ui/widgets/Widgets.h"
+#include "core/record/TextRules.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/ListPrint.h"
+
+namespace {
+
+using ListScreenParts::button;
+using ListScreenParts::centredLabel;
+using ListScreenParts::textFont;
+
+struct FilterSpec {
+    const char* name;  // the edit; its frame is "eff" + the name without "txt"
+    const char* caption;
+};
+
+// In the order of CardSearch::kFilterFields: five rows of two, left then right.
+constexpr std::array<FilterSpec, CardSearch::kFilterCount> kFilterSpecs = {{
+    {"txtDataRit", "Data sondaggio (gg/mm/aaaa):"},
+    {"txtMeseRit", "Mese sondaggio (in lettere):"},
+    {"txtProdotto", "Prodotto o servizio:"},
+    {"txtDataPro", "Data fornitura (gg/mm/aaaa):"},
+    {"txtDipendente", "Dipendente fornitore del servizio:"},
+    {"txtOperatore", "Operatore sondaggio:"},
+    {"txtCliente", "Cognome e nome cliente:"},
+    {"txtTelCel", "Tel. cellulare cliente:"},
+    {"txtFeedback", "Feedback:"},
+    {"txtNote", "Note:"},
+}};
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+QString& TfrmTrovaChiamate::lastQuickFindText() {
+    static QString text;
+    return text;
+}
+
+TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
+    : PerUseScreen(QStringLiteral("frmTrovaChiamate"),
+                   QStringLiteral(" Trova schede in registro sondaggi"), owner, Placement::Screen,
+                   QSize(1000, 700)) {
+    Formats::applyProcessFormats();
+
+    // Filters page.
+    panAvvio = new QWidget(this);
+    panAvvio->setObjectName(QStringLiteral("panAvvio"));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(28);
+    grid->setVerticalSpacing(3);
+    std::array<QLineEdit*, CardSearch::kFilterCount> edits{};
+    for (int i = 0; i < CardSearch::kFilterCount; ++i) {
+        const FilterSpec& spec = kFilterSpecs[std::size_t(i)];
+        auto* caption = new QLabel(QString::fromUtf8(spec.caption), panAvvio);
+        caption->setObjectName(QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        caption->setFont(textFont(11));
+        auto* edit = new QLineEdit(panAvvio);
+        edit->setObjectName(QLatin1String(spec.name));
+        edit->setFont(textFont(12, true));
+        edit->setMinimumHeight(30);
+        edit->setAccessibleName(caption->text());
+        caption->setBuddy(edit);
+        edit->installEventFilter(this);
+        const QString frame = QStringLiteral("eff") + QLatin1String(spec.name).mid(3);
+        const int row = (i / 2) * 2;
+        const int column = i % 2;
+        grid->addWidget(caption, row, column, Qt::AlignBottom);
+        grid->addWidget(withFocusFrame(edit, frame), row + 1, column);
+        grid->setRowMinimumHeight(row + 1, 42);
+        if (row > 0) grid->setRowMinimumHeight(row, 34);
+        lblCampo[std::size_t(i)] = caption;
+        edits[std::size_t(i)] = edit;
+    }
+    txtDataRit = edits[0];
+    txtMeseRit = edits[1];
+    txtProdotto = edits[2];
+    txtDataPro = edits[3];
+    txtDipendente = edits[4];
+    txtOperatore = edits[5];
+    txtCliente = edits[6];
+    txtTelCel = edits[7];
+    txtFeedback = edits[8];
+    txtNote = edits[9];
+
+    btnCerca = button(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), panAvvio);
+    btnCerca->installEventFilter(this);
+    btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), panAvvio);
+    lblAttendere = ListScreenParts::waitNotice(
+        QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);
+    lblConta = hiddenLabel(QStringLiteral("lblConta"), this, QStringLiteral("0"));
+    lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this, QStringLiteral("lblMemory"));
+
+    auto* filterButtons = new QHBoxLayout;
+    filterButtons->addWidget(btnAnnulla);
+    filterButtons->addStretch();
+    filterButtons->addWidget(btnCerca);
+    auto* avvio = new QVBoxLayout(panAvvio);
+    avvio->setContentsMargins(0, 0, 0, 0);
+    avvio->addWidget(new Picture(QStringLiteral("imgIstruzioni"),
+                                 QStringLiteral("find-filters-banner"), panAvvio, QSize(760, 44)),
+                     0, Qt::AlignHCenter);
+    avvio->addSpacing(10);
+    avvio->addLayout(grid);
+    avvio->addStretch();
+    avvio->addWidget(lblAttendere);
+    avvio->addSpacing(6);
+    avvio->addLayout(filterButtons);
+
+    // Results page.
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    txtTrova = new QLineEdit(panContainer);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setFont(textFont(11));
+    txtTrova->setAccessibleName(QStringLiteral("Testo da trovare nell'elenco"));
+    txtTrova->installEventFilter(this);
+    btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), panContainer);
+    lstRecords = new CardLineView(QStringLiteral("lstRecords"), panContainer);
+    lstRecords->setAccessibleName(QStringLiteral("Schede trovate"));
+    lblTrovate =
+        centredLabel(QStringLiteral("lblTrovate"),
+                     QStringLiteral("Il presente riepilogo contiene 0 schede"), panContainer);
+    lblTrovate->setFont(textFont(11, true));
+    lblRigo03 = centredLabel(
+        QStringLiteral("lblRigo03"),
+        QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
+        panContainer);
+    btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), panContainer);
+    btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), panContainer);
+
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new Picture(QStringLiteral("icoLente"), QStringLiteral("find"), panContainer,
+                                   QSize(32, 32)));
+    findRow->addWidget(txtTrova, 1);
+    findRow->addWidget(btnTrova);
+    auto* hintRow = new QHBoxLayout;
+    hintRow->addStretch();
+    hintRow->addWidget(new Picture(QStringLiteral("icoMano"), QStringLiteral("pointing-hand"),
+                                   panContainer, QSize(28, 28)));
+    hintRow->addWidget(lblRigo03);
+    hintRow->addStretch();
+    auto* resultButtons = new QHBoxLayout;
+    resultButtons->addWidget(btnStampa);
+    resultButtons->addStretch();
+    resultButtons->addWidget(btnChiudi);
+    auto* container = new QVBoxLayout(panContainer);
+    container->setContentsMargins(0, 0, 0, 0);
+    container->addLayout(findRow);
+    container->addWidget(lstRecords, 1);
+    container->addWidget(lblTrovate);
+    container->addLayout(hintRow);
+    container->addSpacing(6);
+    container->addLayout(resultButtons);
+    panContainer->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 18);
+    layout->addLayout(
+        ListScreenParts::titleBand(QStringLiteral("Trova schede in registro sondaggi"), this));
+    layout->addSpacing(8);
+    layout->addWidget(panAvvio, 1);
+    layout->addWidget(panContainer, 1);
+
+    connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnCercaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnAnnullaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnChiudiClick);
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnStampaClick);
+    connect(lstRecords, &CardLineView::listDoubleClicked, this,
+            &TfrmTrovaChiamate::lstRecordsDblClick);
+
+    for (int i = 0; i + 1 < CardSearch::kFilterCount; ++i)
+        setTabOrder(edits[std::size_t(i)], edits[std::size_t(i + 1)]);
+    setTabOrder(txtNote, btnCerca);
+    setTabOrder(btnCerca, btnAnnulla);
+    setTabOrder(txtTrova, btnTrova);
+    setTabOrder(btnTrova, lstRecords);
+    setTabOrder(lstRecords, btnStampa);
+    setTabOrder(btnStampa, btnChiudi);
+}
+
+std::array<QLineEdit*, CardSearch::kFilterCount> TfrmTrovaChiamate::filters() const {
+    return {txtDataRit,   txtMeseRit, txtProdotto, txtDataPro,  txtDipendente,
+            txtOperatore, txtCliente, txtTelCel,   txtFeedback, txtNote};
+}
+
+void TfrmTrovaChiamate::showEvent(QShowEvent* event) {
+    PerUseScreen::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TfrmTrovaChiamate::FormShow() {
+    lastQuickFindText().clear();
+    txtTrova->clear();
+    txtDataRit->setFocus();
+}
+
+void TfrmTrovaChiamate::done(int result) {
+    FormClose();
+    PerUseScreen::done(result);
+}
+
+void TfrmTrovaChiamate::FormClose() {
+    lstRecords->lines()->clear();
+    lblAttendere->hide();
+}
+
+bool TfrmTrovaChiamate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == txtTrova) return txtTrovaKeyDown(key);
+        for (QLineEdit* filter : filters()) {
+            if (watched == filter) return filterKeyDown(filter, key);
+        }
+    }
+    if (watched == btnCerca && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        btnCercaMouseDown();
+    }
+    return PerUseScreen::eventFilter(watched, event);
+}
+
+bool TfrmTrovaChiamate::filterKeyDown(QLineEdit* filter, int key) {
+    if (!isEnter(key)) return false;
+    const auto ring = filters();
+    const auto at = std::find(ring.begin(), ring.end(), filter);
+    const auto next = at + 1 == ring.end() ? ring.begin() : at + 1;
+    (*next)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool TfrmTrovaChiamate::txtTrovaKeyDown(int key) {
+    if (!isEnter(key)) return false;
+    btnTrova->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void TfrmTrovaChiamate::btnCercaMouseDown() {
+    lblAttendere->show();
+    // The search runs on the click and keeps the screen busy: draw the notice first.
+    lblAttendere->repaint();
+}
+
+void TfrmTrovaChiamate::btnCercaClick() {
+    std::array<QString, CardSearch::kFilterCount> texts;
+    const auto edits = filters();
+    for (std::size_t i = 0; i < edits.size(); ++i) texts[i] = edits[i]->text();
+    const CardSearch::CardFilters cardFilters(texts);
+    lblConta->setText(QString::number(cardFilters.count()));
+
+    const int wanted = lblConta->text().toInt();
+    CardLines found;
+    try {
+        CardSearch::listCardLines(
+            Files::archive(),
+            [&](const TSchedaSondaggio& record) { return cardFilters.matching(record) >= wanted; },
+            found);
+    } catch (const std::exception&) {
+        env().messages->plain(this, Messages::kArchiveAccess);
+        return;
+    }
+    lstRecords->lines()->setLines(std::move(found));
+    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.")
+                            .arg(lstRecords->lines()->lineCount()));
+    panContainer->show();
+    panAvvio->hide();
+    txtTrova->clear();
+    txtTrova->setFocus();
+}
+
+void TfrmTrovaChiamate::btnAnnullaClick() {
+    reject();
+}
+
+void TfrmTrovaChiamate::btnChiudiClick() {
+    reject();
+}
+
+void TfrmTrovaChiamate::btnTrovaClick() {
+    lstRecords->quickFind(txtTrova->text(), lastQuickFindText());
+}
+
+void TfrmTrovaChiamate::btnStampaClick() {
+    printList(this, ListReport::kTitoloTrovaChiamate, lstRecords->lines()->texts());
+}
+
+void TfrmTrovaChiamate::setCallerTag(const QString& tag) {
+    lblMemory->setText(tag);
+}
+
+void TfrmTrovaChiamate::lstRecordsDblClick() {
+    const bool forRegister = TextRules::trim(lblMemory->text()) == u"sondaggi";
+    const auto load = [&](const TSchedaSondaggio& record, qint32 cardNumber) {
+        if (forRegister) emit cardChosen(record, cardNumber);
+    };
+    try {
+        const int row = lstRecords->selectedRow();
+        if (row >= 0)
+            CardSearch::forEachCardWithLine(Files::archive(), lstRecords->lines()->line(row), load);
+    } catch (const std::exception&) {
+        // The register keeps what was copied before the failure; the screen closes all the same.
+    }
+    accept();
+}

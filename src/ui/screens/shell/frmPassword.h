@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/widgets/Screen.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Picture;
+
+// The password gate: the program's main screen and the first one shown.
+class TfrmPassword : public PersistentScreen {
+    Q_OBJECT
+public:
+    TfrmPassword();
+
+    Picture* imgLogo;
+    QLabel* lblRigo05;
+    QLineEdit* txtPassword;
+    QPushButton* cmdOK;
+    QPushButton* cmdEsci;
+    QPushButton* btnCambiaPassword;
+    QLabel* lblMemory;
+
+public slots:
+    void cmdOKClick();
+    void cmdEsciClick();
+    void btnCambiaPasswordClick();
+    // Back from the password change: the password field and the working text empty, the
+    // screen shown and the focus in the password field.
+    void prepareNewAttempt();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void txtPasswordChange();
+    bool txtPasswordKeyDown(int key);
+};
+
+// The password change screen, reached from the password gate.
+class TfrmCambiaPassword : public PersistentScreen {
+    Q_OBJECT
+public:
+    TfrmCambiaPassword();
+
+    Picture* imgLogo;
+    QLabel* lblRigo05;
+    QLineEdit* txtPasswordOld;
+    QLabel* lblRigo06;
+    QLineEdit* txtPasswordNew;
+    QLabel* lblRigo07;
+    QLineEdit* txtConferma;
+    QPushButton* cmdEsci;
+    QPushButton* cmdOK;
+    QLabel* lblMemory;
+
+public slots:
+    void cmdOKClick();
+    void cmdEsciClick();
+
+signals:
+    // The screen closed, whichever way.
+    void closed();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fieldsChange();
+};
+
+namespace PasswordMessages {
+inline const QString kWrong = QStringLiteral("Attenzione: password errata.");
+inline const QString kReadError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di lettura della password.\n\n"
+    "Si consiglia di reinstallare il software.");
+inline const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
+inline const QString kNotConfirmed = QStringLiteral(
+    "Attenzione: la nuova password non è stata confermata correttamente.\n\n"
+    "E' necessario reinserire entrambi i valori.");
+inline const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
+inline const QString kChangeError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di modifica della password.\n\n"
+    "Si consiglia di reinstallare il software.");
+}  // namespace PasswordMessages

@@ -1,0 +1,85 @@
+#include "ui/widgets/CardLineView.h"
+
+#include <QKeyEvent>
+
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include "ui/widgets/Environment.h"
+
+namespace {
+
+constexpr int kLineWidth = 1600;
+
+class WideLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(kLineWidth);
+        return size;
+    }
+};
+
+}  // namespace
+
+CardLineView::CardLineView(const QString& objectName, QWidget* parent)
+    : QListView(parent), m_model(new CardLineModel(this)) {
+    setObjectName(objectName);
+    QFont font(QStringLiteral("Courier New"), 12);
+    // Where Courier New is missing, a metric twin (Liberation Mono) keeps the columns.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    setItemDelegate(new WideLineDelegate(this));
+    // Every line has the same height: the view need not measure a million of them.
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setModel(m_model);
+}
+
+int CardLineView::selectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void CardLineView::selectRow(int row) {
+    const QModelIndex index = m_model->index(row, 0);
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void CardLineView::quickFind(QStringView typed, QString& lastText) {
+    try {
+        const QuickFind::Result result = QuickFind(lastText).find(*m_model, selectedRow(), typed);
+        if (result.emptyList) {
+            env().messages->plain(this, QuickFind::kEmptyListMessage);
+            return;
+        }
+        if (result.selected != selectedRow()) selectRow(result.selected);
+    } catch (const std::exception&) {
+        // A quick find that fails changes nothing and says nothing.
+    }
+}
+
+void CardLineView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit listDoubleClicked();
+}
+
+void CardLineView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        selectedRow() >= 0) {
+        emit listDoubleClicked();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

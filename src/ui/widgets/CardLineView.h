@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QListView>
+
+#include "core/search/CardLineModel.h"
+
+// The list of card lines of the list screens: black Courier New 12 so that the pieces of the
+// lines stand in columns, lines 1600 wide with both scroll bars, one line selected at a time.
+// A double-click anywhere in the list is reported, also off the lines, and so is Enter on the
+// list, so that a line can be opened from the keyboard alone.
+class CardLineView : public QListView {
+    Q_OBJECT
+public:
+    CardLineView(const QString& objectName, QWidget* parent);
+
+    CardLineModel* lines() const { return m_model; }
+
+    // The selected line, or -1.
+    int selectedRow() const;
+    void selectRow(int row);
+
+    // One press of the screen's "Trova": runs the quick find over the lines with the screen's
+    // remembered text, selects what it found and answers an empty list with the plain message.
+    void quickFind(QStringView typed, QString& lastText);
+
+signals:
+    void listDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CardLineModel* m_model;
+};

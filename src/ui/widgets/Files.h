@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/widgets/Environment.h"
+#include "core/archive/ArchivioSondaggi.h"
+
+// Every file of the program sits in the executable's folder under a fixed name.
+namespace Files {
+inline QString archive() {
+    return programFolder() + QLatin1String(TArchivioSondaggi::kFileName);
+}
+inline QString guide() {
+    return programFolder() + QStringLiteral("Guida.pdf");
+}
+inline QString archiveSpreadsheet() {
+    return programFolder() + QStringLiteral("Registro_Sondaggi.xls");
+}
+inline QString todaySpreadsheet() {
+    return programFolder() + QStringLiteral("Sondaggi_Odierni.xls");
+}
+}  // namespace Files
+
+// Messages that several screens share.
+namespace Messages {
+// The archive cannot be opened, read or written.
+inline const QString kArchiveAccess = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+    "programma.");
+// A save failed after the card had been written into the archive, where it may have stayed.
+inline const QString kSaveUnconfirmed = QStringLiteral(
+    "Attenzione: il sistema non ha confermato il salvataggio in archivio della scheda corrente, "
+    "che potrebbe comunque esservi stata scritta.\n\n"
+    "Premere di nuovo Salva per ripetere il salvataggio.");
+}  // namespace Messages

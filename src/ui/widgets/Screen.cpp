@@ -1,0 +1,62 @@
+#include "ui/widgets/Screen.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include "ui/widgets/Widgets.h"
+
+PersistentScreen::PersistentScreen(const QString& formName, const QString& caption, bool maximised)
+    : QWidget(nullptr), maximised_(maximised) {
+    setObjectName(formName);
+    setWindowTitle(caption);
+    setWindowIcon(programIcon());
+}
+
+void PersistentScreen::ShowScreen() {
+    if (maximised_) {
+        maximise(this);
+        show();
+    } else {
+        show();
+        centerOnScreen(this);
+    }
+    raise();
+    activateWindow();
+}
+
+void PersistentScreen::MoveTo(PersistentScreen* next) {
+    next->ShowScreen();
+    hide();
+}
+
+void PersistentScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void PersistentScreen::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+PerUseScreen::PerUseScreen(const QString& formName, const QString& caption, QWidget* owner,
+                           Placement placement, QSize fixedSize)
+    : QDialog(owner), placement_(placement) {
+    setObjectName(formName);
+    setWindowTitle(caption);
+    setWindowIcon(programIcon());
+    if (placement == Placement::Maximised) {
+        setWindowFlags(Qt::Window);
+        setWindowState(Qt::WindowMaximized);
+    } else if (fixedSize.isValid()) {
+        makeFixedWindow(this, fixedSize);
+    }
+}
+
+void PerUseScreen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (placement_ == Placement::Maximised && (windowState() & Qt::WindowMaximized)) maximise(this);
+    if (placement_ == Placement::Screen) centerOnScreen(this);
+    if (placement_ == Placement::Opener) centerOn(this, parentWidget());
+}

@@ -1,0 +1,458 @@
+// The archive export screen and today's surveys screen offscreen: their grid, the hints of the
+// info bar, the cells the user may edit, the export with its two questions and its failure.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QtTest>
+
+#include "ui/widgets/Widgets.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/SampleCards.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "support/ExportTexts.h"
+#include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
+
+namespace {
+
+using ExportTexts::kAskExport;
+using ExportTexts::kAskOpen;
+using ExportTexts::kFailed;
+
+
+// The clock of TestEnvironment stands at 03/03/2025, so these cards are on both screens.
+const QString kToday = QStringLiteral("03/03/2025");
+
+TSchedaSondaggio todaysCard(int index) {
+    TSchedaSondaggio card = sampleCard(quint64(index));
+    PutField(card.DataRit, kToday);
+    PutField(card.Note, QStringLiteral("scheda %1").arg(index));
+    return card;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeArchive(const QString& path, const QList<TSchedaSondaggio>& cards) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const TSchedaSondaggio& card : cards)
+        QCOMPARE(f.write(reinterpret_cast<const char*>(&card), sizeof card), qint64(sizeof card));
+}
+
+QStringList messageTexts(const TestEnvironment& env) {
+    QStringList out;
+    for (const auto& m : env.messages) out << m.kind + QLatin1String(": ") + m.text;
+    return out;
+}
+
+QString confirmation(const QString& text) {
+    return QStringLiteral("confirmation: ") + text;
+}
+
+}  // namespace
+
+class TestExportScreen : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TSurveyGridScreen> screen_;
+
+    QString archivePath() const { return env_->file(QLatin1String(TArchivioSondaggi::kFileName)); }
+
+    // The screen named by the test row, shown (which fills its grid) and active.
+    TSurveyGridScreen* show(const QString& which) {
+        if (which == QLatin1String("export"))
+            screen_ = std::make_unique<TfrmExpChiamate>();
+        else
+            screen_ = std::make_unique<TfrmRiepChiamateOggi>();
+        screen_->show();
+        if (!QTest::qWaitForWindowExposed(screen_.get())) return nullptr;
+        screen_->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen_.get())) return nullptr;
+        return screen_.get();
+    }
+
+    static QString spreadsheetName(const QString& which) {
+        return which == QLatin1String("export") ? QStringLiteral("Registro_Sondaggi.xls")
+                                                : QStringLiteral("Sondaggi_Odierni.xls");
+    }
+
+    static void bothScreens() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("today") << QStringLiteral("today");
+    }
+
+    // Moves the mouse over the middle of `target` as the window system does: the event goes
+    // to the widget found there (pictures and texts that let the mouse through are skipped)
+    // and from it to its parents. Offscreen, QTest::mouseMove moves no mouse inside a window.
+    static void hover(QWidget* target) {
+        QWidget* window = target->window();
+        const QPoint at = target->mapTo(window, target->rect().center());
+        QWidget* under = window->childAt(at);
+        if (!under) under = window;
+        const QPointF local = under->mapFrom(window, at);
+        QMouseEvent move(QEvent::MouseMove, local, under->mapToGlobal(local), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &move);
+    }
+
+    // Types into the grid cell as the user does: F2, the text, Enter.
+    static bool typeIntoCell(QTableView* grid, int row, int column, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QTest::keyClick(grid, Qt::Key_F2);
+        // Editors closed earlier wait hidden for their deletion; the open one is visible.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>()) {
+            if (e->isVisible()) editor = e;
+        }
+        if (!editor) return false;
+        editor->clear();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the edit from the event queue.
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+private slots:
+    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void cleanup() {
+        screen_.reset();
+        env_.reset();
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QList<int>>("editable");
+        QTest::newRow("export") << "export"
+                                << " Esportazione registro sondaggi in Excel"
+                                << QList<int>{colOraRit, colRicontatta, colNote, colOperatore};
+        QTest::newRow("today") << "today"
+                               << " Riepilogo sondaggi di oggi"
+                               << QList<int>{colOraRit, colTelCel, colNote, colOperatore};
+    }
+    void layout() {
+        QFETCH(QString, which);
+        QFETCH(QString, caption);
+        QFETCH(QList<int>, editable);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1)});
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        QCOMPARE(s->windowTitle(), caption);
+        QCOMPARE(s->minimumSize(), s->maximumSize());
+        QVERIFY(!(s->windowFlags() & Qt::WindowCloseButtonHint));
+        for (const char* name : {"panContainer", "shpSfondo", "imgLogo", "icoHand", "cmdEsporta",
+                                 "cmdGuida", "cmdEsci", "grdRecords", "shpInfo", "panInfo"}) {
+            QVERIFY2(s->findChild<QWidget*>(QLatin1String(name)), name);
+        }
+        for (ClickablePicture* p : {s->cmdEsporta, s->cmdGuida, s->cmdEsci}) {
+            QCOMPARE(p->cursor().shape(), Qt::PointingHandCursor);
+            QVERIFY(!p->accessibleName().isEmpty());
+        }
+        // The white band above the grid, the info bar below it, the commands at the right.
+        QVERIFY(s->shpSfondo->geometry().bottom() <= s->grdRecords->geometry().top());
+        QVERIFY(s->grdRecords->geometry().bottom() <= s->shpInfo->geometry().top());
+        QVERIFY(s->imgLogo->x() < s->icoHand->x());
+        QVERIFY(s->icoHand->x() < s->cmdEsporta->x());
+        QVERIFY(s->cmdEsporta->x() < s->cmdGuida->x());
+        QVERIFY(s->cmdGuida->x() < s->cmdEsci->x());
+        QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+
+        const QStringList headers{"N.",
+                                  "Data sondaggio",
+                                  "Ora sondaggio",
+                                  "Prodotto o servizio",
+                                  "Data fornitura",
+                                  "Voto",
+                                  "Dipendente fornitore del servizio",
+                                  "Tel. cellulare",
+                                  "Voto",
+                                  "Cognome e nome cliente",
+                                  "Tel. cellulare",
+                                  "E-mail",
+                                  "Feedback",
+                                  "Da ricontattare",
+                                  "Note",
+                                  "Operatore sondaggio"};
+        const QList<int> widths{60, 150, 150, 250, 150, 80,  250, 180,
+                                80, 250, 180, 220, 300, 120, 300, 250};
+        QTableView* grid = s->grdRecords;
+        QCOMPARE(grid->model()->columnCount(), 16);
+        for (int c = 0; c < 16; ++c) {
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(grid->columnWidth(c), widths[c]);
+            const bool canEdit =
+                grid->model()->flags(grid->model()->index(0, c)) & Qt::ItemIsEditable;
+            QVERIFY2(canEdit == editable.contains(c), qPrintable(headers[c]));
+        }
+        QCOMPARE(grid->rowHeight(0), 21);
+        QCOMPARE(grid->rowHeight(1), 21);
+        QVERIFY(grid->alternatingRowColors());
+    }
+
+    void theGridShowsEveryDatedCardAsGetFieldReadsIt() {
+        QList<TSchedaSondaggio> cards;
+        for (int i = 0; i < 40; ++i) cards << sampleCard(quint64(i));
+        PutField(cards[5].DataRit, QString());
+        writeArchive(archivePath(), cards);
+        TSurveyGridScreen* s = show(QStringLiteral("export"));
+        QVERIFY(s);
+        QAbstractItemModel* model = s->grdRecords->model();
+        QCOMPARE(model->rowCount(), 39);
+        const Campo fields[] = {Campo::DataRit,    Campo::OraRit,  Campo::Prodotto,
+                                Campo::DataPro,    Campo::GradPro, Campo::Dipendente,
+                                Campo::CelDip,     Campo::GradDip, Campo::Cliente,
+                                Campo::TelCel,     Campo::Email,   Campo::Feedback,
+                                Campo::Ricontatta, Campo::Note,    Campo::Operatore};
+        int row = 0;
+        for (int i = 0; i < cards.size(); ++i) {
+            if (i == 5) continue;
+            QCOMPARE(model->index(row, 0).data().toString(), QString::number(row + 1));
+            for (int c = 1; c < 16; ++c)
+                QCOMPARE(model->index(row, c).data().toString(), GetField(cards[i], fields[c - 1]));
+            ++row;
+        }
+        QVERIFY(env_->messages.isEmpty());
+    }
+
+    void anEmptyOrMissingArchiveGivesAnEmptyGridAndAnExportOfTheHeaderOnly_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("export, missing archive") << "export" << false;
+        QTest::newRow("export, empty archive") << "export" << true;
+        QTest::newRow("today, missing archive") << "today" << false;
+        QTest::newRow("today, empty archive") << "today" << true;
+    }
+    void anEmptyOrMissingArchiveGivesAnEmptyGridAndAnExportOfTheHeaderOnly() {
+        QFETCH(QString, which);
+        QFETCH(bool, fileExists);
+        if (fileExists) writeArchive(archivePath(), {});
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        QCOMPARE(s->grdRecords->model()->rowCount(), 0);
+        QVERIFY(QFile::exists(archivePath()));
+        QCOMPARE(QFileInfo(archivePath()).size(), 0);
+
+        s->cmdEsporta->click();
+        const QByteArray written = fileBytes(env_->file(spreadsheetName(which)));
+        QVERIFY(written.endsWith("Operatore sondaggio</td></tr></table></body></html>"));
+        QCOMPARE(written.count("<tr>"), 1);
+    }
+
+    // The hint of the command under the mouse; the background clears it.
+    void theInfoBarShowsTheHintUnderTheMouse_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QString>("hint");
+        for (const char* which : {"export", "today"}) {
+            const QByteArray w(which);
+            QTest::newRow(w + " export") << which << "cmdEsporta"
+                                         << "Esporta l'archivio in formato Microsoft Excel.";
+            QTest::newRow(w + " help") << which << "cmdGuida"
+                                       << "Visualizza la pagina della guida sensibile al contesto.";
+            QTest::newRow(w + " exit") << which << "cmdEsci"
+                                       << "Esci da questo ambiente di lavoro.";
+            for (const char* background :
+                 {"grdRecords", "shpSfondo", "shpInfo", "panContainer", "imgLogo", "panInfo"}) {
+                QTest::newRow(w + " " + background) << which << background << "";
+            }
+        }
+    }
+    void theInfoBarShowsTheHintUnderTheMouse() {
+        QFETCH(QString, which);
+        QFETCH(QString, over);
+        QFETCH(QString, hint);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1)});
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        auto* target = s->findChild<QWidget*>(over);
+        QVERIFY(target);
+        // From a hint that differs from the one expected.
+        const bool overCommand = over.startsWith(QLatin1String("cmd"));
+        hover(overCommand ? s->shpInfo : s->cmdEsci);
+        QCOMPARE(s->panInfo->text(), overCommand ? QString() : s->kExitHint);
+        hover(target);
+        QCOMPARE(s->panInfo->text(), hint);
+    }
+
+    void exportAnswers_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("opened");
+        for (const char* which : {"export", "today"}) {
+            const QByteArray w(which);
+            QTest::newRow(w + " yes, yes") << which << QList<bool>{true, true} << true << true;
+            QTest::newRow(w + " yes, no") << which << QList<bool>{true, false} << true << false;
+            QTest::newRow(w + " no") << which << QList<bool>{false} << false << false;
+        }
+    }
+    void exportAnswers() {
+        QFETCH(QString, which);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, written);
+        QFETCH(bool, opened);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1), todaysCard(2)});
+        const QByteArray archiveBefore = fileBytes(archivePath());
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        env_->confirmationAnswers = answers;
+        s->cmdEsporta->click();
+
+        const QString path = env_->file(spreadsheetName(which));
+        QStringList expected{confirmation(kAskExport)};
+        if (written) expected << confirmation(kAskOpen);
+        QCOMPARE(messageTexts(*env_), expected);
+        QCOMPARE(QFile::exists(path), written);
+        if (written) {
+            const QByteArray file = fileBytes(path);
+            const QByteArray sheet =
+                which == QLatin1String("export") ? "Registro Sondaggi" : "Sondaggi di oggi";
+            QVERIFY(file.contains("<x:Name>" + sheet + "</x:Name>"));
+            QCOMPARE(file.count("<tr>"), 4);
+            QVERIFY(file.contains(">scheda 0</td>"));
+            QVERIFY(file.contains(">scheda 2</td>"));
+        }
+        QCOMPARE(env_->opened, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+        QCOMPARE(fileBytes(archivePath()), archiveBefore);
+        QVERIFY(s->isVisible());
+    }
+
+    // A folder where the file should go: the failure message, no question about opening, the
+    // grid as it was; the next export, once the way is clear, works.
+    void aFailedExportShowsTheFailureAndKeepsTheGrid() {
+        QFETCH(QString, which);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1)});
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        QVERIFY(typeIntoCell(s->grdRecords, 1, colNote, QStringLiteral("ritoccata")));
+        const QString path = env_->file(spreadsheetName(which));
+        QVERIFY(QDir().mkpath(path));
+
+        s->cmdEsporta->click();
+        QCOMPARE(messageTexts(*env_),
+                 (QStringList{confirmation(kAskExport), QStringLiteral("plain: ") + kFailed}));
+        QVERIFY(env_->opened.isEmpty());
+        QCOMPARE(s->grdRecords->model()->rowCount(), 2);
+        QCOMPARE(s->grdRecords->model()->index(1, colNote).data().toString(),
+                 QStringLiteral("ritoccata"));
+        QVERIFY(s->isVisible());
+
+        QVERIFY(QDir().rmdir(path));
+        env_->messages.clear();
+        s->cmdEsporta->click();
+        QCOMPARE(messageTexts(*env_),
+                 (QStringList{confirmation(kAskExport), confirmation(kAskOpen)}));
+        QVERIFY(fileBytes(path).contains(">ritoccata</td>"));
+    }
+    void aFailedExportShowsTheFailureAndKeepsTheGrid_data() { bothScreens(); }
+
+    // Typing reaches the grid in the editable columns only; an edit goes into the file as
+    // typed (trimmed) and never into the archive.
+    void editsReachTheFileButNeverTheArchive() {
+        QFETCH(QString, which);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1)});
+        const QByteArray archiveBefore = fileBytes(archivePath());
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        QTableView* grid = s->grdRecords;
+        for (int c = 0; c < 16; ++c) {
+            const QString before = grid->model()->index(0, c).data().toString();
+            const QString typed = QStringLiteral("  Nuovo & <%1>  ").arg(c);
+            const bool editorOpened = typeIntoCell(grid, 0, c, typed);
+            QCOMPARE(editorOpened, s->gridModel()->isEditable(GridColumn(c)));
+            QCOMPARE(grid->model()->index(0, c).data().toString(), editorOpened ? typed : before);
+        }
+        s->cmdEsporta->click();
+        const QByteArray file = fileBytes(env_->file(spreadsheetName(which)));
+        for (int c = 1; c < 16; ++c) {
+            const bool edited = s->gridModel()->isEditable(GridColumn(c));
+            QCOMPARE(file.contains(QByteArray(">Nuovo &amp; &lt;") + QByteArray::number(c) +
+                                   "&gt;</td>"),
+                     edited);
+        }
+        // The second row is untouched.
+        QVERIFY(file.contains(">scheda 1</td>"));
+        QCOMPARE(fileBytes(archivePath()), archiveBefore);
+
+        // A screen opened afresh shows the archive again, without the edits.
+        screen_.reset();
+        s = show(which);
+        QVERIFY(s);
+        QCOMPARE(s->grdRecords->model()->index(0, colNote).data().toString(),
+                 QStringLiteral("scheda 0"));
+    }
+    void editsReachTheFileButNeverTheArchive_data() { bothScreens(); }
+
+    void helpOpensTheTopicOfTheScreen_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("export") << "export"
+                                << "Esportazione registro sondaggi in Excel";
+        QTest::newRow("today") << "today"
+                               << "Riepilogo sondaggi di oggi";
+    }
+    void helpOpensTheTopicOfTheScreen() {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        createScreens();  // help is reached through the screen registry
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        QString shownTitle;
+        QWidget* owner = nullptr;
+        env_->onModal = [&](QDialog* d) {
+            auto* help = qobject_cast<TfrmGuida*>(d);
+            QVERIFY(help);
+            shownTitle = help->lblTitolo->text();
+            owner = help->parentWidget();
+        };
+        s->cmdGuida->click();
+        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(owner, static_cast<QWidget*>(s));
+        QVERIFY(s->isVisible());
+        destroyScreens();
+    }
+
+    // Opened per use as the register opens it: filled when shown, closed by its exit picture.
+    void openedPerUseAndClosedByItsExitPicture() {
+        QFETCH(QString, which);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1), todaysCard(2)});
+        int rows = -1;
+        bool visibleAfterExit = true;
+        env_->onModal = [&](QDialog* d) {
+            auto* s = qobject_cast<TSurveyGridScreen*>(d);
+            QVERIFY(s);
+            rows = s->grdRecords->model()->rowCount();
+            s->cmdEsci->click();
+            visibleAfterExit = s->isVisible();
+        };
+        QWidget owner;
+        const int result = which == QLatin1String("export")
+                               ? openPerUse<TfrmExpChiamate>(&owner)
+                               : openPerUse<TfrmRiepChiamateOggi>(&owner);
+        QCOMPARE(env_->modals, QStringList{which == QLatin1String("export")
+                                               ? QStringLiteral("frmExpChiamate")
+                                               : QStringLiteral("frmRiepChiamateOggi")});
+        QCOMPARE(rows, 3);
+        QVERIFY(!visibleAfterExit);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(owner.findChildren<QDialog*>().isEmpty());
+    }
+    void openedPerUseAndClosedByItsExitPicture_data() { bothScreens(); }
+};
+
+QTEST_MAIN(TestExportScreen)
+#include "tst_exportscreen.moc"
