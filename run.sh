@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target valutiva
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target valutiva guide
 cmake --install build --prefix "$PWD/Valutiva" >/dev/null
 exec "$PWD/Valutiva/Valutiva"

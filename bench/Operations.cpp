@@ -20,15 +20,15 @@
 
 #include "BenchEnvironment.h"
 #include "Process.h"
-#include "ui/widgets/Files.h"
 #include "core/archive/ArchivioSondaggi.h"
-#include "core/record/SampleCards.h"
-#include "core/search/CardLineModel.h"
-#include "ui/widgets/CardLineView.h"
 #include "core/export/SpreadsheetWriter.h"
 #include "core/export/SurveyRows.h"
+#include "core/record/SampleCards.h"
+#include "core/search/CardLineModel.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
 
 namespace Operations {

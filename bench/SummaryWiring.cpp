@@ -3,8 +3,8 @@
 
 #include "SummaryHook.h"
 #include "app/ScreenRegistry.h"
-#include "ui/screens/indices/IntervalScreen.h"
 #include "core/summary/SummaryBuilder.h"
+#include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 
 namespace SummaryHook {

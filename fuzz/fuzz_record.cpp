@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "FuzzCheck.h"
+#include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardLine.h"
-#include "core/export/SurveyRows.h"
 
 namespace {
 

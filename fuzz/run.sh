@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # fuzz/run.sh SECONDS [TARGET...]
 # Builds the libFuzzer targets with clang++ (-fsanitize=fuzzer,address,undefined) into
-# build-fuzz/ and runs each for SECONDS seconds, starting from its seed corpus in fuzz/corpus/.
+# build-fuzz/ (CMake preset "fuzz") and runs each for SECONDS seconds, starting from its seed corpus in fuzz/corpus/.
 # New inputs that reach new code are kept in build-fuzz/corpus/, never in the repository; an
 # input that breaks a target is written to build-fuzz/artifacts/ and the script fails.
-# Replay one input with: build-fuzz/fuzz_<target> FILE
+# Replay one input with: build-fuzz/fuzz/fuzz_<target> FILE
 set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
@@ -16,8 +16,8 @@ if ((${#targets[@]} == 0)); then
 fi
 
 "$root/scripts/deps.sh" build fuzz
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+(cd "$root" && cmake --preset fuzz >/dev/null &&
+  cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}")
 
 # Inputs longer than these only repeat what shorter ones reach.
 declare -A max_len=([record]=1024 [scanall]=9000 [password]=4096 [dates]=64 [interval]=128
@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
   before=$(find "$build/artifacts" -name "fuzz_$t-*" | wc -l)
   echo "== fuzz_$t: ${seconds} s"
   set +e
-  "$build/fuzz_$t" "$work" "$root/fuzz/corpus/$t" \
+  "$build/fuzz/fuzz_$t" "$work" "$root/fuzz/corpus/$t" \
     -max_total_time="$seconds" -max_len="${max_len[$t]:-4096}" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/fuzz_$t-" >"$log" 2>&1

@@ -7,7 +7,8 @@
 #   scripts/deps.sh --files [GROUP...]  prints the data files the groups' programs and tests read
 #
 # Groups: build (./run.sh), test (./test.sh), sanitize (./test-sanitize.sh), fuzz (fuzz/run.sh),
-# all (every group, the default for --list and --tools). Without a group: build and test.
+# check (the format check of .ci/run), all (every group, the default for --list, --tools and
+# --files). Without a group: build and test.
 # Packages are installed without recommends, so every package that is loaded must be named here
 # or be pulled in by a named package's Depends; scripts/check-deps.sh keeps that true.
 set -euo pipefail
@@ -36,7 +37,11 @@ tools[fuzz]="clang++ llvm-symbolizer"
 files[fuzz]='$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)
   $(clang++ -print-file-name=libclang_rt.asan-x86_64.a)
   $(clang++ -print-file-name=libclang_rt.ubsan_standalone-x86_64.a)'
-groups_all=(build test sanitize fuzz)
+# clang-format: the format check of CI (scripts/check-format.sh).
+packages[check]="clang-format"
+tools[check]="clang-format"
+files[check]=""
+groups_all=(build test sanitize fuzz check)
 
 mode=install
 case "${1:-}" in

@@ -113,32 +113,32 @@ namespace {
 class DialogProgress : public Progress {
 public:
     DialogProgress(QWidget* parent, const QString& text)
-        : dialog_(new QProgressDialog(text, QStringLiteral("Annulla"), 0, kSteps, parent)) {
-        dialog_->setWindowTitle(kBoxTitle);
-        dialog_->setWindowModality(Qt::WindowModal);
-        dialog_->setAutoClose(false);
-        dialog_->setAutoReset(false);
-        dialog_->setMinimumDuration(500);
+        : m_dialog(new QProgressDialog(text, QStringLiteral("Annulla"), 0, kSteps, parent)) {
+        m_dialog->setWindowTitle(kBoxTitle);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(500);
         // Esc and the close box cancel as the button does.
-        QObject::connect(dialog_, &QDialog::rejected, dialog_, &QProgressDialog::cancel);
-        dialog_->setValue(0);
+        QObject::connect(m_dialog, &QDialog::rejected, m_dialog, &QProgressDialog::cancel);
+        m_dialog->setValue(0);
     }
-    ~DialogProgress() override { delete dialog_; }
+    ~DialogProgress() override { delete m_dialog; }
     DialogProgress(const DialogProgress&) = delete;
     DialogProgress& operator=(const DialogProgress&) = delete;
 
     bool advance(qint64 done, qint64 total) override {
-        if (!dialog_) return false;  // its screen has gone
+        if (!m_dialog) return false;  // its screen has gone
         // The dialog hears of every thousandth of the task, not of every step.
         const int value = total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
-        if (value != dialog_->value()) dialog_->setValue(value);
-        return !dialog_->wasCanceled();
+        if (value != m_dialog->value()) m_dialog->setValue(value);
+        return !m_dialog->wasCanceled();
     }
 
 private:
     static constexpr int kSteps = 1000;
     // Owned here, unless the screen beneath it is destroyed first.
-    QPointer<QProgressDialog> dialog_;
+    QPointer<QProgressDialog> m_dialog;
 };
 
 }  // namespace

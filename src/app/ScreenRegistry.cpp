@@ -65,13 +65,20 @@ ScreenRegistry::~ScreenRegistry() {
 
 PersistentScreen* ScreenRegistry::screen(ScreenId id) {
     switch (id) {
-        case ScreenId::Password: return m_password.get();
-        case ScreenId::Launcher: return m_launcher.get();
-        case ScreenId::PasswordChange: return m_passwordChange.get();
-        case ScreenId::Register: return m_register.get();
-        case ScreenId::ProductsInterval: return m_productsInterval.get();
-        case ScreenId::IndicesMenu: return m_indicesMenu.get();
-        case ScreenId::EmployeesInterval: return m_employeesInterval.get();
+        case ScreenId::Password:
+            return m_password.get();
+        case ScreenId::Launcher:
+            return m_launcher.get();
+        case ScreenId::PasswordChange:
+            return m_passwordChange.get();
+        case ScreenId::Register:
+            return m_register.get();
+        case ScreenId::ProductsInterval:
+            return m_productsInterval.get();
+        case ScreenId::IndicesMenu:
+            return m_indicesMenu.get();
+        case ScreenId::EmployeesInterval:
+            return m_employeesInterval.get();
     }
     return nullptr;
 }

@@ -3,8 +3,8 @@
 #include "app/DesktopEnvironment.h"
 #include "app/QtTranslations.h"
 #include "app/ScreenRegistry.h"
-#include "ui/widgets/Widgets.h"
 #include "ui/screens/shell/frmPassword.h"
+#include "ui/widgets/Widgets.h"
 
 int main(int argc, char** argv) {
     // Software rendering: the program draws nothing that needs the graphics hardware.

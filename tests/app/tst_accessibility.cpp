@@ -9,23 +9,23 @@
 #include <functional>
 #include <memory>
 
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/screens/shell/frmGuida.h"
-#include "ui/screens/shell/frmInfo.h"
-#include "ui/screens/shell/frmPassword.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
-#include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/printing/frmStampaChiamata.h"
+#include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/TestEnvironment.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "ui/screens/shell/frmInfo.h"
+#include "ui/screens/shell/frmPassword.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -44,8 +44,9 @@ QStringList unnamedControls(QWidget* screen) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         const QString name = iface ? iface->text(QAccessible::Name).trimmed() : QString();
         if (name.isEmpty()) {
-            unnamed << QStringLiteral("%1/%2 (%3)").arg(screen->objectName(), w->objectName(),
-                                                       QString::fromLatin1(w->metaObject()->className()));
+            unnamed << QStringLiteral("%1/%2 (%3)")
+                           .arg(screen->objectName(), w->objectName(),
+                                QString::fromLatin1(w->metaObject()->className()));
         }
     }
     return unnamed;
@@ -55,16 +56,16 @@ QStringList unnamedControls(QWidget* screen) {
 
 class TestAccessibility : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
     }
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void findsControlsWithoutAName() {
@@ -89,27 +90,45 @@ private slots:
 
     void everyReachableControlHasAName_data() {
         QTest::addColumn<int>("screen");
-        const char* names[] = {"frmPassword",      "frmAvvio",          "frmCambiaPassword",
-                               "frmGuida",         "frmInfo",           "frmSplash",
-                               "frmSondaggi",      "frmCalendario",     "frmTrovaChiamate",
-                               "frmRicontatta",    "frmRiepChiamateOggi", "frmExpChiamate",
-                               "frmStampaChiamata", "frmMenuRiepCosti", "frmRiepCosti",
-                               "frmMenuGradimento", "frmMenuRiepDipendenti", "frmRiepDipendenti"};
+        const char* names[] = {"frmPassword",
+                               "frmAvvio",
+                               "frmCambiaPassword",
+                               "frmGuida",
+                               "frmInfo",
+                               "frmSplash",
+                               "frmSondaggi",
+                               "frmCalendario",
+                               "frmTrovaChiamate",
+                               "frmRicontatta",
+                               "frmRiepChiamateOggi",
+                               "frmExpChiamate",
+                               "frmStampaChiamata",
+                               "frmMenuRiepCosti",
+                               "frmRiepCosti",
+                               "frmMenuGradimento",
+                               "frmMenuRiepDipendenti",
+                               "frmRiepDipendenti"};
         for (int i = 0; i < 18; ++i) QTest::newRow(names[i]) << i;
     }
     void everyReachableControlHasAName() {
         QFETCH(int, screen);
         const QList<std::function<QWidget*()>> make = {
-            [] { return screens().frmPassword(); }, [] { return screens().frmAvvio(); }, [] { return screens().frmCambiaPassword(); },
-            [] { return new TfrmGuida(screens().frmAvvio()); }, [] { return new TfrmInfo(screens().frmAvvio()); },
-            [] { return new TfrmSplash(screens().frmAvvio()); }, [] { return screens().frmSondaggi(); },
+            [] { return screens().frmPassword(); },
+            [] { return screens().frmAvvio(); },
+            [] { return screens().frmCambiaPassword(); },
+            [] { return new TfrmGuida(screens().frmAvvio()); },
+            [] { return new TfrmInfo(screens().frmAvvio()); },
+            [] { return new TfrmSplash(screens().frmAvvio()); },
+            [] { return screens().frmSondaggi(); },
             [] { return new TfrmCalendario(screens().frmSondaggi()); },
             [] { return new TfrmTrovaChiamate(screens().frmSondaggi()); },
             [] { return new TfrmRicontatta(screens().frmSondaggi()); },
             [] { return new TfrmRiepChiamateOggi(screens().frmSondaggi()); },
             [] { return new TfrmExpChiamate(screens().frmSondaggi()); },
-            [] { return new TfrmStampaChiamata(screens().frmSondaggi()); }, [] { return screens().frmMenuRiepCosti(); },
-            [] { return new TfrmRiepCosti(screens().frmMenuRiepCosti()); }, [] { return screens().frmMenuGradimento(); },
+            [] { return new TfrmStampaChiamata(screens().frmSondaggi()); },
+            [] { return screens().frmMenuRiepCosti(); },
+            [] { return new TfrmRiepCosti(screens().frmMenuRiepCosti()); },
+            [] { return screens().frmMenuGradimento(); },
             [] { return screens().frmMenuRiepDipendenti(); },
             [] { return new TfrmRiepDipendenti(screens().frmMenuRiepDipendenti()); },
         };

@@ -23,29 +23,29 @@ QProgressDialog* shownDialog(const QWidget& parent) {
 class TestDesktopProgress : public QObject {
     Q_OBJECT
 
-    DesktopEnvironment desktop_;
-    QWidget screen_;
+    DesktopEnvironment m_desktop;
+    QWidget m_screen;
 
 private slots:
-    void init() { screen_.show(); }
+    void init() { m_screen.show(); }
 
     void aTaskDoneAtOnceShowsNothing() {
-        std::unique_ptr<Progress> progress = desktop_.start(&screen_, kText);
+        std::unique_ptr<Progress> progress = m_desktop.start(&m_screen, kText);
         QVERIFY(progress->advance(1, 1));
-        QVERIFY(!shownDialog(screen_));
+        QVERIFY(!shownDialog(m_screen));
         progress.reset();
-        QVERIFY(screen_.findChildren<QProgressDialog*>().isEmpty());
+        QVERIFY(m_screen.findChildren<QProgressDialog*>().isEmpty());
     }
 
     void aLongTaskShowsItsProgressAndStopsWhenCancelled() {
-        std::unique_ptr<Progress> progress = desktop_.start(&screen_, kText);
+        std::unique_ptr<Progress> progress = m_desktop.start(&m_screen, kText);
         qint64 done = 0;
         QDeadlineTimer deadline(10000);
-        while (!shownDialog(screen_) && !deadline.hasExpired()) {
+        while (!shownDialog(m_screen) && !deadline.hasExpired()) {
             QThread::msleep(20);  // a step of work
             QVERIFY(progress->advance(++done, 1000));
         }
-        QProgressDialog* dialog = shownDialog(screen_);
+        QProgressDialog* dialog = shownDialog(m_screen);
         QVERIFY(dialog);
         QCOMPARE(dialog->labelText(), kText);
         QVERIFY(dialog->windowTitle().startsWith(QLatin1Char(' ')));
@@ -59,7 +59,7 @@ private slots:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!progress->advance(++done, 1000));
         progress.reset();
-        QVERIFY(!shownDialog(screen_));
+        QVERIFY(!shownDialog(m_screen));
     }
 };
 

@@ -29,7 +29,8 @@ private slots:
     }
 
     void holdsTheTitlePageAndEveryTopicAsAChapter() {
-        QString text = run(QStringLiteral("pdftotext"), {QStringLiteral(GUIDE_PDF), QStringLiteral("-")});
+        QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral(GUIDE_PDF), QStringLiteral("-")});
         QVERIFY2(!text.isEmpty(), "pdftotext could not read the guide");
         text.replace(u'\n', u' ');
         QVERIFY(text.contains(QStringLiteral("Guida all'utilizzo del software")));
@@ -52,7 +53,8 @@ private slots:
     }
 
     void showsPicturesOfTheScreens() {
-        const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral(GUIDE_PDF)});
+        const QString list =
+            run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral(GUIDE_PDF)});
         QVERIFY(!list.isEmpty());
         // Two heading lines, then one line per picture: the logo and at least three screens.
         QVERIFY(list.split(u'\n', Qt::SkipEmptyParts).size() - 2 >= 4);

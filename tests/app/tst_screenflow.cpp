@@ -1,5 +1,7 @@
 // The application shell offscreen: start-up, the password gate and its change screen, the
 // launcher, the information screens and every move between the persistent screens.
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -7,26 +9,25 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
-#include <unistd.h>
 
-#include "ui/widgets/OpenURL.h"
 #include "core/password/PasswordStore.h"
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/screens/shell/frmGuida.h"
-#include "ui/screens/shell/frmInfo.h"
-#include "ui/screens/shell/frmPassword.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
-#include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/printing/frmStampaChiamata.h"
+#include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/TestEnvironment.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "ui/screens/shell/frmInfo.h"
+#include "ui/screens/shell/frmPassword.h"
+#include "ui/widgets/OpenURL.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->isWindow() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        if (w && w->isWindow() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
             entries << (event->type() == QEvent::Show ? QStringLiteral("show ")
                                                       : QStringLiteral("hide ")) +
                            w->objectName();
@@ -50,8 +52,9 @@ protected:
 };
 
 QList<QWidget*> persistentScreens() {
-    return {screens().frmPassword(),      screens().frmAvvio(),          screens().frmCambiaPassword(),
-            screens().frmSondaggi(),      screens().frmMenuGradimento(), screens().frmMenuRiepCosti(),
+    return {screens().frmPassword(),          screens().frmAvvio(),
+            screens().frmCambiaPassword(),    screens().frmSondaggi(),
+            screens().frmMenuGradimento(),    screens().frmMenuRiepCosti(),
             screens().frmMenuRiepDipendenti()};
 }
 
@@ -64,7 +67,9 @@ QStringList visibleScreens() {
 }
 
 // The field its window gives the focus to (the window need not be the active one).
-bool focused(const QWidget* w) { return w->window()->focusWidget() == w; }
+bool focused(const QWidget* w) {
+    return w->window()->focusWidget() == w;
+}
 
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -78,9 +83,9 @@ class TestScreenFlow : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
-    QString passwordFile() const { return env_->file(QStringLiteral("unins000.dll")); }
+    QString passwordFile() const { return m_env->file(QStringLiteral("unins000.dll")); }
     void storePassword(const QString& password) {
         PasswordStore::writeStoredValue(
             passwordFile(), PasswordStore::makeStoredValue(PasswordStore::normalize(password)));
@@ -92,7 +97,7 @@ private:
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         storePassword(QStringLiteral("segreta"));
         createScreens();
         screens().frmPassword()->ShowScreen();
@@ -101,7 +106,7 @@ private slots:
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void startupCreatesEighteenScreensAndShowsOnlyThePasswordScreen() {
@@ -132,15 +137,18 @@ private slots:
         }
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != screens().frmPassword()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+            if (w != screens().frmPassword())
+                QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
         }
         QVERIFY(focused(screens().frmPassword()->txtPassword));
         QVERIFY(!screens().frmPassword()->cmdOK->isEnabled());
     }
 
     void fixedScreensHaveNoSystemButtons() {
-        for (QWidget* w : {static_cast<QWidget*>(screens().frmPassword()), static_cast<QWidget*>(screens().frmCambiaPassword()),
-                           static_cast<QWidget*>(screens().frmInfo()), static_cast<QWidget*>(screens().frmGuida())}) {
+        for (QWidget* w : {static_cast<QWidget*>(screens().frmPassword()),
+                           static_cast<QWidget*>(screens().frmCambiaPassword()),
+                           static_cast<QWidget*>(screens().frmInfo()),
+                           static_cast<QWidget*>(screens().frmGuida())}) {
             QVERIFY2(!(w->windowFlags() & Qt::WindowCloseButtonHint), qPrintable(w->objectName()));
             QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
             QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -157,7 +165,7 @@ private slots:
         QFETCH(QString, typed);
         ShowHideLog log;
         login(typed);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
         QCOMPARE(log.entries, (QStringList{"show frmAvvio", "hide frmPassword"}));
         QCOMPARE(screens().frmPassword()->txtPassword->text(), typed);  // the field keeps its text
@@ -166,8 +174,8 @@ private slots:
     void wrongPasswordIsRefusedAsOftenAsTyped() {
         for (int attempt = 0; attempt < 3; ++attempt) {
             login(QStringLiteral("sbagliata"));
-            QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-            QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
+            QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+            QCOMPARE(m_env->lastMessage(), QStringLiteral("Attenzione: password errata."));
             QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
             QVERIFY(focused(screens().frmPassword()->txtPassword));
             QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
@@ -180,7 +188,7 @@ private slots:
         typeInto(screens().frmPassword()->txtPassword, QStringLiteral("   "));
         QVERIFY(!screens().frmPassword()->cmdOK->isEnabled());
         QTest::keyClick(screens().frmPassword()->txtPassword, Qt::Key_Return);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
 
         typeInto(screens().frmPassword()->txtPassword, QStringLiteral("segreta"));
@@ -192,8 +200,10 @@ private slots:
     void passwordFileProblems_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing key") << "[Accesso]\n" << "Attenzione: password errata.";
-        QTest::newRow("other section") << "[Altro]\nValore=41\n" << "Attenzione: password errata.";
+        QTest::newRow("missing key") << "[Accesso]\n"
+                                     << "Attenzione: password errata.";
+        QTest::newRow("other section") << "[Altro]\nValore=41\n"
+                                       << "Attenzione: password errata.";
         QTest::newRow("not hexadecimal") << "[Accesso]\nValore=ZZ41\n"
                                          << PasswordMessages::kReadError;
     }
@@ -205,15 +215,15 @@ private slots:
         file.write(content.toUtf8());
         file.close();
         login(QStringLiteral("segreta"));
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(), message);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(), message);
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
     }
 
     void missingPasswordFileRefusesEveryPassword() {
         QVERIFY(QFile::remove(passwordFile()));
         login(QStringLiteral("segreta"));
-        QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
+        QCOMPARE(m_env->lastMessage(), QStringLiteral("Attenzione: password errata."));
     }
 
     void changeScreenComesAndGoesThroughThePasswordScreen() {
@@ -221,7 +231,8 @@ private slots:
         ShowHideLog log;
         screens().frmPassword()->btnCambiaPassword->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmCambiaPassword")});
-        QCOMPARE(log.entries.mid(0, 2), (QStringList{"show frmCambiaPassword", "hide frmPassword"}));
+        QCOMPARE(log.entries.mid(0, 2),
+                 (QStringList{"show frmCambiaPassword", "hide frmPassword"}));
         QVERIFY(focused(screens().frmCambiaPassword()->txtPasswordOld));
         QVERIFY(!screens().frmCambiaPassword()->cmdOK->isEnabled());
 
@@ -232,7 +243,7 @@ private slots:
         QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
         QVERIFY(screens().frmPassword()->lblMemory->text().isEmpty());
         QVERIFY(focused(screens().frmPassword()->txtPassword));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void changeScreenEnterRingAndEnableRule() {
@@ -251,7 +262,7 @@ private slots:
         QVERIFY(f->cmdOK->isEnabled());
         QTest::keyClick(f->txtConferma, Qt::Key_Return);  // never submits
         QVERIFY(focused(f->txtPasswordOld));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QVERIFY(f->isVisible());
     }
 
@@ -264,8 +275,10 @@ private slots:
         QVERIFY(!eff->isVisible());
         screens().frmPassword()->btnCambiaPassword->click();
         QVERIFY(QTest::qWaitForWindowActive(screens().frmCambiaPassword()));
-        auto* effOld = screens().frmCambiaPassword()->findChild<QWidget*>(QStringLiteral("effPasswordOld"));
-        auto* effNew = screens().frmCambiaPassword()->findChild<QWidget*>(QStringLiteral("effPasswordNew"));
+        auto* effOld =
+            screens().frmCambiaPassword()->findChild<QWidget*>(QStringLiteral("effPasswordOld"));
+        auto* effNew =
+            screens().frmCambiaPassword()->findChild<QWidget*>(QStringLiteral("effPasswordNew"));
         QVERIFY(effOld && effNew);
         QVERIFY(effOld->isVisible());
         QVERIFY(!effNew->isVisible());
@@ -281,8 +294,8 @@ private slots:
         typeInto(f->txtPasswordNew, QStringLiteral("Nuova Chiave"));
         typeInto(f->txtConferma, QStringLiteral("Nuova Chiave "));
         f->cmdOK->click();
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Modifica della password completata con successo."));
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
@@ -295,7 +308,7 @@ private slots:
         QVERIFY(!decoded.contains(QStringLiteral("NUOVA CHIAVE")));
 
         login(QStringLiteral("segreta"));
-        QCOMPARE(env_->lastMessage(), QStringLiteral("Attenzione: password errata."));
+        QCOMPARE(m_env->lastMessage(), QStringLiteral("Attenzione: password errata."));
         login(QStringLiteral("nuova chiave"));
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
     }
@@ -307,11 +320,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QStringList>("emptied");
-        QTest::newRow("old wrong") << "altra" << "nuova" << "nuova" << PasswordMessages::kOldWrong
-                                   << "txtPasswordOld" << QStringList{"txtPasswordOld"};
+        QTest::newRow("old wrong") << "altra"
+                                   << "nuova"
+                                   << "nuova" << PasswordMessages::kOldWrong << "txtPasswordOld"
+                                   << QStringList{"txtPasswordOld"};
         QTest::newRow("confirmation differs in case")
-            << "segreta" << "nuova" << "Nuova" << PasswordMessages::kNotConfirmed
-            << "txtPasswordNew" << QStringList{"txtPasswordNew", "txtConferma"};
+            << "segreta"
+            << "nuova"
+            << "Nuova" << PasswordMessages::kNotConfirmed << "txtPasswordNew"
+            << QStringList{"txtPasswordNew", "txtConferma"};
         QTest::newRow("too long") << "segreta" << QString(256, u'x') << QString(256, u'x')
                                   << PasswordStore::newPasswordProblem(QString(256, u'X'))
                                   << "txtPasswordNew"
@@ -340,8 +357,8 @@ private slots:
         f->txtPasswordNew->setText(newPassword);
         f->txtConferma->setText(confirmation);
         f->cmdOK->click();
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(), message);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(), message);
         QVERIFY(f->isVisible());
         QCOMPARE(f->focusWidget() ? f->focusWidget()->objectName() : QString(), focused);
         for (QLineEdit* edit : {f->txtPasswordOld, f->txtPasswordNew, f->txtConferma}) {
@@ -352,9 +369,10 @@ private slots:
     }
 
     void changeThatCannotBeWrittenKeepsTheOldPassword() {
-        if (geteuid() == 0) QSKIP("permission bits do not stop root; the store's own test covers it");
-        QFile::Permissions folderPermissions = QFile::permissions(env_->folderPath);
-        QVERIFY(QFile::setPermissions(env_->folderPath, QFile::ReadOwner | QFile::ExeOwner));
+        if (geteuid() == 0)
+            QSKIP("permission bits do not stop root; the store's own test covers it");
+        QFile::Permissions folderPermissions = QFile::permissions(m_env->folderPath);
+        QVERIFY(QFile::setPermissions(m_env->folderPath, QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QFile::setPermissions(passwordFile(), QFile::ReadOwner));
         screens().frmPassword()->btnCambiaPassword->click();
         auto* f = screens().frmCambiaPassword();
@@ -363,9 +381,9 @@ private slots:
         f->txtConferma->setText(QStringLiteral("nuova"));
         f->cmdOK->click();
         QFile::setPermissions(passwordFile(), QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(env_->folderPath, folderPermissions);
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(), PasswordMessages::kChangeError);
+        QFile::setPermissions(m_env->folderPath, folderPermissions);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(), PasswordMessages::kChangeError);
         QVERIFY(f->isVisible());
         f->cmdEsci->click();
         login(QStringLiteral("segreta"));
@@ -395,17 +413,22 @@ private slots:
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
         screens().frmAvvio()->btnApp02->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmMenuGradimento")});
-        QCOMPARE(env_->quitCount, 0);
+        QCOMPARE(m_env->quitCount, 0);
     }
 
     void indicesMenuLeadsToTheIntervalScreensAndTheyReturnToTheLauncher_data() {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("target");
-        QTest::newRow("products button") << "btnProdotti" << "frmMenuRiepCosti";
-        QTest::newRow("products picture") << "icoProdotti" << "frmMenuRiepCosti";
-        QTest::newRow("employees button") << "btnDipendenti" << "frmMenuRiepDipendenti";
-        QTest::newRow("employees picture") << "icoDipendenti" << "frmMenuRiepDipendenti";
-        QTest::newRow("exit picture") << "imgEsci" << "frmAvvio";
+        QTest::newRow("products button") << "btnProdotti"
+                                         << "frmMenuRiepCosti";
+        QTest::newRow("products picture") << "icoProdotti"
+                                          << "frmMenuRiepCosti";
+        QTest::newRow("employees button") << "btnDipendenti"
+                                          << "frmMenuRiepDipendenti";
+        QTest::newRow("employees picture") << "icoDipendenti"
+                                           << "frmMenuRiepDipendenti";
+        QTest::newRow("exit picture") << "imgEsci"
+                                      << "frmAvvio";
     }
     void indicesMenuLeadsToTheIntervalScreensAndTheyReturnToTheLauncher() {
         QFETCH(QString, choice);
@@ -433,24 +456,24 @@ private slots:
 
     void threeWaysToEndTheProgram() {
         screens().frmPassword()->cmdEsci->click();
-        QCOMPARE(env_->quitCount, 1);
+        QCOMPARE(m_env->quitCount, 1);
 
         screens().frmPassword()->ShowScreen();
         login(QStringLiteral("segreta"));
         screens().frmAvvio()->imgEsci->click();
-        QCOMPARE(env_->quitCount, 2);
+        QCOMPARE(m_env->quitCount, 2);
 
         screens().frmAvvio()->imgApp01->click();  // the register goes hidden ...
         screens().frmSondaggi()->cmdEsci->click();
         screens().frmAvvio()->close();  // ... and closing the launcher ends the program without it
-        QCOMPARE(env_->quitCount, 3);
+        QCOMPARE(m_env->quitCount, 3);
         QVERIFY(!screens().frmSondaggi()->isVisible());
     }
 
     void informationScreensOpenPerUseWithTheirLinks() {
         login(QStringLiteral("segreta"));
         QList<bool> linkPressedAtOpen;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* link = dialog->findChild<LinkLabel*>(QStringLiteral("lnkWeb"));
             QVERIFY(link);
             QCOMPARE(dialog->parentWidget(), screens().frmAvvio());
@@ -465,21 +488,21 @@ private slots:
         screens().frmAvvio()->imgInfo->click();
         screens().frmAvvio()->imgInfo->click();
         screens().frmAvvio()->imgCopyright->click();
-        QCOMPARE(env_->modals, (QStringList{"frmInfo", "frmInfo", "frmSplash"}));
+        QCOMPARE(m_env->modals, (QStringList{"frmInfo", "frmInfo", "frmSplash"}));
         QCOMPARE(linkPressedAtOpen, (QList<bool>{false, false, false}));
-        QCOMPARE(env_->opened.size(), 3);
-        QCOMPARE(env_->opened[0], QUrl(QStringLiteral("mailto:assistenza@valutiva.it")));
-        QCOMPARE(env_->opened[2], QUrl(QStringLiteral("https://www.valutiva.it")));
+        QCOMPARE(m_env->opened.size(), 3);
+        QCOMPARE(m_env->opened[0], QUrl(QStringLiteral("mailto:assistenza@valutiva.it")));
+        QCOMPARE(m_env->opened[2], QUrl(QStringLiteral("https://www.valutiva.it")));
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
 
-        env_->onModal = nullptr;
+        m_env->onModal = nullptr;
         screens().frmAvvio()->imgSito->click();
-        QCOMPARE(env_->opened.last(), QUrl(QStringLiteral("https://www.valutiva.it")));
+        QCOMPARE(m_env->opened.last(), QUrl(QStringLiteral("https://www.valutiva.it")));
     }
 
     void pictureNextToALinkSharesItsHandlers() {
         login(QStringLiteral("segreta"));
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* info = qobject_cast<TfrmInfo*>(dialog);
             QVERIFY(info);
             emit info->imgEmail->pressed();
@@ -489,13 +512,13 @@ private slots:
             info->imgEmail->click();
         };
         screens().frmAvvio()->imgInfo->click();
-        QCOMPARE(env_->opened, QList<QUrl>{QUrl(QStringLiteral("mailto:assistenza@valutiva.it"))});
+        QCOMPARE(m_env->opened, QList<QUrl>{QUrl(QStringLiteral("mailto:assistenza@valutiva.it"))});
     }
 
     void helpScreenOpensTheGuideFromTheProgramFolder() {
         login(QStringLiteral("segreta"));
         QString title;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* help = qobject_cast<TfrmGuida*>(dialog);
             QVERIFY(help);
             title = help->lblTitolo->text();
@@ -503,10 +526,10 @@ private slots:
             QVERIFY(help->isVisible());  // the help screen stays open
         };
         screens().frmAvvio()->imgGuida->click();
-        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});
+        QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmGuida")});
         QCOMPARE(title, QStringLiteral("Uno sguardo a Valutiva"));
-        QCOMPARE(env_->opened,
-                 QList<QUrl>{QUrl::fromLocalFile(env_->folderPath + QStringLiteral("Guida.pdf"))});
+        QCOMPARE(m_env->opened,
+                 QList<QUrl>{QUrl::fromLocalFile(m_env->folderPath + QStringLiteral("Guida.pdf"))});
     }
 
     void decimalsUseACommaFromStartUp() {
@@ -521,8 +544,8 @@ private slots:
     void urlFor_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("web address") << "https://www.valutiva.it"
-                                     << QUrl(QStringLiteral("https://www.valutiva.it"));
+        QTest::newRow("web address")
+            << "https://www.valutiva.it" << QUrl(QStringLiteral("https://www.valutiva.it"));
         QTest::newRow("quoted mail") << "\"mailto:mario.rossi@example.com\""
                                      << QUrl(QStringLiteral("mailto:mario.rossi@example.com"));
         QTest::newRow("empty mail") << "\"mailto:\"" << QUrl(QStringLiteral("mailto:"));
@@ -533,7 +556,8 @@ private slots:
             << "\"/tmp/a;rm -rf ~ &$(x).xls\""
             << QUrl::fromLocalFile(QStringLiteral("/tmp/a;rm -rf ~ &$(x).xls"));
         QTest::newRow("other scheme stays a file")
-            << "\"javascript:alert(1)\"" << QUrl::fromLocalFile(QStringLiteral("javascript:alert(1)"));
+            << "\"javascript:alert(1)\""
+            << QUrl::fromLocalFile(QStringLiteral("javascript:alert(1)"));
     }
     void urlFor() {
         QFETCH(QString, command);
@@ -544,8 +568,9 @@ private slots:
     void openHandsTheAddressToTheShellSeam() {
         TestEnvironment env;
         TMisc::Open(QStringLiteral("\"/tmp/x y/Registro_Sondaggi.xls\""));
-        QCOMPARE(env.opened,
-                 QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x y/Registro_Sondaggi.xls"))});
+        QCOMPARE(
+            env.opened,
+            QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x y/Registro_Sondaggi.xls"))});
         QVERIFY(env.messages.isEmpty());
     }
 };

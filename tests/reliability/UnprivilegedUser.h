@@ -11,26 +11,26 @@
 // that user to reach the file, but not to write in it.
 class ReadOnlyFile {
 public:
-    ReadOnlyFile(const QString& file, const QString& folder) : file_(file), folder_(folder) {
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                           QFile::ExeOther);
-        if (::geteuid() == 0) dropped_ = ::seteuid(65534) == 0;
+    ReadOnlyFile(const QString& file, const QString& folder) : m_file(file), m_folder(folder) {
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
+        if (::geteuid() == 0) m_dropped = ::seteuid(65534) == 0;
     }
     ~ReadOnlyFile() {
-        if (dropped_ && ::seteuid(0) != 0) qFatal("cannot return to the test's own user");
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (m_dropped && ::seteuid(0) != 0) qFatal("cannot return to the test's own user");
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // False when the test runs as root and could not become another user: skip then.
-    bool usable() const { return ::geteuid() != 0 || dropped_; }
+    bool usable() const { return ::geteuid() != 0 || m_dropped; }
 
 private:
-    QString file_;
-    QString folder_;
-    bool dropped_ = false;
+    QString m_file;
+    QString m_folder;
+    bool m_dropped = false;
 };

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/archive/ArchivioSondaggi.h"
-#include "support/MarkedCard.h"
 #include "support/ArchiveFaults.h"
+#include "support/MarkedCard.h"
 #include "support/OtherOpen.h"
 
 namespace {

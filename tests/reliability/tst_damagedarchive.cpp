@@ -12,20 +12,20 @@
 #include <optional>
 
 #include "UnprivilegedUser.h"
-#include "ui/widgets/Files.h"
+#include "support/ExportTexts.h"
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/widgets/IntervalFields.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
-#include "ui/widgets/CardLineView.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/ExportTexts.h"
-#include "support/TestEnvironment.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ Q_DECLARE_METATYPE(Action)
 class TestDamagedArchive : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     QString archivePath() const { return Files::archive(); }
 
@@ -143,20 +143,20 @@ class TestDamagedArchive : public QObject {
 
     QStringList messages() const {
         QStringList out;
-        for (const auto& m : env_->messages) out << m.kind + QStringLiteral(": ") + m.text;
+        for (const auto& m : m_env->messages) out << m.kind + QStringLiteral(": ") + m.text;
         return out;
     }
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         screens().frmSondaggi()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowExposed(screens().frmSondaggi()));
     }
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void everyScreenOverADamagedArchive_data();
@@ -247,7 +247,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
 
     std::optional<ReadOnlyFile> readOnly;
     if (damage == Damage::ReadOnly) {
-        readOnly.emplace(archivePath(), env_->folderPath);
+        readOnly.emplace(archivePath(), m_env->folderPath);
         if (!readOnly->usable()) QSKIP("cannot act as an unprivileged user");
     }
     std::unique_ptr<QWidget> screen;
@@ -300,7 +300,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
             interval->txtMeseInizio->setText(QStringLiteral("Marzo"));
             interval->txtGiornoFine->setText(QStringLiteral("03"));
             interval->txtMeseFine->setText(QStringLiteral("Marzo"));
-            env_->onModal = [&](QDialog* dialog) {
+            m_env->onModal = [&](QDialog* dialog) {
                 if (auto* summary = qobject_cast<TSummaryScreen*>(dialog)) {
                     shown = rowsOf(summary->lstRecords->model());
                     average = summary->lblTotCosti->text();
@@ -344,7 +344,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
     }
     if (damage == Damage::Lengths255 && action == Action::Export) {
         const QByteArray file = readFile(Files::archiveSpreadsheet());
-        QVERIFY(file.contains(">Rossi Mario 1" + QByteArray(37, '\xFF') + "</td>"));
+        QVERIFY(file.contains(QByteArray(">Rossi Mario 1" + QByteArray(37, '\xFF') + "</td>")));
     }
 
     // Nothing already stored is lost.

@@ -12,10 +12,10 @@
 
 #include "core/password/Crypt.h"
 #include "core/password/PasswordStore.h"
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/shell/frmAvvio.h"
 #include "ui/screens/shell/frmPassword.h"
-#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ void typeInto(QLineEdit* edit, const QString& text) {
 class TestDamagedPassword : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
-    QString passwordFile() const { return env_->file(PasswordStore::fileName()); }
+    QString passwordFile() const { return m_env->file(PasswordStore::fileName()); }
 
     // The file as the row describes it: "<folder>" for a folder in its place.
     void prepare(const QByteArray& contents) {
@@ -67,14 +67,15 @@ class TestDamagedPassword : public QObject {
     }
 
     QString lastMessageOrLauncher() const {
-        if (!env_->messages.isEmpty())
-            return env_->lastKind() + QStringLiteral(": ") + env_->lastMessage();
-        return screens().frmAvvio()->isVisible() ? QStringLiteral("launcher") : QStringLiteral("nothing");
+        if (!m_env->messages.isEmpty())
+            return m_env->lastKind() + QStringLiteral(": ") + m_env->lastMessage();
+        return screens().frmAvvio()->isVisible() ? QStringLiteral("launcher")
+                                                 : QStringLiteral("nothing");
     }
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         screens().frmPassword()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowExposed(screens().frmPassword()));
@@ -82,7 +83,7 @@ private slots:
     void cleanup() {
         PasswordStore::setHashCheck(nullptr);
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void damagedPasswordFile_data();
@@ -152,7 +153,7 @@ void TestDamagedPassword::damagedPasswordFile() {
         screens().frmPassword()->ShowScreen();
         screens().frmAvvio()->hide();
     }
-    env_->messages.clear();
+    m_env->messages.clear();
     screens().frmPassword()->btnCambiaPassword->click();
     QVERIFY(screens().frmCambiaPassword()->isVisible());
     typeInto(screens().frmCambiaPassword()->txtPasswordOld, QStringLiteral("valutiva"));
@@ -166,8 +167,8 @@ void TestDamagedPassword::damagedPasswordFile() {
         const QByteArray after = readFile(passwordFile());
         QVERIFY(!after.contains(plainValue(QStringLiteral("VALUTIVA"))));
         if (contents.startsWith(QByteArray(64, 'x')))
-            QVERIFY(after.startsWith(QByteArray(10000000, 'x') + "\r\n"));
-        env_->messages.clear();
+            QVERIFY(after.startsWith(QByteArray(QByteArray(10000000, 'x') + "\r\n")));
+        m_env->messages.clear();
         QVERIFY(screens().frmPassword()->isVisible());
         typeInto(screens().frmPassword()->txtPassword, QStringLiteral("NUOVA"));
         screens().frmPassword()->cmdOK->click();
@@ -201,7 +202,7 @@ void TestDamagedPassword::checkWithoutMemory() {
     QCOMPARE(lastMessageOrLauncher(), QStringLiteral("plain: ") + PasswordMessages::kReadError);
     QCOMPARE(screens().frmPassword()->txtPassword->text(), typed);
 
-    env_->messages.clear();
+    m_env->messages.clear();
     screens().frmPassword()->btnCambiaPassword->click();
     QVERIFY(screens().frmCambiaPassword()->isVisible());
     typeInto(screens().frmCambiaPassword()->txtPasswordOld, typed);
@@ -215,7 +216,7 @@ void TestDamagedPassword::checkWithoutMemory() {
     PasswordStore::setHashCheck(nullptr);
     screens().frmCambiaPassword()->cmdEsci->click();
     QVERIFY(screens().frmPassword()->isVisible());
-    env_->messages.clear();
+    m_env->messages.clear();
     typeInto(screens().frmPassword()->txtPassword, typed);
     screens().frmPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), typed == u"valutiva"

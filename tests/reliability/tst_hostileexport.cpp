@@ -9,21 +9,20 @@
 #include <optional>
 
 #include "UnprivilegedUser.h"
-#include "ui/widgets/Files.h"
-#include "ui/widgets/Widgets.h"
 #include "core/record/Windows1252.h"
-#include "ui/widgets/SurveyGridModel.h"
-#include "ui/screens/lists/frmExpChiamate.h"
-#include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/SurveyGridModel.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
 using ExportTexts::kAskExport;
 using ExportTexts::kAskOpen;
 using ExportTexts::kFailed;
-
 
 QByteArray bytesOf(const TSchedaSondaggio& card) {
     return QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
@@ -86,18 +85,18 @@ std::optional<QList<QList<QByteArray>>> tableRows(const QByteArray& file) {
 class TestHostileExport : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
-    std::unique_ptr<TSurveyGridScreen> screen_;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TSurveyGridScreen> m_screen;
 
     QString archivePath() const { return Files::archive(); }
 
     TSurveyGridScreen* show(const QString& which) {
         if (which == QLatin1String("export"))
-            screen_ = std::make_unique<TfrmExpChiamate>();
+            m_screen = std::make_unique<TfrmExpChiamate>();
         else
-            screen_ = std::make_unique<TfrmRiepChiamateOggi>();
-        screen_->show();
-        return QTest::qWaitForWindowExposed(screen_.get()) ? screen_.get() : nullptr;
+            m_screen = std::make_unique<TfrmRiepChiamateOggi>();
+        m_screen->show();
+        return QTest::qWaitForWindowExposed(m_screen.get()) ? m_screen.get() : nullptr;
     }
     static QString spreadsheet(const QString& which) {
         return which == QLatin1String("export") ? Files::archiveSpreadsheet()
@@ -105,15 +104,15 @@ class TestHostileExport : public QObject {
     }
     QStringList messages() const {
         QStringList out;
-        for (const auto& m : env_->messages) out << m.kind + QStringLiteral(": ") + m.text;
+        for (const auto& m : m_env->messages) out << m.kind + QStringLiteral(": ") + m.text;
         return out;
     }
 
 private slots:
-    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void init() { m_env = std::make_unique<TestEnvironment>(); }
     void cleanup() {
-        screen_.reset();
-        env_.reset();
+        m_screen.reset();
+        m_env.reset();
     }
 
     void anUnwritableTargetKeepsWhatWasThere_data();
@@ -152,13 +151,13 @@ void TestHostileExport::anUnwritableTargetKeepsWhatWasThere() {
     {
         std::optional<ReadOnlyFile> readOnly;
         if (target != QLatin1String("folder")) {
-            readOnly.emplace(path, env_->folderPath);
+            readOnly.emplace(path, m_env->folderPath);
             if (!readOnly->usable()) QSKIP("cannot act as an unprivileged user");
         }
         s->cmdEsporta->click();
     }
     QCOMPARE(messages(), (QStringList{"confirmation: " + kAskExport, "plain: " + kFailed}));
-    QVERIFY(env_->opened.isEmpty());
+    QVERIFY(m_env->opened.isEmpty());
     QVERIFY(s->isVisible());
     QCOMPARE(s->grdRecords->model()->rowCount(), 2);
     QCOMPARE(readFile(archivePath()), archive);

@@ -11,15 +11,15 @@
 #include <cstring>
 #include <thread>
 
-#include "ui/widgets/Files.h"
-#include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
-#include "ui/screens/register/frmSondaggi.h"
 #include "support/ArchiveFaults.h"
 #include "support/OtherOpen.h"
 #include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
+#include "ui/screens/register/frmSondaggi.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ QList<int> cardsOf(const QByteArray& archive, const QString& customer) {
 class TestRegisterArchive : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     QString archivePath() const {
-        return env_->file(QString::fromLatin1(TArchivioSondaggi::kFileName));
+        return m_env->file(QString::fromLatin1(TArchivioSondaggi::kFileName));
     }
     QByteArray archiveBytes() const {
         QFile file(archivePath());
@@ -74,7 +74,7 @@ class TestRegisterArchive : public QObject {
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         screens().frmSondaggi()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowActive(screens().frmSondaggi()));
@@ -83,7 +83,7 @@ private slots:
         TArchivioSondaggi::setLockWaitHandler(nullptr);
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void failedSave_data() {
@@ -133,19 +133,19 @@ private slots:
             if (cutFails) faults.failTruncates(EIO);
             click(f->cmdSalva);
         }
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("error"));
-        QCOMPARE(env_->lastMessage(), message);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("error"));
+        QCOMPARE(m_env->lastMessage(), message);
         QCOMPARE(f->lblPosizione->text(), position);
         QByteArray archive = archiveBytes();
         QCOMPARE(archive.size() / kRecord, qsizetype(written.contains(4) ? 4 : 3));
         QCOMPARE(cardsOf(archive, kCustomer), written);
 
         // Saving again once the disk answers keeps one copy of the card.
-        env_->messages.clear();
+        m_env->messages.clear();
         click(f->cmdSalva);
         const bool rewrites = !position.isEmpty();
-        QCOMPARE(env_->lastMessage(), rewrites ? kChangesSaved : kCardSaved);
+        QCOMPARE(m_env->lastMessage(), rewrites ? kChangesSaved : kCardSaved);
         const int number = rewrites ? position.toInt() : 4;
         QCOMPARE(f->lblPosizione->text(), QString::number(number));
         archive = archiveBytes();
@@ -181,7 +181,7 @@ private slots:
         releaser.join();
 
         QCOMPARE(cursors, QStringList({"waiting: wait cursor", "ended: normal"}));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QStringLiteral("3"));
 
         // A part of a scan waiting on a thread of its own leaves the cursor alone.

@@ -8,8 +8,8 @@
 #include <QUrl>
 #include <functional>
 
-#include "ui/widgets/Environment.h"
 #include "core/report/PreparedReport.h"
+#include "ui/widgets/Environment.h"
 #include "ui/widgets/ReportOutput.h"
 
 // Test doubles for every seam: message boxes are recorded and answered as the test says,
@@ -31,12 +31,12 @@ public:
         QString text;
     };
 
-    TestEnvironment() : previous_(env()) {
+    TestEnvironment() : m_previous(env()) {
         clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
-        folderPath = QDir::toNativeSeparators(tempDir_.path() + QLatin1Char('/'));
+        folderPath = QDir::toNativeSeparators(m_tempDir.path() + QLatin1Char('/'));
         setEnv(Environment{this, this, this, this, this, this, this, this});
     }
-    ~TestEnvironment() override { setEnv(previous_); }
+    ~TestEnvironment() override { setEnv(m_previous); }
 
     // Seams.
     bool typed(QWidget*, MessageKind kind, const QString& text) override {
@@ -107,18 +107,18 @@ public:
 private:
     class RecordedProgress : public Progress {
     public:
-        explicit RecordedProgress(TestEnvironment& env) : env_(env) {}
-        ~RecordedProgress() override { ++env_.progressEnded; }
+        explicit RecordedProgress(TestEnvironment& env) : m_env(env) {}
+        ~RecordedProgress() override { ++m_env.progressEnded; }
         bool advance(qint64 done, qint64 total) override {
-            env_.progressSteps.append(done);
-            env_.progressTotal = total;
-            return env_.cancelProgressAt <= 0 || done < env_.cancelProgressAt;
+            m_env.progressSteps.append(done);
+            m_env.progressTotal = total;
+            return m_env.cancelProgressAt <= 0 || done < m_env.cancelProgressAt;
         }
 
     private:
-        TestEnvironment& env_;
+        TestEnvironment& m_env;
     };
 
-    Environment previous_;
-    QTemporaryDir tempDir_;
+    Environment m_previous;
+    QTemporaryDir m_tempDir;
 };

@@ -1,25 +1,25 @@
 #include "ScreenGallery.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "app/DesktopEnvironment.h"
 #include "app/ScreenRegistry.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/screens/shell/frmPassword.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
+#include "core/record/SchedaSondaggio.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
-#include <QLabel>
 #include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include <QPushButton>
-#include <QLineEdit>
-#include "ui/screens/lists/frmRiepChiamateOggi.h"
-#include "core/record/SchedaSondaggio.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/screens/shell/frmPassword.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ namespace {
 // nothing is shown modally.
 class SampleEnvironment : public DesktopEnvironment {
 public:
-    SampleEnvironment(QString folder, QDateTime now) : folder_(std::move(folder)), now_(now) {}
-    QString path() const override { return folder_; }
+    SampleEnvironment(QString folder, QDateTime now) : m_folder(std::move(folder)), m_now(now) {}
+    QString path() const override { return m_folder; }
     // The day of the first sample card, so that "today" has surveys to show.
-    QDateTime now() const override { return now_; }
+    QDateTime now() const override { return m_now; }
 
 private:
-    QString folder_;
-    QDateTime now_;
+    QString m_folder;
+    QDateTime m_now;
 };
 
 const QSize kMainSize(1366, 768);
@@ -81,7 +81,8 @@ QList<ScreenShot> renderMainScreens() {
                   grabScreen(screens.frmPassword(), screens.frmPassword()->size())});
     shots.append({QStringLiteral("launcher"), QStringLiteral("La schermata iniziale"),
                   grabScreen(screens.frmAvvio(), kMainSize)});
-    shots.append({QStringLiteral("indices-menu"), QStringLiteral("Il menu degli indici di gradimento"),
+    shots.append({QStringLiteral("indices-menu"),
+                  QStringLiteral("Il menu degli indici di gradimento"),
                   grabScreen(screens.frmMenuGradimento(), kMainSize)});
 
     {

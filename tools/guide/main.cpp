@@ -19,7 +19,8 @@ struct Chapter {
 
 QString paragraphsHtml(const HelpTopic& topic) {
     QString html;
-    for (const QString& p : topic.paragraphs) html += QStringLiteral("<p>%1</p>").arg(p.toHtmlEscaped());
+    for (const QString& p : topic.paragraphs)
+        html += QStringLiteral("<p>%1</p>").arg(p.toHtmlEscaped());
     return html;
 }
 
@@ -73,10 +74,10 @@ int main(int argc, char** argv) {
     html += QStringLiteral("</ol>");
     int number = 0;
     for (const Chapter& c : chapters) {
-        html += QStringLiteral(
-                    "<h1 style=\"page-break-before: always; color: #1F3A5F;\">%1. %2</h1>")
-                    .arg(++number)
-                    .arg(c.topic.title.toHtmlEscaped());
+        html +=
+            QStringLiteral("<h1 style=\"page-break-before: always; color: #1F3A5F;\">%1. %2</h1>")
+                .arg(++number)
+                .arg(c.topic.title.toHtmlEscaped());
         for (const ScreenShot& shot : shots) {
             if (c.pictures.contains(shot.name)) html += pictureHtml(shot);
         }

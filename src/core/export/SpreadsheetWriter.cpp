@@ -8,9 +8,9 @@
 #include <string_view>
 #include <thread>
 
+#include "core/export/SurveyRows.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
-#include "core/export/SurveyRows.h"
 
 namespace {
 

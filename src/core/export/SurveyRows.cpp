@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/rules/Formats.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/Windows1252.h"
+#include "core/rules/Formats.h"
 
 namespace {
 

@@ -13,9 +13,9 @@ struct HelpTopic {
 };
 
 namespace HelpTopics {
-HelpTopic launcher();       // "Uno sguardo a Valutiva"
-HelpTopic surveyRegister(); // "App Registro Sondaggi"
-HelpTopic todaysSurveys();  // "Riepilogo sondaggi di oggi"
-HelpTopic archiveExport();  // "Esportazione registro sondaggi in Excel"
-HelpTopic indices();        // "App Indici Gradimento"
+HelpTopic launcher();        // "Uno sguardo a Valutiva"
+HelpTopic surveyRegister();  // "App Registro Sondaggi"
+HelpTopic todaysSurveys();   // "Riepilogo sondaggi di oggi"
+HelpTopic archiveExport();   // "Esportazione registro sondaggi in Excel"
+HelpTopic indices();         // "App Indici Gradimento"
 }  // namespace HelpTopics

@@ -62,7 +62,7 @@ QString fromWindows1252(QByteArrayView bytes) {
     QChar* dest = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const quint8 b = quint8(bytes[i]);
-        dest[i] = (b < 0x80 || b >= 0xA0) ? QChar(b) : QChar(kHighHalf[b - 0x80]);
+        dest[i] = (b < 0x80 || b >= 0xA0) ? QChar(char16_t(b)) : QChar(kHighHalf[b - 0x80]);
     }
     return out;
 }

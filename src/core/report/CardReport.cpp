@@ -1,7 +1,7 @@
 #include "core/report/CardReport.h"
 
-#include "core/rules/Formats.h"
 #include "core/record/TextRules.h"
+#include "core/rules/Formats.h"
 
 namespace {
 

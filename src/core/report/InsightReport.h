@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "core/summary/SummaryInsight.h"
 #include "core/report/PreparedReport.h"
+#include "core/summary/SummaryInsight.h"
 
 // The page of a printed summary that follows its list: the segment figures, the bars of the
 // score distribution and the line of the average per period, drawn as boxes, lines and texts

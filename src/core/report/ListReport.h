@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/summary/SummaryInsight.h"
 #include "core/report/ReportTemplate.h"
+#include "core/summary/SummaryInsight.h"
 
 // The list template shared by the find, recontact and summary screens, and what they put in.
 namespace ListReport {

@@ -43,7 +43,7 @@ struct PreparedItem {
     QString fill;        // colour name; empty: none
     bool outline = false;
     TextStyle style;
-    QString text;  // one line, never wrapped; cut at the rect's right edge when painted
+    QString text;           // one line, never wrapped; cut at the rect's right edge when painted
     QList<QPointF> points;  // a polyline's corners, in the colour of its style
     double lineWidth = 0;   // mm; 0 for a polyline as thin as an outline
 };

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/Progress.h"
-#include "core/rules/Formats.h"
 #include "core/report/Pagination.h"
+#include "core/rules/Formats.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ ReportBand* ReportTemplate::findBand(const QString& bandName) {
 
 const PreparedReport& ReportTemplate::prepare(const QDate& today) {
     layOut(today, nullptr);
-    return prepared_;
+    return m_prepared;
 }
 
 bool ReportTemplate::prepare(const QDate& today, Progress& progress) {
@@ -138,7 +138,7 @@ bool ReportTemplate::prepare(const QDate& today, Progress& progress) {
 
 bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
     const QString date = Formats::date(today);
-    prepared_ = PreparedReport{name, page, {}};
+    m_prepared = PreparedReport{name, page, {}};
     constexpr double kAll = std::numeric_limits<double>::max();
 
     auto pageItems = [&] {
@@ -150,7 +150,7 @@ bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
     };
 
     if (bands.isEmpty()) {
-        prepared_.pages.append(pageItems());
+        m_prepared.pages.append(pageItems());
         return true;
     }
     QList<Pagination::BandExtent> extents;
@@ -163,7 +163,7 @@ bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
         for (const ReportObject& object : band.objects) bandObjects.append(evaluated(object, date));
     }
     firstObject.append(bandObjects.size());
-    prepared_.pages.reserve(layout.size());
+    m_prepared.pages.reserve(layout.size());
     for (qsizetype p = 0; p < layout.size(); ++p) {
         PreparedPage prepared = pageItems();
         // At most a shape and the lines of each object: the page's list is allocated once.
@@ -182,9 +182,9 @@ bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
                            piece.pageY - piece.from);
             }
         }
-        prepared_.pages.append(std::move(prepared));
+        m_prepared.pages.append(std::move(prepared));
         if (progress && !progress->advance(p + 1, layout.size())) {
-            prepared_.pages.clear();
+            m_prepared.pages.clear();
             return false;
         }
     }

@@ -79,10 +79,10 @@ public:
     // The same, telling `progress` of each page made. False when the user cancelled: no pages
     // are left then.
     bool prepare(const QDate& today, Progress& progress);
-    const PreparedReport& prepared() const { return prepared_; }
+    const PreparedReport& prepared() const { return m_prepared; }
 
 private:
     bool layOut(const QDate& today, Progress* progress);
 
-    PreparedReport prepared_;
+    PreparedReport m_prepared;
 };

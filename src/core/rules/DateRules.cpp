@@ -2,4 +2,6 @@
 
 #include "core/record/DateText.h"
 
-bool DataValida(QStringView text) { return DateText::key(text).has_value(); }
+bool DataValida(QStringView text) {
+    return DateText::key(text).has_value();
+}

@@ -10,9 +10,13 @@ void applyProcessFormats() {
     QLocale::setDefault(locale);
 }
 
-QString date(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString date(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
-QString time(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
+QString time(const QTime& t) {
+    return t.toString(QStringLiteral("HH:mm"));
+}
 
 QString decimal(double value, int decimals) {
     QString text = QString::number(value, 'f', decimals);

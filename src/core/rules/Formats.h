@@ -9,8 +9,8 @@ namespace Formats {
 // Makes the process-wide default locale format dates and decimals the program's way.
 void applyProcessFormats();
 
-QString date(const QDate& d);                       // "dd/mm/yyyy"
-QString time(const QTime& t);                       // "hh:mm"
-QString decimal(double value, int decimals);        // decimal comma, no grouping
+QString date(const QDate& d);                 // "dd/mm/yyyy"
+QString time(const QTime& t);                 // "hh:mm"
+QString decimal(double value, int decimals);  // decimal comma, no grouping
 
 }  // namespace Formats

@@ -9,7 +9,7 @@ namespace {
 const QString kNeedValidDate =
     QStringLiteral("Per poter salvare la scheda è necessario indicare una data valida.");
 
-CardCheck fails(const QString& message, CardField focus) {
+CardCheck fails(const QString& message, Campo focus) {
     return {CardProblem{message, focus, false}, QString()};
 }
 
@@ -25,61 +25,61 @@ CardCheck checkCard(const CardEntry& entry) {
     if (day.isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                     "giorno del sondaggio."),
-                     CardField::Day);
+                     Campo::GiornoRit);
     if (day.size() < 2)
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                     "giorno del sondaggio usando due cifre."),
-                     CardField::Day);
+                     Campo::GiornoRit);
     if (month.isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                     "mese del sondaggio."),
-                     CardField::Month);
+                     Campo::MeseRit);
     if (year.isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare "
                                     "l'anno del sondaggio."),
-                     CardField::Year);
+                     Campo::AnnoRit);
     if (year.size() < 4)
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare "
                                     "l'anno del sondaggio usando quattro cifre."),
-                     CardField::Year);
+                     Campo::AnnoRit);
     if (hour.isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare "
                                     "l'ora del sondaggio."),
-                     CardField::Hour);
+                     Campo::OreRit);
     if (minute.isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i "
                                     "minuti dell'ora del sondaggio."),
-                     CardField::Minute);
+                     Campo::MinutiRit);
     if (hour.size() < 2)
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare "
                                     "l'ora del sondaggio usando due cifre."),
-                     CardField::Hour);
+                     Campo::OreRit);
     if (minute.size() < 2)
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i "
                                     "minuti dell'ora del sondaggio usando due cifre."),
-                     CardField::Minute);
+                     Campo::MinutiRit);
     if (TextRules::trim(entry.product).isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                     "prodotto o servizio fornito."),
-                     CardField::Product);
+                     Campo::Prodotto);
     if (TextRules::trim(entry.employee).isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                     "nome del dipendente fornitore del servizio."),
-                     CardField::Employee);
+                     Campo::Dipendente);
     if (TextRules::trim(entry.customer).isEmpty())
         return fails(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare "
                                     "cognome e nome del cliente."),
-                     CardField::Customer);
+                     Campo::Cliente);
 
     const QString surveyDate = buildDataRit(day, month, year);
     if (surveyDate.isEmpty())
         return fails(QStringLiteral("Attenzione: selezionare il mese dal menu a cascata.\n\n") +
                          kNeedValidDate,
-                     CardField::Month);
+                     Campo::MeseRit);
     if (!DataValida(surveyDate)) {
         return {CardProblem{QStringLiteral("Attenzione: la data ") + surveyDate +
                                 QStringLiteral(" non esiste.\n\n") + kNeedValidDate,
-                            CardField::Day, true},
+                            Campo::GiornoRit, true},
                 surveyDate};
     }
     return {std::nullopt, surveyDate};

@@ -3,10 +3,9 @@
 #include <QString>
 #include <optional>
 
-// The checks a card passes before the register writes it.
+#include "core/record/SchedaSondaggio.h"
 
-// The fields a failed check sends the user back to.
-enum class CardField { Day, Month, Year, Hour, Minute, Product, Employee, Customer };
+// The checks a card passes before the register writes it.
 
 // The texts of the checked fields as they stand on the screen.
 struct CardEntry {
@@ -22,7 +21,7 @@ struct CardEntry {
 
 struct CardProblem {
     QString message;
-    CardField focus;
+    Campo focus;    // the field the user is sent back to
     bool plainBox;  // the date that does not exist has a plain box, the rest warning boxes
 };
 

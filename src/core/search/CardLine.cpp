@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/record/Windows1252.h"
 #include "core/record/StoredBytes.h"
+#include "core/record/Windows1252.h"
 
 namespace CardLine {
 

@@ -5,9 +5,9 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/PartedScan.h"
+#include "core/record/StoredBytes.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
-#include "core/record/StoredBytes.h"
 
 namespace CardSearch {
 

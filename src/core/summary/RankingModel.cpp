@@ -3,11 +3,11 @@
 #include <algorithm>
 
 RankingModel::RankingModel(QString subjectHeader, QObject* parent)
-    : QAbstractTableModel(parent), subjectHeader_(std::move(subjectHeader)) {}
+    : QAbstractTableModel(parent), m_subjectHeader(std::move(subjectHeader)) {}
 
 void RankingModel::setSubjects(QList<Summary::Subject> subjects) {
     beginResetModel();
-    subjects_ = std::move(subjects);
+    m_subjects = std::move(subjects);
     sortRows();
     endResetModel();
 }
@@ -17,7 +17,7 @@ QString RankingModel::displayName(const QString& name) {
 }
 
 int RankingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(subjects_.size());
+    return parent.isValid() ? 0 : int(m_subjects.size());
 }
 
 int RankingModel::columnCount(const QModelIndex& parent) const {
@@ -25,8 +25,8 @@ int RankingModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RankingModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= subjects_.size()) return {};
-    const Summary::Subject& s = subjects_[index.row()];
+    if (!index.isValid() || index.row() >= m_subjects.size()) return {};
+    const Summary::Subject& s = m_subjects[index.row()];
     switch (role) {
         case Qt::DisplayRole:
             switch (index.column()) {
@@ -73,7 +73,7 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
     }
     switch (section) {
         case Subject:
-            return subjectHeader_;
+            return m_subjectHeader;
         case Count:
             return QStringLiteral("Voti");
         case Average:
@@ -87,15 +87,15 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
 void RankingModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    sortColumn_ = column;
-    sortOrder_ = order;
+    m_sortColumn = column;
+    m_sortOrder = order;
     sortRows();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void RankingModel::sortRows() {
-    const int column = sortColumn_;
-    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    const int column = m_sortColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
     auto byName = [](const Summary::Subject& a, const Summary::Subject& b) {
         return QString::localeAwareCompare(a.name, b.name) < 0;
     };
@@ -110,7 +110,7 @@ void RankingModel::sortRows() {
         }
         return 0;
     };
-    std::stable_sort(subjects_.begin(), subjects_.end(),
+    std::stable_sort(m_subjects.begin(), m_subjects.end(),
                      [&](const Summary::Subject& a, const Summary::Subject& b) {
                          if (column == Subject) return descending ? byName(b, a) : byName(a, b);
                          const double ka = key(a);

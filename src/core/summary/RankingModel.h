@@ -21,7 +21,7 @@ public:
 
     // Replaces the rows, in the order of the last sort (at first: average, highest first).
     void setSubjects(QList<Summary::Subject> subjects);
-    const Summary::Subject& subjectAt(int row) const { return subjects_[row]; }
+    const Summary::Subject& subjectAt(int row) const { return m_subjects[row]; }
 
     // How a subject stored without a name shows.
     static QString displayName(const QString& name);
@@ -33,14 +33,14 @@ public:
                         int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    int sortColumn() const { return sortColumn_; }
-    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
 private:
     void sortRows();
 
-    QString subjectHeader_;
-    QList<Summary::Subject> subjects_;
-    int sortColumn_ = Average;
-    Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
+    QString m_subjectHeader;
+    QList<Summary::Subject> m_subjects;
+    int m_sortColumn = Average;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
 };

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/archive/ArchivioSondaggi.h"
-#include "core/record/DateText.h"
 #include "core/archive/PartedScan.h"
+#include "core/record/DateText.h"
 #include "core/record/TextRules.h"
 #include "core/search/CardSearch.h"
 

@@ -6,9 +6,9 @@
 #include <QStringView>
 #include <optional>
 
+#include "core/search/CardLine.h"
 #include "core/summary/IndexKind.h"
 #include "core/summary/SummaryInsight.h"
-#include "core/search/CardLine.h"
 
 // The summary of a satisfaction index: one pass over the archive that lists the cards of a
 // date interval whose searched field holds the search text, counts them and averages their

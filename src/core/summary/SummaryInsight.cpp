@@ -81,25 +81,25 @@ QStringList Insight::reportLines(int captionWidth) const {
 
 InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optional<int> endKey,
                                        bool ranked, Mode mode)
-    : mode_(mode) {
-    insight_.ranked = ranked;
+    : m_mode(mode) {
+    m_insight.ranked = ranked;
     if (!startKey || !endKey || *endKey < *startKey) return;
     const QDate start = dateOf(*startKey);
     const QDate end = dateOf(*endKey);
-    startKey_ = *startKey;
-    startJulian_ = dayNumber(start.year(), start.month(), start.day());
-    startMonth_ = start.year() * 12 + start.month() - 1;
-    startYear_ = start.year();
-    insight_.unit = periodUnitFor(start, end);
-    switch (insight_.unit) {
+    m_startKey = *startKey;
+    m_startJulian = dayNumber(start.year(), start.month(), start.day());
+    m_startMonth = start.year() * 12 + start.month() - 1;
+    m_startYear = start.year();
+    m_insight.unit = periodUnitFor(start, end);
+    switch (m_insight.unit) {
         case PeriodUnit::Day:
             for (QDate d = start; d <= end; d = d.addDays(1)) {
-                insight_.periods.append({d, d.toString(QStringLiteral("dd/MM")), 0, 0, {}});
+                m_insight.periods.append({d, d.toString(QStringLiteral("dd/MM")), 0, 0, {}});
             }
             break;
         case PeriodUnit::Month:
             for (QDate d(start.year(), start.month(), 1); d <= end; d = d.addMonths(1)) {
-                insight_.periods.append(
+                m_insight.periods.append(
                     {d,
                      monthAbbreviation(d.month()) + QLatin1Char(' ') + QString::number(d.year()),
                      0,
@@ -109,122 +109,123 @@ InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optiona
             break;
         case PeriodUnit::Year:
             for (int year = start.year(); year <= end.year(); ++year) {
-                insight_.periods.append({QDate(year, 1, 1), QString::number(year), 0, 0, {}});
+                m_insight.periods.append({QDate(year, 1, 1), QString::number(year), 0, 0, {}});
             }
             break;
     }
-    periodCounts_.assign(std::size_t(insight_.periods.size()), 0);
-    periodTotals_.assign(std::size_t(insight_.periods.size()), 0.0);
+    m_periodCounts.assign(std::size_t(m_insight.periods.size()), 0);
+    m_periodTotals.assign(std::size_t(m_insight.periods.size()), 0.0);
 }
 
 int InsightAccumulator::periodIndex(int dateKey) const {
-    switch (insight_.unit) {
+    switch (m_insight.unit) {
         case PeriodUnit::Day:
-            return int(dayNumber(yearOf(dateKey), monthOf(dateKey), dayOf(dateKey)) - startJulian_);
+            return int(dayNumber(yearOf(dateKey), monthOf(dateKey), dayOf(dateKey)) -
+                       m_startJulian);
         case PeriodUnit::Month:
-            return yearOf(dateKey) * 12 + monthOf(dateKey) - 1 - startMonth_;
+            return yearOf(dateKey) * 12 + monthOf(dateKey) - 1 - m_startMonth;
         case PeriodUnit::Year:
-            return yearOf(dateKey) - startYear_;
+            return yearOf(dateKey) - m_startYear;
     }
     return -1;
 }
 
 void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) {
     const int spelling =
-        insight_.ranked ? spellingOf(std::string_view(subject.data(), std::size_t(subject.size())))
-                        : -1;
-    if (mode_ == Mode::Deferred)
-        pending_.push_back({dateKey, spelling, score});
+        m_insight.ranked ? spellingOf(std::string_view(subject.data(), std::size_t(subject.size())))
+                         : -1;
+    if (m_mode == Mode::Deferred)
+        m_pending.push_back({dateKey, spelling, score});
     else
         apply(dateKey, score, spelling);
 }
 
 void InsightAccumulator::apply(int dateKey, double score, int spelling) {
-    ++insight_.scores;
-    insight_.total += score;
+    ++m_insight.scores;
+    m_insight.total += score;
     // Segments go by value, so a score such as 8,5 or one out of range still counts in one;
     // only whole scores from 0 to 10 have a bar of the distribution.
     if (score >= 9)
-        ++insight_.satisfied;
+        ++m_insight.satisfied;
     else if (score >= 7)
-        ++insight_.neutral;
+        ++m_insight.neutral;
     else
-        ++insight_.dissatisfied;
+        ++m_insight.dissatisfied;
     if (score >= 0 && score <= 10 && score == std::floor(score)) {
-        ++insight_.distribution[std::size_t(score)];
+        ++m_insight.distribution[std::size_t(score)];
     }
 
     const int period = periodIndex(dateKey);
-    if (period >= 0 && std::size_t(period) < periodCounts_.size()) {
-        ++periodCounts_[std::size_t(period)];
-        periodTotals_[std::size_t(period)] += score;
+    if (period >= 0 && std::size_t(period) < m_periodCounts.size()) {
+        ++m_periodCounts[std::size_t(period)];
+        m_periodTotals[std::size_t(period)] += score;
     }
 
     if (spelling < 0) return;
-    ++spellingCount_[std::size_t(spelling)];
-    Group& g = groups_[std::size_t(spellingGroup_[std::size_t(spelling)])];
+    ++m_spellingCount[std::size_t(spelling)];
+    Group& g = m_groups[std::size_t(m_spellingGroup[std::size_t(spelling)])];
     ++g.count;
     g.total += score;
 }
 
 int InsightAccumulator::spellingOf(std::string_view name) {
-    auto found = spellingIndex_.find(name);
-    if (found != spellingIndex_.end()) return found->second;
-    names_.emplace_back(name);
-    const std::string& stored = names_.back();
+    auto found = m_spellingIndex.find(name);
+    if (found != m_spellingIndex.end()) return found->second;
+    m_names.emplace_back(name);
+    const std::string& stored = m_names.back();
     // Only a spelling seen for the first time is lowered: a few per subject, not one per card.
     const QString key = TextRules::lowerAZ(
         fromWindows1252(QByteArrayView(stored.data(), qsizetype(stored.size()))));
-    auto group = groupIndex_.constFind(key);
-    if (group == groupIndex_.constEnd()) {
-        group = groupIndex_.insert(key, int(groups_.size()));
-        groups_.push_back({});
+    auto group = m_groupIndex.constFind(key);
+    if (group == m_groupIndex.constEnd()) {
+        group = m_groupIndex.insert(key, int(m_groups.size()));
+        m_groups.push_back({});
     }
-    const int spelling = int(spellingGroup_.size());
-    spellingGroup_.push_back(*group);
-    spellingCount_.push_back(0);
-    spellingIndex_.emplace(std::string_view(stored), spelling);
+    const int spelling = int(m_spellingGroup.size());
+    m_spellingGroup.push_back(*group);
+    m_spellingCount.push_back(0);
+    m_spellingIndex.emplace(std::string_view(stored), spelling);
     return spelling;
 }
 
 void InsightAccumulator::merge(InsightAccumulator&& later) {
     // Spellings, and so subjects, keep the order of their first card: those new here come
     // after those known, in the order `later` met them.
-    std::vector<int> spellings(later.names_.size());
-    for (std::size_t i = 0; i < spellings.size(); ++i) spellings[i] = spellingOf(later.names_[i]);
-    for (const Pending& card : later.pending_)
+    std::vector<int> spellings(later.m_names.size());
+    for (std::size_t i = 0; i < spellings.size(); ++i) spellings[i] = spellingOf(later.m_names[i]);
+    for (const Pending& card : later.m_pending)
         apply(card.dateKey, card.score,
               card.spelling < 0 ? -1 : spellings[std::size_t(card.spelling)]);
 }
 
 Insight InsightAccumulator::finish() {
-    for (qsizetype i = 0; i < insight_.periods.size(); ++i) {
-        Period& period = insight_.periods[i];
-        period.count = periodCounts_[std::size_t(i)];
-        period.total = periodTotals_[std::size_t(i)];
+    for (qsizetype i = 0; i < m_insight.periods.size(); ++i) {
+        Period& period = m_insight.periods[i];
+        period.count = m_periodCounts[std::size_t(i)];
+        period.total = m_periodTotals[std::size_t(i)];
         if (period.count > 0) period.averageText = averageText(period.total, period.count);
     }
     // Each subject shows its most frequent spelling; a strict comparison in archive order
     // keeps the first met of equally frequent ones.
-    std::vector<int> shown(groups_.size(), -1);
-    for (std::size_t s = 0; s < spellingGroup_.size(); ++s) {
-        int& best = shown[std::size_t(spellingGroup_[s])];
-        if (best < 0 || spellingCount_[s] > spellingCount_[std::size_t(best)]) best = int(s);
+    std::vector<int> shown(m_groups.size(), -1);
+    for (std::size_t s = 0; s < m_spellingGroup.size(); ++s) {
+        int& best = shown[std::size_t(m_spellingGroup[s])];
+        if (best < 0 || m_spellingCount[s] > m_spellingCount[std::size_t(best)]) best = int(s);
     }
-    insight_.subjects.reserve(qsizetype(groups_.size()));
-    for (std::size_t i = 0; i < groups_.size(); ++i) {
-        const Group& group = groups_[i];
-        const std::string& name = names_[std::size_t(shown[i])];
+    m_insight.subjects.reserve(qsizetype(m_groups.size()));
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        const Group& group = m_groups[i];
+        const std::string& name = m_names[std::size_t(shown[i])];
         Subject subject;
         subject.name = fromWindows1252(QByteArrayView(name.data(), qsizetype(name.size())));
         subject.count = group.count;
         subject.total = group.total;
         subject.average = roundHalfUpHundredths(group.total / group.count);
         subject.averageText = averageText(group.total, group.count);
-        insight_.subjects.append(std::move(subject));
+        m_insight.subjects.append(std::move(subject));
     }
-    Insight done = std::move(insight_);
-    insight_ = Insight{};
+    Insight done = std::move(m_insight);
+    m_insight = Insight{};
     return done;
 }
 

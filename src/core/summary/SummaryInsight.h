@@ -113,33 +113,33 @@ private:
 
     int periodIndex(int dateKey) const;
 
-    Insight insight_;
-    int startKey_ = 0;
-    qint64 startJulian_ = 0;
-    int startMonth_ = 0;  // year * 12 + month - 1
-    int startYear_ = 0;
-    std::vector<int> periodCounts_;
-    std::vector<double> periodTotals_;
+    Insight m_insight;
+    int m_startKey = 0;
+    qint64 m_startJulian = 0;
+    int m_startMonth = 0;  // year * 12 + month - 1
+    int m_startYear = 0;
+    std::vector<int> m_periodCounts;
+    std::vector<double> m_periodTotals;
     struct Group {
         int count = 0;
         double total = 0;
     };
     // Spellings in order of their first card, each with its group and its number of cards.
-    // Keys point into `names_`, whose strings never move once added.
-    std::deque<std::string> names_;
-    std::unordered_map<std::string_view, int> spellingIndex_;
-    std::vector<int> spellingGroup_;
-    std::vector<int> spellingCount_;
+    // Keys point into `m_names`, whose strings never move once added.
+    std::deque<std::string> m_names;
+    std::unordered_map<std::string_view, int> m_spellingIndex;
+    std::vector<int> m_spellingGroup;
+    std::vector<int> m_spellingCount;
     // Groups by the name trimmed with A-Z lowered, in order of their first card.
-    QHash<QString, int> groupIndex_;
-    std::vector<Group> groups_;
+    QHash<QString, int> m_groupIndex;
+    std::vector<Group> m_groups;
     struct Pending {
         int dateKey;
         int spelling;
         double score;
     };
-    Mode mode_ = Mode::Immediate;
-    std::vector<Pending> pending_;  // deferred: the cards given, in order
+    Mode m_mode = Mode::Immediate;
+    std::vector<Pending> m_pending;  // deferred: the cards given, in order
 };
 
 }  // namespace Summary

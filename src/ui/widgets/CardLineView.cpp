@@ -1,7 +1,6 @@
 #include "ui/widgets/CardLineView.h"
 
 #include <QKeyEvent>
-
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -76,8 +75,7 @@ void CardLineView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CardLineView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        selectedRow() >= 0) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selectedRow() >= 0) {
         emit listDoubleClicked();
         return;
     }

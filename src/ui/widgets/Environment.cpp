@@ -4,5 +4,9 @@ namespace {
 Environment gEnvironment;
 }  // namespace
 
-Environment& env() { return gEnvironment; }
-void setEnv(const Environment& environment) { gEnvironment = environment; }
+Environment& env() {
+    return gEnvironment;
+}
+void setEnv(const Environment& environment) {
+    gEnvironment = environment;
+}

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "ui/widgets/Environment.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "ui/widgets/Environment.h"
 
 // Every file of the program sits in the executable's folder under a fixed name.
 namespace Files {

@@ -34,18 +34,18 @@ bool isPasteGesture(const QEvent* event) {
 
 class EnterMovesFocus : public QObject {
 public:
-    EnterMovesFocus(QWidget* next, QObject* parent) : QObject(parent), next_(next) {}
+    EnterMovesFocus(QWidget* next, QObject* parent) : QObject(parent), m_next(next) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
             return false;
-        moveFocus(next_);
+        moveFocus(m_next);
         return true;
     }
 
 private:
-    QPointer<QWidget> next_;
+    QPointer<QWidget> m_next;
 };
 
 }  // namespace
@@ -56,7 +56,7 @@ void enterMovesFocus(QWidget* field, QWidget* next) {
 
 PickListEdit::PickListEdit(const QString& objectName, const QStringList& items, int maxLength,
                            Keeps keeps, QWidget* parent)
-    : QComboBox(parent), keeps_(std::move(keeps)) {
+    : QComboBox(parent), m_keeps(std::move(keeps)) {
     setObjectName(objectName);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -107,7 +107,7 @@ void PickListEdit::clearSelection() {
 void PickListEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (isEnter(event)) {
-        moveFocus(next_);
+        moveFocus(m_next);
     } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         clearField();
     } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
@@ -135,7 +135,7 @@ void PickListEdit::focusOutEvent(QFocusEvent* event) {
     // Opening its own list, or another window coming up, is not leaving the field.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (!keeps_(currentText())) clearField();
+    if (!m_keeps(currentText())) clearField();
 }
 
 void PickListEdit::wheelEvent(QWheelEvent* event) {
@@ -164,7 +164,7 @@ DigitsEdit::DigitsEdit(const QString& objectName, int maxLength, QWidget* parent
 void DigitsEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (isEnter(event)) {
-        moveFocus(next_);
+        moveFocus(m_next);
         event->accept();
         return;
     }

@@ -26,7 +26,7 @@ public:
     void clearField();
     // No item of the list selected; the text stays as it is.
     void clearSelection();
-    void setNextField(QWidget* next) { next_ = next; }
+    void setNextField(QWidget* next) { m_next = next; }
 
     // The day fields: "01" to "31", kept when the trimmed text is one of them.
     static PickListEdit* day(const QString& objectName, QWidget* parent);
@@ -43,8 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Keeps keeps_;
-    QPointer<QWidget> next_;
+    Keeps m_keeps;
+    QPointer<QWidget> m_next;
 };
 
 // A one-line edit that takes the digits 0 to 9 only: Backspace, Delete, Left and Right work as
@@ -54,7 +54,7 @@ class DigitsEdit : public QLineEdit {
     Q_OBJECT
 public:
     DigitsEdit(const QString& objectName, int maxLength, QWidget* parent);
-    void setNextField(QWidget* next) { next_ = next; }
+    void setNextField(QWidget* next) { m_next = next; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,7 +63,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPointer<QWidget> next_;
+    QPointer<QWidget> m_next;
 };
 
 // Enter (or Return) in `field` moves the focus to `next`; every other key works as usual.

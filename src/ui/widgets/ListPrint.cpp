@@ -1,7 +1,7 @@
 #include "ui/widgets/ListPrint.h"
 
-#include "ui/widgets/Environment.h"
 #include "core/report/InsightReport.h"
+#include "ui/widgets/Environment.h"
 #include "ui/widgets/ReportOutput.h"
 
 bool printList(QWidget* parent, const QString& title, const QStringList& lines) {

@@ -7,9 +7,9 @@
 #include <QPdfWriter>
 #include <QPolygonF>
 
-#include "ui/widgets/Environment.h"
 #include "core/report/ReportTemplate.h"
 #include "core/report/TextCut.h"
+#include "ui/widgets/Environment.h"
 
 namespace ReportOutput {
 

@@ -6,14 +6,14 @@
 #include "ui/widgets/Widgets.h"
 
 PersistentScreen::PersistentScreen(const QString& formName, const QString& caption, bool maximised)
-    : QWidget(nullptr), maximised_(maximised) {
+    : QWidget(nullptr), m_maximised(maximised) {
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowIcon(programIcon());
 }
 
 void PersistentScreen::ShowScreen() {
-    if (maximised_) {
+    if (m_maximised) {
         maximise(this);
         show();
     } else {
@@ -41,7 +41,7 @@ void PersistentScreen::closeEvent(QCloseEvent* event) {
 
 PerUseScreen::PerUseScreen(const QString& formName, const QString& caption, QWidget* owner,
                            Placement placement, QSize fixedSize)
-    : QDialog(owner), placement_(placement) {
+    : QDialog(owner), m_placement(placement) {
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowIcon(programIcon());
@@ -56,7 +56,8 @@ PerUseScreen::PerUseScreen(const QString& formName, const QString& caption, QWid
 void PerUseScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    if (placement_ == Placement::Maximised && (windowState() & Qt::WindowMaximized)) maximise(this);
-    if (placement_ == Placement::Screen) centerOnScreen(this);
-    if (placement_ == Placement::Opener) centerOn(this, parentWidget());
+    if (m_placement == Placement::Maximised && (windowState() & Qt::WindowMaximized))
+        maximise(this);
+    if (m_placement == Placement::Screen) centerOnScreen(this);
+    if (m_placement == Placement::Opener) centerOn(this, parentWidget());
 }

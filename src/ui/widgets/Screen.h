@@ -26,7 +26,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool maximised_;
+    bool m_maximised;
 };
 
 // A screen opened per use: created by its opener, shown modally, destroyed when it closes.
@@ -41,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Placement placement_;
+    Placement m_placement;
 };
 
 // Opens a screen per use: creates it owned by `owner`, lets `setup` prepare it, shows it

@@ -43,65 +43,65 @@ bool isActivationKey(const QKeyEvent* e) {
 
 class FocusFrameFilter : public QObject {
 public:
-    FocusFrameFilter(QWidget* frame, QObject* parent) : QObject(parent), frame_(frame) {}
+    FocusFrameFilter(QWidget* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) frame_->setVisible(true);
-        if (event->type() == QEvent::FocusOut) frame_->setVisible(false);
+        if (event->type() == QEvent::FocusIn) m_frame->setVisible(true);
+        if (event->type() == QEvent::FocusOut) m_frame->setVisible(false);
         return false;
     }
 
 private:
-    QWidget* frame_;
+    QWidget* m_frame;
 };
 
 class FrameHolder : public QWidget {
 public:
     FrameHolder(QWidget* field, const QString& effName) {
-        frame_ = new QWidget(this);
-        frame_->setObjectName(effName);
-        frame_->setAttribute(Qt::WA_StyledBackground);
-        frame_->setStyleSheet(QStringLiteral("background: #FFD700; border-radius: 3px;"));
-        frame_->hide();
+        m_frame = new QWidget(this);
+        m_frame->setObjectName(effName);
+        m_frame->setAttribute(Qt::WA_StyledBackground);
+        m_frame->setStyleSheet(QStringLiteral("background: #FFD700; border-radius: 3px;"));
+        m_frame->hide();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(3, 3, 3, 3);
         // The frame grows no larger than its field: a field of fixed width in a wider column
         // keeps a frame of its own width.
         layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
         layout->addWidget(field);
-        field->installEventFilter(new FocusFrameFilter(frame_, field));
+        field->installEventFilter(new FocusFrameFilter(m_frame, field));
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        frame_->setGeometry(rect());
-        frame_->lower();
+        m_frame->setGeometry(rect());
+        m_frame->lower();
     }
 
 private:
-    QWidget* frame_;
+    QWidget* m_frame;
 };
 
 }  // namespace
 
 ClickablePicture::ClickablePicture(const QString& objectName, const QString& picture,
                                    QWidget* parent, QSize size)
-    : QWidget(parent), renderer_(new QSvgRenderer(picturePath(picture), this)) {
+    : QWidget(parent), m_renderer(new QSvgRenderer(picturePath(picture), this)) {
     setObjectName(objectName);
-    size_ = naturalSize(renderer_, size);
+    m_size = naturalSize(m_renderer, size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(size_);
+    setFixedSize(m_size);
 }
 
 QSize ClickablePicture::sizeHint() const {
-    return size_;
+    return m_size;
 }
 
 void ClickablePicture::setPicture(const QString& picture) {
-    renderer_->load(picturePath(picture));
+    m_renderer->load(picturePath(picture));
     update();
 }
 
@@ -112,7 +112,7 @@ void ClickablePicture::click() {
 }
 
 void ClickablePicture::paintEvent(QPaintEvent*) {
-    paintPicture(this, renderer_, down_ ? 1 : 0);
+    paintPicture(this, m_renderer, m_down ? 1 : 0);
     if (hasFocus()) {
         QPainter p(this);
         p.setPen(QPen(QColor(0xF2, 0x8C, 0x28), 1, Qt::DotLine));
@@ -122,14 +122,14 @@ void ClickablePicture::paintEvent(QPaintEvent*) {
 
 void ClickablePicture::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    down_ = true;
+    m_down = true;
     update();
     emit pressed();
 }
 
 void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !down_) return;
-    down_ = false;
+    if (event->button() != Qt::LeftButton || !m_down) return;
+    m_down = false;
     update();
     emit released();
     if (rect().contains(event->position().toPoint())) emit clicked();
@@ -144,19 +144,19 @@ void ClickablePicture::keyPressEvent(QKeyEvent* event) {
 }
 
 Picture::Picture(const QString& objectName, const QString& picture, QWidget* parent, QSize size)
-    : QWidget(parent), renderer_(new QSvgRenderer(picturePath(picture), this)) {
+    : QWidget(parent), m_renderer(new QSvgRenderer(picturePath(picture), this)) {
     setObjectName(objectName);
-    size_ = naturalSize(renderer_, size);
+    m_size = naturalSize(m_renderer, size);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(size_);
+    setFixedSize(m_size);
 }
 
 QSize Picture::sizeHint() const {
-    return size_;
+    return m_size;
 }
 
 void Picture::paintEvent(QPaintEvent*) {
-    paintPicture(this, renderer_);
+    paintPicture(this, m_renderer);
 }
 
 namespace {
@@ -251,7 +251,7 @@ const QColor& LinkLabel::pressedColor() {
 }
 
 void LinkLabel::setPressedLook(bool pressed) {
-    pressedLook_ = pressed;
+    m_pressedLook = pressed;
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, pressed ? pressedColor() : normalColor());
     setPalette(pal);

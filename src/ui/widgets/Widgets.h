@@ -33,9 +33,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QSvgRenderer* renderer_;
-    QSize size_;
-    bool down_ = false;
+    QSvgRenderer* m_renderer;
+    QSize m_size;
+    bool m_down = false;
 };
 
 // A picture without behaviour.
@@ -50,8 +50,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QSvgRenderer* renderer_;
-    QSize size_;
+    QSvgRenderer* m_renderer;
+    QSize m_size;
 };
 
 // A button that leads into an app or an index, drawn as the launcher draws its own: a rounded
@@ -73,7 +73,7 @@ class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString& objectName, const QString& text, QWidget* parent);
     void setPressedLook(bool pressed);
-    bool looksPressed() const { return pressedLook_; }
+    bool looksPressed() const { return m_pressedLook; }
 
 public slots:
     void click();
@@ -93,7 +93,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool pressedLook_ = false;
+    bool m_pressedLook = false;
 };
 
 // Wraps an entry field in a container whose yellow frame (named `effName`) shows while the

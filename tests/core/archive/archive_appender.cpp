@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "support/MarkedCard.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "support/MarkedCard.h"
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {

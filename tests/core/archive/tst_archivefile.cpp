@@ -9,8 +9,8 @@
 #include <set>
 #include <thread>
 
-#include "support/MarkedCard.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "support/MarkedCard.h"
 #include "support/OtherOpen.h"
 
 namespace {

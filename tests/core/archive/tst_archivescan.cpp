@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/MarkedCard.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "support/MarkedCard.h"
 
 namespace {
 

@@ -40,10 +40,12 @@ void TestPartedScan::stopsAsOneScanWould_data() {
     const int large = 4 * kBlock + 37;
     for (int parts = 1; parts <= PartedScan::kMaxParts; ++parts) {
         const QByteArray p = QByteArray::number(parts);
-        QTest::newRow("whole, " + p + " parts") << large << parts << 0;
-        QTest::newRow("stop at the first card, " + p + " parts") << large << parts << 1;
-        QTest::newRow("stop in the middle, " + p + " parts") << large << parts << large / 2 + 3;
-        QTest::newRow("stop at the last card, " + p + " parts") << large << parts << large;
+        QTest::newRow(QByteArray("whole, " + p + " parts")) << large << parts << 0;
+        QTest::newRow(QByteArray("stop at the first card, " + p + " parts")) << large << parts << 1;
+        QTest::newRow(QByteArray("stop in the middle, " + p + " parts"))
+            << large << parts << large / 2 + 3;
+        QTest::newRow(QByteArray("stop at the last card, " + p + " parts"))
+            << large << parts << large;
     }
     QTest::newRow("fewer cards than parts") << 2 << 4 << 0;
     QTest::newRow("empty archive") << 0 << 4 << 0;

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/archive/ArchivioSondaggi.h"
-#include "core/record/SampleCards.h"
 #include "core/export/SurveyRows.h"
+#include "core/record/SampleCards.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ class TestExportRows : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
     QString archivePath() const {
-        return dir_.filePath(QLatin1String(TArchivioSondaggi::kFileName));
+        return m_dir.filePath(QLatin1String(TArchivioSondaggi::kFileName));
     }
 
 private slots:
@@ -177,9 +177,9 @@ private slots:
     }
 
     void anArchiveThatCannotBeOpenedGivesNoRows() {
-        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cartella.pro")));
-        QVERIFY(
-            loadSurveyRows(dir_.filePath(QStringLiteral("cartella.pro")), hasSurveyDate).isEmpty());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("cartella.pro")));
+        QVERIFY(loadSurveyRows(m_dir.filePath(QStringLiteral("cartella.pro")), hasSurveyDate)
+                    .isEmpty());
     }
 
     // A partial record at the end of the file is no card.

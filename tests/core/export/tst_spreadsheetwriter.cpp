@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/record/SampleCards.h"
-#include "core/record/Windows1252.h"
 #include "core/export/SpreadsheetWriter.h"
 #include "core/export/SurveyRows.h"
+#include "core/record/SampleCards.h"
+#include "core/record/Windows1252.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ class TestSpreadsheetWriter : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
     QString path(const QString& name = QStringLiteral("Registro_Sondaggi.xls")) const {
-        return dir_.filePath(name);
+        return m_dir.filePath(name);
     }
 
     // Two rows: accents, the euro sign, "Sì", markup and values that look like numbers or a
@@ -115,7 +115,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void writesTheFileByteForByte() {
         const QByteArray expected =
@@ -186,11 +186,11 @@ private slots:
         rows.append(card);
         rows.setText(0, colFeedback, value);
         QVERIFY(writeSpreadsheet(path(), QStringLiteral("Registro Sondaggi"), rows));
-        const QByteArray expected = HEAD("Registro Sondaggi") HEADER_ROW "<tr>" TD("01/01/2025")
-                                        TD("") TD("") TD("") TD("") TD("") TD("") TD("") TD("")
-                                            TD("") TD("") +
-                                    QByteArray(TD("")).replace("></td>", ">" + cell + "</td>") +
-                                    TD("") TD("") TD("") "</tr>" TAIL;
+        const QByteArray expected =
+            HEAD("Registro Sondaggi") HEADER_ROW "<tr>" TD("01/01/2025") TD("") TD("") TD("") TD("")
+                TD("") TD("") TD("") TD("") TD("") TD("") +
+            QByteArray(TD("")).replace("></td>", QByteArray(">" + cell + "</td>")) +
+            TD("") TD("") TD("") "</tr>" TAIL;
         QCOMPARE(readAll(path()), expected);
     }
 
@@ -211,7 +211,7 @@ private slots:
             for (Campo f : fields) {
                 QByteArray value = toWindows1252(GetField(card, f));
                 value.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
-                expected += QByteArray(TD("")).replace("></td>", ">" + value + "</td>");
+                expected += QByteArray(TD("")).replace("></td>", QByteArray(">" + value + "</td>"));
             }
             expected += "</tr>";
         }
@@ -240,7 +240,7 @@ private slots:
     }
     void aFileThatCannotBeWrittenIsAFailure() {
         QFETCH(QString, target);
-        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cartella.xls")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("cartella.xls")));
         QVERIFY(!writeSpreadsheet(path(target), QStringLiteral("Registro Sondaggi"), twoRows()));
         QVERIFY(QFileInfo(path(QStringLiteral("cartella.xls"))).isDir());
     }

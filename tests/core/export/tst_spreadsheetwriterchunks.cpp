@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/record/SampleCards.h"
 #include "core/export/SpreadsheetWriter.h"
 #include "core/export/SurveyRows.h"
+#include "core/record/SampleCards.h"
 
 namespace {
 

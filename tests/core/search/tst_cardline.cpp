@@ -2,9 +2,9 @@
 // widths counted in characters; and the compact list that holds the lines of a screen.
 #include <QtTest>
 
-#include "support/FindTestCards.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardLine.h"
+#include "support/FindTestCards.h"
 
 class TestCardLine : public QObject {
     Q_OBJECT

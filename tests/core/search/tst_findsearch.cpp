@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/FindTestCards.h"
 #include "core/search/CardLine.h"
 #include "core/search/CardSearch.h"
+#include "support/FindTestCards.h"
 
 using CardSearch::CardFilters;
 using CardSearch::kFilterCount;

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/FindTestCards.h"
+#include "core/export/SurveyRows.h"
 #include "core/record/SampleCards.h"
 #include "core/search/CardLine.h"
 #include "core/search/CardSearch.h"
-#include "core/export/SurveyRows.h"
+#include "support/FindTestCards.h"
 
 namespace {
 

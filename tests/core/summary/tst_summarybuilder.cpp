@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "support/IndexTestCards.h"
-#include "core/summary/SummaryBuilder.h"
 #include "core/search/CardLine.h"
+#include "core/summary/SummaryBuilder.h"
+#include "support/IndexTestCards.h"
 
 using Cards = QList<TSchedaSondaggio>;
 Q_DECLARE_METATYPE(TSchedaSondaggio)
@@ -48,18 +48,18 @@ QStringList linesOf(const Cards& cards, const QList<int>& indexes) {
 class TestSummaryBuilder : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString archive_;
+    QTemporaryDir m_dir;
+    QString m_archive;
 
     Summary::Result build(IndexKind kind, const QString& search, const QString& start,
                           const QString& end) {
-        return Summary::build(kind, archive_, {search, start, end});
+        return Summary::build(kind, m_archive, {search, start, end});
     }
 
 private slots:
     void init() {
-        archive_ = dir_.filePath(QStringLiteral("Registro_Sondaggi.pro"));
-        QFile::remove(archive_);
+        m_archive = m_dir.filePath(QStringLiteral("Registro_Sondaggi.pro"));
+        QFile::remove(m_archive);
     }
 
     void intervalIncludesBothEndsAndKeepsArchiveOrder_data() {
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QList<int>, listed);
         const Cards cards = sampleCards();
-        writeArchive(archive_, cards);
+        writeArchive(m_archive, cards);
         for (IndexKind kind : {kProducts, kEmployees}) {
             const Summary::Result r = build(kind, QString(), start, end);
             QVERIFY(r.complete);
@@ -102,7 +102,7 @@ private slots:
     }
 
     void emptyIntervalGivesZeroCountAndAverage() {
-        writeArchive(archive_, sampleCards());
+        writeArchive(m_archive, sampleCards());
         const Summary::Result r = build(kProducts, QString(), "01/01/2026", "31/12/2026");
         QVERIFY(r.complete);
         QVERIFY(r.lines.isEmpty());
@@ -111,7 +111,7 @@ private slots:
     }
 
     void intervalTextUsesTheTrimmedDates() {
-        writeArchive(archive_, sampleCards());
+        writeArchive(m_archive, sampleCards());
         const Summary::Result r = build(kProducts, QString(), " 10/03/2025 ", "\t11/03/2025");
         QVERIFY(r.complete);
         QCOMPARE(r.intervalText, QStringLiteral("Dal   10/03/2025   al   11/03/2025"));
@@ -159,7 +159,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QList<int>, listed);
         const Cards cards = sampleCards();
-        writeArchive(archive_, cards);
+        writeArchive(m_archive, cards);
         const Summary::Result r = build(kind, search, "01/01/2024", "31/12/2025");
         QVERIFY(r.complete);
         QCOMPARE(r.title, title);
@@ -169,7 +169,7 @@ private slots:
 
     void bothKindsListTheSameCardLineWithBothScores() {
         const Cards cards = sampleCards();
-        writeArchive(archive_, cards);
+        writeArchive(m_archive, cards);
         const QString line =
             linesOf(build(kEmployees, "ROSSINI", "01/01/2024", "31/12/2025").lines).value(0);
         QCOMPARE(line, CardLine::text(cards[2]));
@@ -203,7 +203,7 @@ private slots:
         QFETCH(IndexKind, kind);
         QFETCH(QStringList, scores);
         QFETCH(QString, average);
-        writeArchive(archive_, scoreCards(kind, scores));
+        writeArchive(m_archive, scoreCards(kind, scores));
         const Summary::Result r = build(kind, QString(), "15/03/2025", "15/03/2025");
         QVERIFY(r.complete);
         QCOMPARE(r.lines.size(), scores.size());
@@ -298,7 +298,7 @@ private slots:
         QFETCH(bool, complete);
         const Cards cards{indexCard("14/03/2025", "Prodotto A", "6", "Rossi Aldo", "6"), b,
                           indexCard("16/03/2025", "Prodotto C", "9", "Rossi Carlo", "9")};
-        writeArchive(archive_, cards);
+        writeArchive(m_archive, cards);
         const Summary::Result r = build(kind, search, "01/03/2025", "31/03/2025");
         QCOMPARE(r.complete, complete);
         QCOMPARE(linesOf(r.lines), linesOf(cards, listed));
@@ -325,11 +325,14 @@ private slots:
         QTest::addColumn<int>("parts");
         for (int parts = 2; parts <= 4; ++parts) {
             const QByteArray p = " (" + QByteArray::number(parts) + " parts)";
-            QTest::newRow("every subject" + p) << kProducts << "" << -1 << -1 << parts;
-            QTest::newRow("search text" + p) << kEmployees << "rossi" << -1 << -1 << parts;
-            QTest::newRow("bad score early" + p) << kProducts << "" << 7 << -1 << parts;
-            QTest::newRow("bad score late" + p) << kEmployees << "" << 590 << -1 << parts;
-            QTest::newRow("bad date in the middle" + p) << kProducts << "" << -1 << 301 << parts;
+            QTest::newRow(QByteArray("every subject" + p)) << kProducts << "" << -1 << -1 << parts;
+            QTest::newRow(QByteArray("search text" + p))
+                << kEmployees << "rossi" << -1 << -1 << parts;
+            QTest::newRow(QByteArray("bad score early" + p)) << kProducts << "" << 7 << -1 << parts;
+            QTest::newRow(QByteArray("bad score late" + p))
+                << kEmployees << "" << 590 << -1 << parts;
+            QTest::newRow(QByteArray("bad date in the middle" + p))
+                << kProducts << "" << -1 << 301 << parts;
         }
     }
     void partsGiveWhatOneScanGives() {
@@ -360,11 +363,11 @@ private slots:
             QString s = i == badScoreAt ? QStringLiteral("x") : score;
             cards << indexCard(d, subject, s, subject, s);
         }
-        writeArchive(archive_, cards);
+        writeArchive(m_archive, cards);
         const Summary::Request request{search, QStringLiteral("01/01/2023"),
                                        QStringLiteral("30/06/2025")};
-        const Summary::Result one = Summary::buildInParts(kind, archive_, request, 1);
-        const Summary::Result many = Summary::buildInParts(kind, archive_, request, parts);
+        const Summary::Result one = Summary::buildInParts(kind, m_archive, request, 1);
+        const Summary::Result many = Summary::buildInParts(kind, m_archive, request, parts);
 
         QCOMPARE(one.complete, badScoreAt < 0 && badDateAt < 0);
         QVERIFY(one.lines.size() > 0);
@@ -401,17 +404,17 @@ private slots:
     }
 
     void missingArchiveIsCreatedEmpty() {
-        QVERIFY(!QFile::exists(archive_));
+        QVERIFY(!QFile::exists(m_archive));
         const Summary::Result r = build(kProducts, QString(), "01/01/2025", "31/12/2025");
         QVERIFY(r.complete);
         QVERIFY(r.lines.isEmpty());
         QCOMPARE(r.averageText, QStringLiteral("0,00"));
-        QVERIFY(QFile::exists(archive_));
-        QCOMPARE(QFileInfo(archive_).size(), 0);
+        QVERIFY(QFile::exists(m_archive));
+        QCOMPARE(QFileInfo(m_archive).size(), 0);
     }
 
     void unreadableArchiveStopsWithTheTitleSet() {
-        QVERIFY(QDir().mkpath(archive_));  // a folder where the file should be
+        QVERIFY(QDir().mkpath(m_archive));  // a folder where the file should be
         const Summary::Result r = build(kEmployees, " Rossi ", "01/01/2025", "31/12/2025");
         QVERIFY(!r.complete);
         QCOMPARE(r.title, QStringLiteral("Rossi"));
@@ -419,7 +422,7 @@ private slots:
         QVERIFY(r.lines.isEmpty());
         QCOMPARE(r.averageText, QStringLiteral("0,00"));
         QVERIFY(r.intervalText.isEmpty());
-        QDir(archive_).removeRecursively();
+        QDir(m_archive).removeRecursively();
     }
 
     void parseDayMonthYear_data() {

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/IndexTestCards.h"
 #include "core/record/Windows1252.h"
 #include "core/summary/SummaryBuilder.h"
+#include "support/IndexTestCards.h"
 
 using Cards = QList<TSchedaSondaggio>;
 using Distribution = QList<int>;
@@ -32,13 +32,13 @@ struct PeriodFigures {
 class TestSummaryInsight : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString archive_;
+    QTemporaryDir m_dir;
+    QString m_archive;
 
     Summary::Result build(IndexKind kind, const Cards& cards, const QString& start,
                           const QString& end, const QString& search = QString()) {
-        writeArchive(archive_, cards);
-        return Summary::build(kind, archive_, {search, start, end});
+        writeArchive(m_archive, cards);
+        return Summary::build(kind, m_archive, {search, start, end});
     }
 
     static void comparePeriods(const Summary::Insight& insight,
@@ -54,8 +54,8 @@ class TestSummaryInsight : public QObject {
 
 private slots:
     void init() {
-        archive_ = dir_.filePath(QStringLiteral("Registro_Sondaggi.pro"));
-        QFile::remove(archive_);
+        m_archive = m_dir.filePath(QStringLiteral("Registro_Sondaggi.pro"));
+        QFile::remove(m_archive);
     }
 
     void segmentsAndDistribution_data() {
@@ -414,14 +414,14 @@ private slots:
     }
 
     void anUnreadableArchiveLeavesEmptyFigures() {
-        QVERIFY(QDir().mkpath(archive_));
+        QVERIFY(QDir().mkpath(m_archive));
         const Summary::Result r =
-            Summary::build(kProducts, archive_, {"", "01/03/2025", "31/03/2025"});
+            Summary::build(kProducts, m_archive, {"", "01/03/2025", "31/03/2025"});
         QVERIFY(!r.complete);
         QCOMPARE(r.insight.scores, 0);
         QCOMPARE(r.insight.segmentText(r.insight.satisfied), QStringLiteral("0,0% (0)"));
         QCOMPARE(r.insight.periods.size(), 31);  // the interval is known; no day has scores
-        QDir(archive_).removeRecursively();
+        QDir(m_archive).removeRecursively();
     }
 };
 

@@ -16,9 +16,9 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "ui/screens/indices/ChartParts.h"
 #include "core/summary/RankingModel.h"
 #include "core/summary/SummaryBuilder.h"
+#include "ui/screens/indices/ChartParts.h"
 #include "ui/screens/indices/TrendChart.h"
 #include "ui/widgets/ListScreenParts.h"
 

@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "core/rules/Formats.h"
-#include "ui/screens/ScreenLinks.h"
-#include "ui/widgets/Widgets.h"
 #include "core/record/TextRules.h"
-#include "ui/widgets/IntervalFields.h"
+#include "core/rules/Formats.h"
 #include "core/summary/SummaryBuilder.h"
+#include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/SummaryScreen.h"
+#include "ui/widgets/IntervalFields.h"
 #include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -83,13 +83,14 @@ QGroupBox* dateGroup(const QString& objectName, const QString& title, PickListEd
 }  // namespace
 
 TIntervalScreen* intervalScreen(IndexKind kind) {
-    return static_cast<TIntervalScreen*>(links().screen(
-        kind == IndexKind::ProdottiServizi ? ScreenId::ProductsInterval : ScreenId::EmployeesInterval));
+    return static_cast<TIntervalScreen*>(links().screen(kind == IndexKind::ProdottiServizi
+                                                            ? ScreenId::ProductsInterval
+                                                            : ScreenId::EmployeesInterval));
 }
 
 TIntervalScreen::TIntervalScreen(IndexKind kind)
     : PersistentScreen(indexKindInfo(kind).intervalForm, indexKindInfo(kind).caption, true),
-      kind_(kind) {
+      m_kind(kind) {
     Formats::applyProcessFormats();
     const IndexKindInfo& info = indexKindInfo(kind);
     QWidget* background = addGradientBackground(this);
@@ -332,7 +333,7 @@ void TIntervalScreen::btnVisualizzaClick() {
 }
 
 void TIntervalScreen::openSummary() {
-    if (kind_ == IndexKind::ProdottiServizi)
+    if (m_kind == IndexKind::ProdottiServizi)
         openPerUse<TfrmRiepCosti>(this);
     else
         openPerUse<TfrmRiepDipendenti>(this);

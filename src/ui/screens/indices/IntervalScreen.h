@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/widgets/Screen.h"
 #include "core/summary/IndexKind.h"
+#include "ui/widgets/Screen.h"
 
 class DigitsEdit;
 class PickListEdit;
@@ -17,7 +17,7 @@ class TIntervalScreen : public PersistentScreen {
     Q_OBJECT
 public:
     explicit TIntervalScreen(IndexKind kind);
-    IndexKind kind() const { return kind_; }
+    IndexKind kind() const { return m_kind; }
 
     QLabel* lblCampo01;
     QLabel* lblCampo02;
@@ -50,7 +50,7 @@ protected:
 private:
     void openSummary();
 
-    IndexKind kind_;
+    IndexKind m_kind;
 };
 
 class TfrmMenuRiepCosti : public TIntervalScreen {

@@ -10,17 +10,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "ui/widgets/Files.h"
-#include "core/rules/Formats.h"
 #include "core/help/HelpTopics.h"
-#include "ui/widgets/Widgets.h"
+#include "core/rules/Formats.h"
+#include "core/summary/SummaryBuilder.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/InsightPanel.h"
 #include "ui/screens/indices/IntervalScreen.h"
-#include "core/summary/SummaryBuilder.h"
 #include "ui/widgets/CardLineView.h"
-#include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
+#include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ QString& TSummaryScreen::lastQuickFindText(IndexKind kind) {
 TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     : PerUseScreen(indexKindInfo(kind).summaryForm, indexKindInfo(kind).caption, owner,
                    Placement::Maximised),
-      kind_(kind) {
+      m_kind(kind) {
     Formats::applyProcessFormats();
     const IndexKindInfo& info = indexKindInfo(kind);
 
@@ -174,18 +174,18 @@ void TSummaryScreen::showEvent(QShowEvent* event) {
 
 void TSummaryScreen::FormShow() {
     Summary::Request request;
-    if (const TIntervalScreen* interval = intervalScreen(kind_)) {
+    if (const TIntervalScreen* interval = intervalScreen(m_kind)) {
         request.searchText = interval->txtCliente->text();
         request.startDate = interval->lblDataInizio->text();
         request.endDate = interval->lblDataFine->text();
     }
-    Summary::Result summary = Summary::build(kind_, Files::archive(), request);
+    Summary::Result summary = Summary::build(m_kind, Files::archive(), request);
     titTipologia->setText(summary.title);
     lblConta->setText(QString::number(summary.filterCount));
     lstRecords->lines()->setLines(std::move(summary.lines));
     panAnalisi->setInsight(summary.insight, summary.complete);
-    insight_ = std::move(summary.insight);
-    complete_ = summary.complete;
+    m_insight = std::move(summary.insight);
+    m_complete = summary.complete;
     if (summary.complete) {
         lblIntervallo->setText(summary.intervalText);
         txtTrova->setFocus();
@@ -201,16 +201,16 @@ void TSummaryScreen::done(int result) {
 
 void TSummaryScreen::FormClose() {
     lstRecords->lines()->clear();
-    if (TIntervalScreen* interval = intervalScreen(kind_)) interval->lblAttendere->hide();
+    if (TIntervalScreen* interval = intervalScreen(m_kind)) interval->lblAttendere->hide();
 }
 
 void TSummaryScreen::btnTrovaClick() {
-    lstRecords->quickFind(txtTrova->text(), lastQuickFindText(kind_));
+    lstRecords->quickFind(txtTrova->text(), lastQuickFindText(m_kind));
 }
 
 void TSummaryScreen::btnStampaClick() {
     printSummary(this, titTipologia->text(), lstRecords->lines()->texts(), lblIntervallo->text(),
-                 lblTotCosti->text(), &insight_, complete_);
+                 lblTotCosti->text(), &m_insight, m_complete);
 }
 
 void TSummaryScreen::btnEsciClick() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/Screen.h"
 #include "core/summary/IndexKind.h"
 #include "core/summary/SummaryInsight.h"
+#include "ui/widgets/Screen.h"
 
 class CardLineView;
 class ClickablePicture;
@@ -19,7 +19,7 @@ class TSummaryScreen : public PerUseScreen {
     Q_OBJECT
 public:
     TSummaryScreen(IndexKind kind, QWidget* owner);
-    IndexKind kind() const { return kind_; }
+    IndexKind kind() const { return m_kind; }
 
     QLabel* lblTipologia;
     QLabel* titTipologia;
@@ -60,10 +60,10 @@ private:
     void FormShow();
     void FormClose();
 
-    IndexKind kind_;
+    IndexKind m_kind;
     // For the printed summary.
-    Summary::Insight insight_;
-    bool complete_ = false;
+    Summary::Insight m_insight;
+    bool m_complete = false;
 };
 
 class TfrmRiepCosti : public TSummaryScreen {

@@ -7,8 +7,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "ui/screens/indices/ChartParts.h"
 #include "core/summary/SummaryBuilder.h"
+#include "ui/screens/indices/ChartParts.h"
 
 namespace {
 

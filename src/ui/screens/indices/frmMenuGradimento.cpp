@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/rules/Formats.h"
 #include "core/help/HelpTopics.h"
-#include "ui/screens/ScreenLinks.h"
-#include "ui/widgets/Widgets.h"
 #include "core/record/TextRules.h"
+#include "core/rules/Formats.h"
+#include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/IntervalScreen.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 constexpr int kChoiceCaptionSize = 15;  // pixels: both long captions side by side fit 1024 dots

@@ -10,12 +10,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "ui/widgets/Files.h"
+#include "core/export/SpreadsheetWriter.h"
 #include "core/rules/Formats.h"
+#include "ui/screens/ScreenLinks.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/Widgets.h"
-#include "ui/screens/ScreenLinks.h"
-#include "core/export/SpreadsheetWriter.h"
 
 const QString TSurveyGridScreen::kStartHint =
     QStringLiteral("Esportazione archivio in Microsoft Excel.");

@@ -8,13 +8,13 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ui/widgets/Files.h"
 #include "core/rules/Formats.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/widgets/CardLineView.h"
-#include "ui/widgets/ListPrint.h"
 #include "core/search/CardSearch.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/ListPrint.h"
 #include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Widgets.h"
 
 using ListScreenParts::button;
 using ListScreenParts::textFont;

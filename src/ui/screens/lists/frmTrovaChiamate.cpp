@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/widgets/Files.h"
-#include "core/rules/Formats.h"
-#include "ui/widgets/Widgets.h"
 #include "core/record/TextRules.h"
+#include "core/rules/Formats.h"
 #include "ui/widgets/CardLineView.h"
-#include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
+#include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "ui/widgets/Screen.h"
 #include "core/search/CardSearch.h"
+#include "ui/widgets/Screen.h"
 
 class CardLineView;
 class QLabel;

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/rules/Formats.h"
-#include "ui/widgets/Widgets.h"
 #include "ui/widgets/ReportOutput.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 

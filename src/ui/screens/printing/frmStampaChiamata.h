@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/Screen.h"
 #include "core/report/CardReport.h"
 #include "core/report/ReportTemplate.h"
+#include "ui/widgets/Screen.h"
 
 class Picture;
 class QPushButton;

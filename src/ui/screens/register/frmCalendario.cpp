@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/rules/Formats.h"
-#include "ui/widgets/Widgets.h"
 #include "core/record/DateText.h"
+#include "core/rules/Formats.h"
 #include "ui/widgets/EntryFields.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 const QString kRegisterSupplyDate = QStringLiteral("sondaggi_datapro");

@@ -16,18 +16,18 @@
 #include <optional>
 #include <utility>
 
-#include "ui/widgets/Files.h"
-#include "core/rules/Formats.h"
-#include "core/help/HelpTopics.h"
-#include "ui/widgets/OpenURL.h"
-#include "ui/screens/ScreenLinks.h"
-#include "ui/widgets/Widgets.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/help/HelpTopics.h"
 #include "core/record/TextRules.h"
+#include "core/rules/EntryRules.h"
+#include "core/rules/Formats.h"
+#include "core/rules/SaveChecks.h"
+#include "ui/screens/ScreenLinks.h"
 #include "ui/screens/register/frmCalendario.h"
 #include "ui/widgets/EntryFields.h"
-#include "core/rules/EntryRules.h"
-#include "core/rules/SaveChecks.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -308,9 +308,9 @@ void TfrmSondaggi::createControls() {
     txtOperatore =
         textField(QStringLiteral("txtOperatore"), QStringLiteral("Operatore sondaggio"), this);
 
-    enterRing_ = {txtGiornoRit, txtMeseRit, lblAnnoRit,    txtOreRit, txtMinutiRit, txtProdotto,
-                  txtDataPro,   txtGradPro, txtDipendente, txtCelDip, txtGradDip,   txtCliente,
-                  txtTelCel,    txtEmail,   txtFeedback,   txtNote,   txtOperatore};
+    m_enterRing = {txtGiornoRit, txtMeseRit, lblAnnoRit,    txtOreRit, txtMinutiRit, txtProdotto,
+                   txtDataPro,   txtGradPro, txtDipendente, txtCelDip, txtGradDip,   txtCliente,
+                   txtTelCel,    txtEmail,   txtFeedback,   txtNote,   txtOperatore};
 }
 
 QWidget* TfrmSondaggi::buildToolbar() {
@@ -531,10 +531,10 @@ void TfrmSondaggi::connectHandlers() {
     connect(txtDataPro, &PickerField::pickRequested, this, &TfrmSondaggi::txtDataProKeyDown);
 
     // Enter moves along the ring; the fields with exit rules are watched for leaving too.
-    for (QWidget* field : enterRing_) field->installEventFilter(this);
+    for (QWidget* field : m_enterRing) field->installEventFilter(this);
 
     QWidget* previous = nullptr;
-    for (QWidget* next : enterRing_) {
+    for (QWidget* next : m_enterRing) {
         if (previous) setTabOrder(previous, next);
         previous = next;
     }
@@ -573,11 +573,11 @@ void TfrmSondaggi::setUpInformationBar(const QList<QWidget*>& backgrounds) {
     };
     for (const auto& [control, hint] : hints) {
         control->setAccessibleDescription(hint);
-        hints_.insert(control, hint);
+        m_hints.insert(control, hint);
     }
-    for (QWidget* background : backgrounds) hints_.insert(background, QString());
+    for (QWidget* background : backgrounds) m_hints.insert(background, QString());
     // Entry fields track no mouse, so a move over one is dropped and the bar stays as it is.
-    for (auto it = hints_.cbegin(); it != hints_.cend(); ++it) {
+    for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it) {
         auto* widget = static_cast<QWidget*>(it.key());
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
@@ -617,14 +617,14 @@ void TfrmSondaggi::FormClose() {
 
 bool TfrmSondaggi::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
-        const auto hint = hints_.constFind(watched);
-        if (hint != hints_.cend()) panInfo->setText(hint.value());
+        const auto hint = m_hints.constFind(watched);
+        if (hint != m_hints.cend()) panInfo->setText(hint.value());
         return false;
     }
     if (isEnterKey(event)) {
-        const int at = enterRing_.indexOf(static_cast<QWidget*>(watched));
+        const int at = m_enterRing.indexOf(static_cast<QWidget*>(watched));
         if (at >= 0) {
-            enterRing_[(at + 1) % enterRing_.size()]->setFocus(Qt::TabFocusReason);
+            m_enterRing[(at + 1) % m_enterRing.size()]->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
@@ -770,24 +770,46 @@ void TfrmSondaggi::cmdDuplicaClick() {
     env().messages->typed(this, MessageKind::Information, kDuplicated);
 }
 
-QWidget* TfrmSondaggi::fieldFor(CardField field) const {
+QWidget* TfrmSondaggi::fieldFor(Campo field) const {
     switch (field) {
-        case CardField::Day:
+        case Campo::GiornoRit:
+        case Campo::DataRit:
             return txtGiornoRit;
-        case CardField::Month:
+        case Campo::MeseRit:
             return txtMeseRit;
-        case CardField::Year:
+        case Campo::AnnoRit:
             return lblAnnoRit;
-        case CardField::Hour:
+        case Campo::OreRit:
+        case Campo::OraRit:
             return txtOreRit;
-        case CardField::Minute:
+        case Campo::MinutiRit:
             return txtMinutiRit;
-        case CardField::Product:
+        case Campo::Prodotto:
             return txtProdotto;
-        case CardField::Employee:
+        case Campo::DataPro:
+            return txtDataPro;
+        case Campo::GradPro:
+            return txtGradPro;
+        case Campo::Dipendente:
             return txtDipendente;
-        case CardField::Customer:
+        case Campo::CelDip:
+            return txtCelDip;
+        case Campo::GradDip:
+            return txtGradDip;
+        case Campo::Cliente:
             return txtCliente;
+        case Campo::TelCel:
+            return txtTelCel;
+        case Campo::Email:
+            return txtEmail;
+        case Campo::Feedback:
+            return txtFeedback;
+        case Campo::Note:
+            return txtNote;
+        case Campo::Operatore:
+            return txtOperatore;
+        case Campo::Ricontatta:
+            return chkRicontatta;
     }
     return txtGiornoRit;
 }

@@ -3,9 +3,9 @@
 #include <QHash>
 #include <functional>
 
-#include "ui/widgets/Screen.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/report/CardReport.h"
+#include "ui/widgets/Screen.h"
 
 class ClickablePicture;
 class DigitsField;
@@ -17,7 +17,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-enum class CardField;
 
 // The survey register: one survey card at a time, entered, browsed, corrected and saved.
 // The position label holds the card number of the card shown, or nothing for a new card.
@@ -135,8 +134,8 @@ private:
     void navigate(const std::function<qint32(qint32, qint32)>& target, Navigation kind);
     qint32 shownCardNumber() const;
     TSchedaSondaggio recordFromScreen() const;
-    QWidget* fieldFor(CardField field) const;
+    QWidget* fieldFor(Campo field) const;
 
-    QList<QWidget*> enterRing_;
-    QHash<QObject*, QString> hints_;
+    QList<QWidget*> m_enterRing;
+    QHash<QObject*, QString> m_hints;
 };

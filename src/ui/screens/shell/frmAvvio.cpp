@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/rules/Formats.h"
 #include "core/help/HelpTopics.h"
 #include "core/help/Maker.h"
-#include "ui/widgets/OpenURL.h"
+#include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
-#include "ui/widgets/Widgets.h"
 #include "ui/screens/shell/frmInfo.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 constexpr int kAppCaptionSize = 21;  // pixels

@@ -32,8 +32,8 @@ TfrmGuida::TfrmGuida(QWidget* owner)
     txtGuida->setFont(textFont);
     txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
 
-    imgPDF = new ClickablePicture(QStringLiteral("imgPDF"), QStringLiteral("pdf"), this,
-                                  QSize(36, 36));
+    imgPDF =
+        new ClickablePicture(QStringLiteral("imgPDF"), QStringLiteral("pdf"), this, QSize(36, 36));
     lnkWeb = new LinkLabel(QStringLiteral("lnkWeb"),
                            QStringLiteral("Visualizza guida in formato PDF"), this);
     btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
@@ -69,11 +69,17 @@ void TfrmGuida::lnkWebClick() {
     TMisc::Open(QStringLiteral("\"%1\"").arg(Files::guide()));
 }
 
-void TfrmGuida::lnkWebMouseDown() { lnkWeb->setPressedLook(true); }
+void TfrmGuida::lnkWebMouseDown() {
+    lnkWeb->setPressedLook(true);
+}
 
-void TfrmGuida::lnkWebMouseUp() { lnkWeb->setPressedLook(false); }
+void TfrmGuida::lnkWebMouseUp() {
+    lnkWeb->setPressedLook(false);
+}
 
-void TfrmGuida::btnChiudiClick() { reject(); }
+void TfrmGuida::btnChiudiClick() {
+    reject();
+}
 
 void TfrmGuida::showTopic(const HelpTopic& topic) {
     lblTitolo->setText(topic.title);

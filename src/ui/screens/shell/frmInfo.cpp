@@ -59,18 +59,22 @@ void TfrmInfo::lnkWebClick() {
     TMisc::Open(QStringLiteral("\"mailto:%1\"").arg(Maker::kEmail));
 }
 
-void TfrmInfo::lnkWebMouseDown() { lnkWeb->setPressedLook(true); }
+void TfrmInfo::lnkWebMouseDown() {
+    lnkWeb->setPressedLook(true);
+}
 
-void TfrmInfo::lnkWebMouseUp() { lnkWeb->setPressedLook(false); }
+void TfrmInfo::lnkWebMouseUp() {
+    lnkWeb->setPressedLook(false);
+}
 
 TfrmSplash::TfrmSplash(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmSplash"),
                    QStringLiteral(" Valutiva - © 2026 %1").arg(Maker::kName), owner,
                    Placement::Opener, QSize(620, 420)) {
-    imgSplash = new Picture(QStringLiteral("imgSplash"), QStringLiteral("splash"), this,
-                            QSize(560, 300));
-    imgWeb = new ClickablePicture(QStringLiteral("imgWeb"), QStringLiteral("web"), this,
-                                  QSize(32, 32));
+    imgSplash =
+        new Picture(QStringLiteral("imgSplash"), QStringLiteral("splash"), this, QSize(560, 300));
+    imgWeb =
+        new ClickablePicture(QStringLiteral("imgWeb"), QStringLiteral("web"), this, QSize(32, 32));
     lnkWeb = new LinkLabel(QStringLiteral("lnkWeb"), Maker::kWebSiteShown, this);
     btnChiudi = closeButton(this);
 
@@ -87,6 +91,10 @@ void TfrmSplash::lnkWebClick() {
     TMisc::Open(Maker::kWebSite);
 }
 
-void TfrmSplash::lnkWebMouseDown() { lnkWeb->setPressedLook(true); }
+void TfrmSplash::lnkWebMouseDown() {
+    lnkWeb->setPressedLook(true);
+}
 
-void TfrmSplash::lnkWebMouseUp() { lnkWeb->setPressedLook(false); }
+void TfrmSplash::lnkWebMouseUp() {
+    lnkWeb->setPressedLook(false);
+}

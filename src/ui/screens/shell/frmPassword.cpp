@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "core/password/PasswordStore.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/screens/ScreenLinks.h"
-#include "ui/widgets/Widgets.h"
 #include "core/record/TextRules.h"
+#include "ui/screens/ScreenLinks.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -36,9 +36,13 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     return b;
 }
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
-QString passwordFilePath() { return programFolder() + PasswordStore::fileName(); }
+QString passwordFilePath() {
+    return programFolder() + PasswordStore::fileName();
+}
 
 // Reads the stored password into the screen's working text and returns it, trimmed.
 QString readStoredPassword(QLabel* lblMemory) {
@@ -52,8 +56,8 @@ QString readStoredPassword(QLabel* lblMemory) {
 TfrmPassword::TfrmPassword()
     : PersistentScreen(QStringLiteral("frmPassword"), QStringLiteral(" Valutiva - Autenticazione"),
                        false) {
-    imgLogo = new Picture(QStringLiteral("imgLogo"), QStringLiteral("padlock"), this,
-                          QSize(360, 220));
+    imgLogo =
+        new Picture(QStringLiteral("imgLogo"), QStringLiteral("padlock"), this, QSize(360, 220));
     lblRigo05 = new QLabel(QStringLiteral("Immetti la password e premi OK."), this);
     lblRigo05->setObjectName(QStringLiteral("lblRigo05"));
     txtPassword = passwordEdit(QStringLiteral("txtPassword"), this);
@@ -86,14 +90,15 @@ TfrmPassword::TfrmPassword()
     connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
-    connect(btnCambiaPassword, &QPushButton::clicked, this,
-            &TfrmPassword::btnCambiaPasswordClick);
+    connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, btnCambiaPassword);
     setTabOrder(btnCambiaPassword, cmdEsci);
 }
 
-void TfrmPassword::FormShow() { txtPassword->setFocus(); }
+void TfrmPassword::FormShow() {
+    txtPassword->setFocus();
+}
 
 void TfrmPassword::FormClose() {
     // The main screen closing ends the program.
@@ -137,7 +142,9 @@ void TfrmPassword::cmdOKClick() {
     }
 }
 
-void TfrmPassword::cmdEsciClick() { close(); }
+void TfrmPassword::cmdEsciClick() {
+    close();
+}
 
 void TfrmPassword::btnCambiaPasswordClick() {
     MoveTo(links().screen(ScreenId::PasswordChange));
@@ -274,4 +281,6 @@ void TfrmCambiaPassword::cmdOKClick() {
     }
 }
 
-void TfrmCambiaPassword::cmdEsciClick() { close(); }
+void TfrmCambiaPassword::cmdEsciClick() {
+    close();
+}

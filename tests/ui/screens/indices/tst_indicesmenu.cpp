@@ -5,20 +5,21 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/widgets/IntervalFields.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/TestEnvironment.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
 QStringList visibleScreens() {
     QStringList names;
-    for (QWidget* w : QList<QWidget*>{screens().frmAvvio(), screens().frmSondaggi(), screens().frmMenuGradimento(), screens().frmMenuRiepCosti(),
+    for (QWidget* w : QList<QWidget*>{screens().frmAvvio(), screens().frmSondaggi(),
+                                      screens().frmMenuGradimento(), screens().frmMenuRiepCosti(),
                                       screens().frmMenuRiepDipendenti()}) {
         if (w->isVisible()) names << w->objectName();
     }
@@ -34,7 +35,7 @@ QRect placeOf(const QWidget* w) {
 class TestIndicesMenu : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     void openMenu() {
         screens().frmAvvio()->ShowScreen();
@@ -44,13 +45,13 @@ class TestIndicesMenu : public QObject {
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
     }
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void controlsAndArrangement() {
@@ -95,13 +96,15 @@ private slots:
         screens().frmMenuGradimento()->setWindowState(Qt::WindowNoState);
         screens().frmMenuGradimento()->resize(size);
         QCoreApplication::processEvents();
-        for (QPushButton* b : {screens().frmMenuGradimento()->btnProdotti, screens().frmMenuGradimento()->btnDipendenti}) {
+        for (QPushButton* b : {screens().frmMenuGradimento()->btnProdotti,
+                               screens().frmMenuGradimento()->btnDipendenti}) {
             QCOMPARE(b->metaObject(), screens().frmAvvio()->btnApp01->metaObject());
             QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
             const QSize caption = b->fontMetrics().size(Qt::TextSingleLine, b->text());
             QVERIFY2(b->width() >= caption.width() + 40, qPrintable(b->objectName()));
             QVERIFY2(b->height() >= caption.height() + 20, qPrintable(b->objectName()));
-            QVERIFY2(placeOf(b).right() < screens().frmMenuGradimento()->width(), qPrintable(b->objectName()));
+            QVERIFY2(placeOf(b).right() < screens().frmMenuGradimento()->width(),
+                     qPrintable(b->objectName()));
             // The face beside the caption has the launcher's colour, a clear blue.
             const QImage face = b->grab().toImage();
             const QColor mine = face.pixelColor(12, face.height() / 2);
@@ -197,18 +200,18 @@ private slots:
         screens().frmAvvio()->imgApp02->click();
         screens().frmMenuGradimento()->btnProdotti->click();
         QVERIFY(screens().frmMenuRiepCosti()->txtCliente->text().isEmpty());
-        QCOMPARE(env_->quitCount, 0);
+        QCOMPARE(m_env->quitCount, 0);
     }
 
     void helpPictureOpensTheIndicesTopic() {
         openMenu();
         QString title;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblTitolo")))
                 title = l->text();
         };
         screens().frmMenuGradimento()->imgGuida->click();
-        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});
+        QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmGuida")});
         QCOMPARE(title, QStringLiteral("App Indici Gradimento"));
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmMenuGradimento")});
     }

@@ -11,16 +11,16 @@
 #include <QtTest>
 
 #include "support/IndexTestCards.h"
-#include "ui/widgets/Files.h"
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/widgets/IntervalFields.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/TestEnvironment.h"
+#include "ui/screens/shell/frmAvvio.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/Widgets.h"
 
 Q_DECLARE_METATYPE(IndexKind)
 
@@ -32,7 +32,8 @@ bool focused(const QWidget* w) {
 
 QStringList visibleScreens() {
     QStringList names;
-    for (QWidget* w : QList<QWidget*>{screens().frmAvvio(), screens().frmSondaggi(), screens().frmMenuGradimento(), screens().frmMenuRiepCosti(),
+    for (QWidget* w : QList<QWidget*>{screens().frmAvvio(), screens().frmSondaggi(),
+                                      screens().frmMenuGradimento(), screens().frmMenuRiepCosti(),
                                       screens().frmMenuRiepDipendenti()}) {
         if (w->isVisible()) names << w->objectName();
     }
@@ -58,7 +59,7 @@ void typeCharacter(QWidget* w, const QString& character) {
 class TestIntervalScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     TIntervalScreen* show(IndexKind kind) {
         TIntervalScreen* s = intervalScreen(kind);
@@ -87,7 +88,7 @@ class TestIntervalScreen : public QObject {
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         writeArchive(Files::archive(),
                      {indexCard("01/03/2025", "Revisione caldaia", "7", "Rossi Mario", "9"),
@@ -96,7 +97,7 @@ private slots:
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void controlsOfBothKinds_data() {
@@ -192,7 +193,7 @@ private slots:
         s->txtAnnoFine->setFocus();
         s->hide();
 
-        env_->clockNow = QDateTime(QDate(2031, 1, 1), QTime(0, 0));
+        m_env->clockNow = QDateTime(QDate(2031, 1, 1), QTime(0, 0));
         s = show(IndexKind::Dipendenti);
         QVERIFY(s->txtCliente->text().isEmpty());
         for (PickListEdit* f :
@@ -215,10 +216,10 @@ private slots:
             QTest::keyClick(s->focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
             QVERIFY2(focused(fields[i]), qPrintable(fields[i]->objectName()));
         }
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QVERIFY(s->findChild<QWidget*>(QStringLiteral("effAnnoInizio")));
         QTest::keyClick(s->btnVisualizza, Qt::Key_Return);
-        QCOMPARE(env_->messages.size(), 1);
+        QCOMPARE(m_env->messages.size(), 1);
         QVERIFY(focused(s->txtGiornoInizio));
     }
 
@@ -406,7 +407,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         for (IndexKind kind : {IndexKind::ProdottiServizi, IndexKind::Dipendenti}) {
-            env_->messages.clear();
+            m_env->messages.clear();
             TIntervalScreen* s = show(kind);
             QStringList values{"01", "Marzo", "2025", "31", "Marzo", "2025"};
             // A blank day or month is empty once trimmed; a year of two digits is too short.
@@ -416,14 +417,14 @@ private slots:
             s->lblDataInizio->setText(QStringLiteral("old"));
             s->lblDataFine->setText(QStringLiteral("old"));
             QTest::mouseClick(s->btnVisualizza, Qt::LeftButton);
-            QCOMPARE(env_->messages.size(), 1);
-            QCOMPARE(env_->lastKind(), QStringLiteral("warning"));
-            QCOMPARE(env_->lastMessage(), message);
+            QCOMPARE(m_env->messages.size(), 1);
+            QCOMPARE(m_env->lastKind(), QStringLiteral("warning"));
+            QCOMPARE(m_env->lastMessage(), message);
             QCOMPARE(s->focusWidget()->objectName(), focus);
             QVERIFY(!s->lblAttendere->isVisible());
             QVERIFY(s->lblDataInizio->text().isEmpty());
             QVERIFY(s->lblDataFine->text().isEmpty());
-            QVERIFY(env_->modals.isEmpty());
+            QVERIFY(m_env->modals.isEmpty());
             s->hide();
         }
     }
@@ -434,8 +435,8 @@ private slots:
         // exist.
         fill(s, "01", "Marzo", "202 ", "31", "Marzo", "2025");
         QTest::mouseClick(s->btnVisualizza, Qt::LeftButton);
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(),
                  "Attenzione: la data 01/03/202 di inizio intervallo non esiste." + kBlank +
                      "Per poter visualizzare il riepilogo è necessario indicare una data valida.");
     }
@@ -510,7 +511,7 @@ private slots:
         QFETCH(QString, end);
         TIntervalScreen* s = show(IndexKind::ProdottiServizi);
         fill(s, fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
-        env_->onModal = [](QDialog* summary) { summary->reject(); };
+        m_env->onModal = [](QDialog* summary) { summary->reject(); };
         // The order check leaves the focus where it is: it starts on the end month here.
         s->txtMeseFine->setFocus();
         QTest::mousePress(s->btnVisualizza, Qt::LeftButton);
@@ -521,14 +522,14 @@ private slots:
         QCOMPARE(s->lblDataInizio->text(), start);
         QCOMPARE(s->lblDataFine->text(), end);
         if (message.isEmpty()) {
-            QVERIFY(env_->messages.isEmpty());
-            QCOMPARE(env_->modals, QStringList{QStringLiteral("frmRiepCosti")});
+            QVERIFY(m_env->messages.isEmpty());
+            QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmRiepCosti")});
         } else {
-            QCOMPARE(env_->messages.size(), 1);
-            QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-            QCOMPARE(env_->lastMessage(), message);
+            QCOMPARE(m_env->messages.size(), 1);
+            QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+            QCOMPARE(m_env->lastMessage(), message);
             QCOMPARE(s->focusWidget()->objectName(), focus);
-            QVERIFY(env_->modals.isEmpty());
+            QVERIFY(m_env->modals.isEmpty());
         }
         QVERIFY(!s->lblAttendere->isVisible());
     }
@@ -546,7 +547,7 @@ private slots:
         s->txtCliente->setText(QStringLiteral("  rossi "));
         fill(s, "01", "Marzo", "2025", "31", "Marzo", "2025");
         int shown = 0;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             ++shown;
             auto* screen = qobject_cast<TSummaryScreen*>(dialog);
             QVERIFY(screen);
@@ -561,8 +562,8 @@ private slots:
         QTest::mouseClick(s->btnVisualizza, Qt::LeftButton);
         QTest::mouseClick(s->btnVisualizza, Qt::LeftButton);
         QCOMPARE(shown, 2);
-        QCOMPARE(env_->modals, (QStringList{summary, summary}));
-        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(m_env->modals, (QStringList{summary, summary}));
+        QVERIFY(m_env->messages.isEmpty());
         QVERIFY(s->isVisible());
         QCOMPARE(s->txtCliente->text(), QStringLiteral("  rossi "));
         QCOMPARE(s->txtGiornoFine->text(), QStringLiteral("31"));
@@ -596,7 +597,7 @@ private slots:
         else
             s->btnEsci->click();
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
-        QCOMPARE(env_->quitCount, 0);
+        QCOMPARE(m_env->quitCount, 0);
     }
 };
 

@@ -16,14 +16,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/widgets/Files.h"
-#include "support/TestScreens.h"
 #include "core/record/SampleCards.h"
+#include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
 #include "ui/screens/indices/InsightPanel.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/TrendChart.h"
-#include "support/TestEnvironment.h"
+#include "ui/widgets/Files.h"
 
 Q_DECLARE_METATYPE(IndexKind)
 
@@ -74,7 +74,7 @@ QList<ChartText> chartTexts(const QChartView* view) {
 class TestSummaryLayout : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     // A summary screen of `kind` over its interval screen, built from the interval given.
     std::unique_ptr<TSummaryScreen> summary(IndexKind kind, const QString& start,
@@ -166,7 +166,7 @@ class TestSummaryLayout : public QObject {
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         // Surveys of every month from 2019 to 2026, written in one go.
         QFile archive(Files::archive());
@@ -180,7 +180,7 @@ private slots:
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void fillsTheScreenByItsOwnGeometry_data() {

@@ -15,19 +15,19 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "support/IndexTestCards.h"
-#include "ui/widgets/Files.h"
-#include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/screens/indices/InsightPanel.h"
-#include "ui/widgets/IntervalFields.h"
-#include "ui/screens/indices/IntervalScreen.h"
-#include "core/summary/RankingModel.h"
-#include "ui/screens/indices/SummaryScreen.h"
 #include "core/search/CardLine.h"
-#include "ui/widgets/CardLineView.h"
+#include "core/summary/RankingModel.h"
+#include "support/IndexTestCards.h"
 #include "support/PdfText.h"
 #include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
+#include "ui/screens/indices/InsightPanel.h"
+#include "ui/screens/indices/IntervalScreen.h"
+#include "ui/screens/indices/SummaryScreen.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/Widgets.h"
 
 Q_DECLARE_METATYPE(IndexKind)
 
@@ -95,8 +95,8 @@ QStringList rankingColumn(const QAbstractItemModel* model, int column) {
 class TestSummaryScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
-    QList<TSchedaSondaggio> cards_;
+    std::unique_ptr<TestEnvironment> m_env;
+    QList<TSchedaSondaggio> m_cards;
 
     // Asks for a summary of March 2025 on the interval screen of `kind` and hands the summary
     // screen to `use` while it is shown.
@@ -113,7 +113,7 @@ class TestSummaryScreen : public QObject {
         interval->txtGiornoFine->setText(end);
         interval->txtMeseFine->setText(endMonth);
         int opened = 0;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* summary = qobject_cast<TSummaryScreen*>(dialog);
             if (!summary) return;  // a screen opened over the summary
             ++opened;
@@ -127,16 +127,16 @@ class TestSummaryScreen : public QObject {
 
     QStringList linesOf(const QList<int>& indexes) const {
         QStringList lines;
-        for (int i : indexes) lines << CardLine::text(cards_[i]);
+        for (int i : indexes) lines << CardLine::text(m_cards[i]);
         return lines;
     }
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
-        cards_ = sampleCards();
-        writeArchive(Files::archive(), cards_);
+        m_cards = sampleCards();
+        writeArchive(Files::archive(), m_cards);
         // The last texts outlive the screens by design; each test starts without one.
         TSummaryScreen::lastQuickFindText(kProducts).clear();
         TSummaryScreen::lastQuickFindText(kEmployees).clear();
@@ -144,7 +144,7 @@ private slots:
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void formTextsBeforeTheBuilding_data() {
@@ -244,9 +244,9 @@ private slots:
     void stoppedBuildingKeepsTheFormTexts() {
         TSchedaSondaggio bad = indexCard("03/03/2025", "Caldaia", "x", "Rossi Mario", "5");
         QFile::remove(Files::archive());
-        writeArchive(Files::archive(), {cards_[0], bad, cards_[1]});
+        writeArchive(Files::archive(), {m_cards[0], bad, m_cards[1]});
         openSummary(kProducts, QStringLiteral("caldaia"), [&](TSummaryScreen* s) {
-            QCOMPARE(listed(s), (QStringList{CardLine::text(cards_[0]), CardLine::text(bad)}));
+            QCOMPARE(listed(s), (QStringList{CardLine::text(m_cards[0]), CardLine::text(bad)}));
             QCOMPARE(s->titTipologia->text(), QStringLiteral("caldaia"));
             QCOMPARE(s->lblConta->text(), QStringLiteral("1"));
             QCOMPARE(s->lblTotCosti->text(), QStringLiteral("0,00"));
@@ -254,7 +254,7 @@ private slots:
             QCOMPARE(s->lblTrovate->text(), QStringLiteral("Totale voci in elenco: 0"));
             QVERIFY(!focused(s->txtTrova));
         });
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void emptySummaryNeitherSearchesNorPrints() {
@@ -264,18 +264,18 @@ private slots:
             QCOMPARE(s->lblTotCosti->text(), QStringLiteral("0,00"));
             s->txtTrova->setText(QStringLiteral("rossi"));
             s->btnTrova->click();
-            QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
+            QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
             QCOMPARE(
-                env_->lastMessage(),
+                m_env->lastMessage(),
                 QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
             s->btnStampa->click();
-            QCOMPARE(env_->lastKind(), QStringLiteral("warning"));
-            QCOMPARE(env_->lastMessage(),
+            QCOMPARE(m_env->lastKind(), QStringLiteral("warning"));
+            QCOMPARE(m_env->lastMessage(),
                      QStringLiteral("Operazione di stampa non applicabile: il riepilogo non "
                                     "contiene nessuna voce."));
         });
-        QCOMPARE(env_->messages.size(), 2);
-        QCOMPARE(env_->printRequests, 0);
+        QCOMPARE(m_env->messages.size(), 2);
+        QCOMPARE(m_env->printRequests, 0);
     }
 
     // Lines 0, 1 and 3 hold "rossi" (employee or customer); line 2 holds "Neri".
@@ -305,7 +305,7 @@ private slots:
             QCOMPARE(s->lstRecords->selectedRow(), 1);
             QVERIFY(s->isVisible());
         });
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     // The last text of a kind survives its summary screen: the same search on the next summary
@@ -333,26 +333,26 @@ private slots:
 
     void printPrintsTheSummaryAfterConfirmation() {
         openSummary(kProducts, QStringLiteral("caldaia"), [&](TSummaryScreen* s) {
-            env_->confirmationAnswers = {false, true};
+            m_env->confirmationAnswers = {false, true};
             s->btnStampa->click();
-            QCOMPARE(env_->printRequests, 0);
+            QCOMPARE(m_env->printRequests, 0);
             s->btnStampa->click();
-            QCOMPARE(env_->printed.size(), 1);
+            QCOMPARE(m_env->printed.size(), 1);
             QVERIFY(s->isVisible());
             QCOMPARE(listed(s), linesOf({0, 2}));
         });
-        QCOMPARE(env_->messages.size(), 2);
-        for (const auto& m : env_->messages) {
+        QCOMPARE(m_env->messages.size(), 2);
+        for (const auto& m : m_env->messages) {
             QCOMPARE(m.kind, QStringLiteral("confirmation"));
             QCOMPARE(m.text, QStringLiteral("Si vuole stampare il presente riepilogo?"));
         }
         QStringList printed;
-        for (const QString& line : PdfText::lines(env_->printed.first(), 1))
+        for (const QString& line : PdfText::lines(m_env->printed.first(), 1))
             printed << line.simplified();
         const QStringList expected{
             QStringLiteral("Indice di Gradimento caldaia"),
-            CardLine::text(cards_[0]).simplified(),
-            CardLine::text(cards_[2]).simplified(),
+            CardLine::text(m_cards[0]).simplified(),
+            CardLine::text(m_cards[2]).simplified(),
             QStringLiteral("- - - - - - - - - - - - - - - -"),
             QStringLiteral("INTERVALLO SELEZIONATO: Dal 01/03/2025 al 31/03/2025"),
             QStringLiteral("TOTALE VOCI IN ELENCO 2"),
@@ -366,8 +366,8 @@ private slots:
         };
         QCOMPARE(printed, expected);
         // The charts follow on a page of their own.
-        QCOMPARE(PdfText::info(env_->printed.first()).pages, 2);
-        QVERIFY(PdfText::text(env_->printed.first(), 2).contains(QStringLiteral("Andamento")));
+        QCOMPARE(PdfText::info(m_env->printed.first()).pages, 2);
+        QVERIFY(PdfText::text(m_env->printed.first(), 2).contains(QStringLiteral("Andamento")));
     }
 
     void insightBesideTheListShowsSegmentsChartsAndRanking() {
@@ -503,7 +503,7 @@ private slots:
     void aStoppedBuildingShowsTheFiguresReadSoFarAndPrintsTheListOnly() {
         TSchedaSondaggio bad = indexCard("04/03/2025", "Caldaia", "x", "Rossi Mario", "5");
         QFile::remove(Files::archive());
-        writeArchive(Files::archive(), {cards_[0], cards_[1], bad, cards_[3]});
+        writeArchive(Files::archive(), {m_cards[0], m_cards[1], bad, m_cards[3]});
         QString notice;
         openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
             InsightPanel* p = s->panAnalisi;
@@ -516,8 +516,8 @@ private slots:
             s->btnStampa->click();
         });
         QVERIFY(notice.startsWith(QStringLiteral("Attenzione: ")));
-        QCOMPARE(env_->printedReports.size(), 1);
-        const PreparedReport& report = env_->printedReports.first();
+        QCOMPARE(m_env->printedReports.size(), 1);
+        const PreparedReport& report = m_env->printedReports.first();
         QCOMPARE(report.pages.size(), 1);
         QStringList expected = linesOf({0, 1});
         expected << CardLine::text(bad) << QStringLiteral("- - - - - - - - - - - - - - - -")
@@ -559,17 +559,17 @@ private slots:
         QString title;
         QWidget* owner = nullptr;
         openSummary(kEmployees, QString(), [&](TSummaryScreen* s) {
-            const auto summaryHandler = env_->onModal;
-            env_->onModal = [&](QDialog* dialog) {
+            const auto summaryHandler = m_env->onModal;
+            m_env->onModal = [&](QDialog* dialog) {
                 owner = dialog->parentWidget();
                 if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblTitolo")))
                     title = l->text();
             };
             s->imgGuida->click();
-            env_->onModal = summaryHandler;
+            m_env->onModal = summaryHandler;
             QCOMPARE(owner, s);
         });
-        QCOMPARE(env_->modals,
+        QCOMPARE(m_env->modals,
                  (QStringList{QStringLiteral("frmRiepDipendenti"), QStringLiteral("frmGuida")}));
         QCOMPARE(title, QStringLiteral("App Indici Gradimento"));
     }

@@ -8,22 +8,21 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "ui/widgets/Widgets.h"
-#include "ui/screens/shell/frmGuida.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
-#include "ui/screens/lists/frmExpChiamate.h"
-#include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
+#include "ui/screens/lists/frmExpChiamate.h"
+#include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
 using ExportTexts::kAskExport;
 using ExportTexts::kAskOpen;
 using ExportTexts::kFailed;
-
 
 // The clock of TestEnvironment stands at 03/03/2025, so these cards are on both screens.
 const QString kToday = QStringLiteral("03/03/2025");
@@ -63,22 +62,22 @@ class TestExportScreen : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env_;
-    std::unique_ptr<TSurveyGridScreen> screen_;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TSurveyGridScreen> m_screen;
 
-    QString archivePath() const { return env_->file(QLatin1String(TArchivioSondaggi::kFileName)); }
+    QString archivePath() const { return m_env->file(QLatin1String(TArchivioSondaggi::kFileName)); }
 
     // The screen named by the test row, shown (which fills its grid) and active.
     TSurveyGridScreen* show(const QString& which) {
         if (which == QLatin1String("export"))
-            screen_ = std::make_unique<TfrmExpChiamate>();
+            m_screen = std::make_unique<TfrmExpChiamate>();
         else
-            screen_ = std::make_unique<TfrmRiepChiamateOggi>();
-        screen_->show();
-        if (!QTest::qWaitForWindowExposed(screen_.get())) return nullptr;
-        screen_->activateWindow();
-        if (!QTest::qWaitForWindowActive(screen_.get())) return nullptr;
-        return screen_.get();
+            m_screen = std::make_unique<TfrmRiepChiamateOggi>();
+        m_screen->show();
+        if (!QTest::qWaitForWindowExposed(m_screen.get())) return nullptr;
+        m_screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_screen.get())) return nullptr;
+        return m_screen.get();
     }
 
     static QString spreadsheetName(const QString& which) {
@@ -126,10 +125,10 @@ private:
     }
 
 private slots:
-    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void init() { m_env = std::make_unique<TestEnvironment>(); }
     void cleanup() {
-        screen_.reset();
-        env_.reset();
+        m_screen.reset();
+        m_env.reset();
     }
 
     void layout_data() {
@@ -224,7 +223,7 @@ private slots:
                 QCOMPARE(model->index(row, c).data().toString(), GetField(cards[i], fields[c - 1]));
             ++row;
         }
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void anEmptyOrMissingArchiveGivesAnEmptyGridAndAnExportOfTheHeaderOnly_data() {
@@ -246,7 +245,7 @@ private slots:
         QCOMPARE(QFileInfo(archivePath()).size(), 0);
 
         s->cmdEsporta->click();
-        const QByteArray written = fileBytes(env_->file(spreadsheetName(which)));
+        const QByteArray written = fileBytes(m_env->file(spreadsheetName(which)));
         QVERIFY(written.endsWith("Operatore sondaggio</td></tr></table></body></html>"));
         QCOMPARE(written.count("<tr>"), 1);
     }
@@ -258,15 +257,17 @@ private slots:
         QTest::addColumn<QString>("hint");
         for (const char* which : {"export", "today"}) {
             const QByteArray w(which);
-            QTest::newRow(w + " export") << which << "cmdEsporta"
-                                         << "Esporta l'archivio in formato Microsoft Excel.";
-            QTest::newRow(w + " help") << which << "cmdGuida"
-                                       << "Visualizza la pagina della guida sensibile al contesto.";
-            QTest::newRow(w + " exit") << which << "cmdEsci"
-                                       << "Esci da questo ambiente di lavoro.";
+            QTest::newRow(QByteArray(w + " export"))
+                << which << "cmdEsporta"
+                << "Esporta l'archivio in formato Microsoft Excel.";
+            QTest::newRow(QByteArray(w + " help"))
+                << which << "cmdGuida"
+                << "Visualizza la pagina della guida sensibile al contesto.";
+            QTest::newRow(QByteArray(w + " exit")) << which << "cmdEsci"
+                                                   << "Esci da questo ambiente di lavoro.";
             for (const char* background :
                  {"grdRecords", "shpSfondo", "shpInfo", "panContainer", "imgLogo", "panInfo"}) {
-                QTest::newRow(w + " " + background) << which << background << "";
+                QTest::newRow(QByteArray(w + " " + background)) << which << background << "";
             }
         }
     }
@@ -294,9 +295,11 @@ private slots:
         QTest::addColumn<bool>("opened");
         for (const char* which : {"export", "today"}) {
             const QByteArray w(which);
-            QTest::newRow(w + " yes, yes") << which << QList<bool>{true, true} << true << true;
-            QTest::newRow(w + " yes, no") << which << QList<bool>{true, false} << true << false;
-            QTest::newRow(w + " no") << which << QList<bool>{false} << false << false;
+            QTest::newRow(QByteArray(w + " yes, yes"))
+                << which << QList<bool>{true, true} << true << true;
+            QTest::newRow(QByteArray(w + " yes, no"))
+                << which << QList<bool>{true, false} << true << false;
+            QTest::newRow(QByteArray(w + " no")) << which << QList<bool>{false} << false << false;
         }
     }
     void exportAnswers() {
@@ -308,24 +311,24 @@ private slots:
         const QByteArray archiveBefore = fileBytes(archivePath());
         TSurveyGridScreen* s = show(which);
         QVERIFY(s);
-        env_->confirmationAnswers = answers;
+        m_env->confirmationAnswers = answers;
         s->cmdEsporta->click();
 
-        const QString path = env_->file(spreadsheetName(which));
+        const QString path = m_env->file(spreadsheetName(which));
         QStringList expected{confirmation(kAskExport)};
         if (written) expected << confirmation(kAskOpen);
-        QCOMPARE(messageTexts(*env_), expected);
+        QCOMPARE(messageTexts(*m_env), expected);
         QCOMPARE(QFile::exists(path), written);
         if (written) {
             const QByteArray file = fileBytes(path);
             const QByteArray sheet =
                 which == QLatin1String("export") ? "Registro Sondaggi" : "Sondaggi di oggi";
-            QVERIFY(file.contains("<x:Name>" + sheet + "</x:Name>"));
+            QVERIFY(file.contains(QByteArray("<x:Name>" + sheet + "</x:Name>")));
             QCOMPARE(file.count("<tr>"), 4);
             QVERIFY(file.contains(">scheda 0</td>"));
             QVERIFY(file.contains(">scheda 2</td>"));
         }
-        QCOMPARE(env_->opened, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+        QCOMPARE(m_env->opened, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
         QCOMPARE(fileBytes(archivePath()), archiveBefore);
         QVERIFY(s->isVisible());
     }
@@ -338,22 +341,22 @@ private slots:
         TSurveyGridScreen* s = show(which);
         QVERIFY(s);
         QVERIFY(typeIntoCell(s->grdRecords, 1, colNote, QStringLiteral("ritoccata")));
-        const QString path = env_->file(spreadsheetName(which));
+        const QString path = m_env->file(spreadsheetName(which));
         QVERIFY(QDir().mkpath(path));
 
         s->cmdEsporta->click();
-        QCOMPARE(messageTexts(*env_),
+        QCOMPARE(messageTexts(*m_env),
                  (QStringList{confirmation(kAskExport), QStringLiteral("plain: ") + kFailed}));
-        QVERIFY(env_->opened.isEmpty());
+        QVERIFY(m_env->opened.isEmpty());
         QCOMPARE(s->grdRecords->model()->rowCount(), 2);
         QCOMPARE(s->grdRecords->model()->index(1, colNote).data().toString(),
                  QStringLiteral("ritoccata"));
         QVERIFY(s->isVisible());
 
         QVERIFY(QDir().rmdir(path));
-        env_->messages.clear();
+        m_env->messages.clear();
         s->cmdEsporta->click();
-        QCOMPARE(messageTexts(*env_),
+        QCOMPARE(messageTexts(*m_env),
                  (QStringList{confirmation(kAskExport), confirmation(kAskOpen)}));
         QVERIFY(fileBytes(path).contains(">ritoccata</td>"));
     }
@@ -376,11 +379,11 @@ private slots:
             QCOMPARE(grid->model()->index(0, c).data().toString(), editorOpened ? typed : before);
         }
         s->cmdEsporta->click();
-        const QByteArray file = fileBytes(env_->file(spreadsheetName(which)));
+        const QByteArray file = fileBytes(m_env->file(spreadsheetName(which)));
         for (int c = 1; c < 16; ++c) {
             const bool edited = s->gridModel()->isEditable(GridColumn(c));
-            QCOMPARE(file.contains(QByteArray(">Nuovo &amp; &lt;") + QByteArray::number(c) +
-                                   "&gt;</td>"),
+            QCOMPARE(file.contains(
+                         QByteArray(">Nuovo &amp; &lt;" + QByteArray::number(c) + "&gt;</td>")),
                      edited);
         }
         // The second row is untouched.
@@ -388,7 +391,7 @@ private slots:
         QCOMPARE(fileBytes(archivePath()), archiveBefore);
 
         // A screen opened afresh shows the archive again, without the edits.
-        screen_.reset();
+        m_screen.reset();
         s = show(which);
         QVERIFY(s);
         QCOMPARE(s->grdRecords->model()->index(0, colNote).data().toString(),
@@ -412,14 +415,14 @@ private slots:
         QVERIFY(s);
         QString shownTitle;
         QWidget* owner = nullptr;
-        env_->onModal = [&](QDialog* d) {
+        m_env->onModal = [&](QDialog* d) {
             auto* help = qobject_cast<TfrmGuida*>(d);
             QVERIFY(help);
             shownTitle = help->lblTitolo->text();
             owner = help->parentWidget();
         };
         s->cmdGuida->click();
-        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmGuida")});
+        QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmGuida")});
         QCOMPARE(shownTitle, title);
         QCOMPARE(owner, static_cast<QWidget*>(s));
         QVERIFY(s->isVisible());
@@ -432,7 +435,7 @@ private slots:
         writeArchive(archivePath(), {todaysCard(0), todaysCard(1), todaysCard(2)});
         int rows = -1;
         bool visibleAfterExit = true;
-        env_->onModal = [&](QDialog* d) {
+        m_env->onModal = [&](QDialog* d) {
             auto* s = qobject_cast<TSurveyGridScreen*>(d);
             QVERIFY(s);
             rows = s->grdRecords->model()->rowCount();
@@ -443,9 +446,9 @@ private slots:
         const int result = which == QLatin1String("export")
                                ? openPerUse<TfrmExpChiamate>(&owner)
                                : openPerUse<TfrmRiepChiamateOggi>(&owner);
-        QCOMPARE(env_->modals, QStringList{which == QLatin1String("export")
-                                               ? QStringLiteral("frmExpChiamate")
-                                               : QStringLiteral("frmRiepChiamateOggi")});
+        QCOMPARE(m_env->modals, QStringList{which == QLatin1String("export")
+                                                ? QStringLiteral("frmExpChiamate")
+                                                : QStringLiteral("frmRiepChiamateOggi")});
         QCOMPARE(rows, 3);
         QVERIFY(!visibleAfterExit);
         QCOMPARE(result, int(QDialog::Rejected));

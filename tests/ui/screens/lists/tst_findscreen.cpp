@@ -6,18 +6,18 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "support/FindTestCards.h"
-#include "ui/widgets/Files.h"
-#include "support/TestScreens.h"
 #include "core/search/CardLine.h"
-#include "ui/widgets/CardLineView.h"
+#include "support/FindTestCards.h"
+#include "support/PdfText.h"
+#include "support/RegisterReadBack.h"
+#include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/register/frmSondaggi.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
-#include "support/RegisterReadBack.h"
-#include "support/TestEnvironment.h"
-#include "support/PdfText.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ QList<TSchedaSondaggio> sampleArchive() {
 class TestFindScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
     QList<TSchedaSondaggio> m_cards;
 
     std::unique_ptr<TfrmTrovaChiamate> openScreen(const QString& tag = QStringLiteral("sondaggi")) {
@@ -97,7 +97,7 @@ class TestFindScreen : public QObject {
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         m_cards = sampleArchive();
         writeArchive(Files::archive(), m_cards);
@@ -105,7 +105,7 @@ private slots:
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void startsOnTheFiltersPage() {
@@ -189,7 +189,7 @@ private slots:
         }
         QVERIFY(screen->panAvvio->isVisible());
         QCOMPARE(screen->lblConta->text(), QStringLiteral("0"));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QCOMPARE(screen->txtCliente->text(), QStringLiteral("rossi"));
     }
 
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(!screen->panAvvio->isVisible());
         QVERIFY(screen->txtTrova->text().isEmpty());
         QVERIFY(focused(screen->txtTrova));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         // The filters are kept as typed, on the page that is gone.
         for (int i = 0; i < filters.size(); ++i)
             QCOMPARE(screen->filters()[std::size_t(i)]->text(), filters[i]);
@@ -235,16 +235,18 @@ private slots:
         auto screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "rossi"});
         screen->btnStampa->click();
-        QCOMPARE(env_->printed.size(), 1);
+        QCOMPARE(m_env->printed.size(), 1);
         // The layout of the text read back from the PDF keeps the words, not every blank.
         QStringList printed;
-        for (const QString& line : PdfText::lines(env_->printed.first())) printed << line.simplified();
+        for (const QString& line : PdfText::lines(m_env->printed.first()))
+            printed << line.simplified();
         QCOMPARE(printed.first(), QStringLiteral("Riepilogo sondaggi"));
         QCOMPARE(printed.size(), 5);
         const QStringList expected = linesOf({0, 2, 3});
-        for (int i = 0; i < expected.size(); ++i) QCOMPARE(printed[i + 1], expected[i].simplified());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(printed[i + 1], expected[i].simplified());
         QVERIFY(printed.last().startsWith(QStringLiteral("Stampa eseguita in data ")));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QVERIFY(screen->isVisible());
 
         // An empty list prints all the same: the title and the footer.
@@ -252,8 +254,8 @@ private slots:
         screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "Neri"});
         screen->btnStampa->click();
-        QCOMPARE(env_->printed.size(), 2);
-        QCOMPARE(PdfText::lines(env_->printed.last()).size(), 2);
+        QCOMPARE(m_env->printed.size(), 2);
+        QCOMPARE(PdfText::lines(m_env->printed.last()).size(), 2);
     }
 
     void listShowsLinesInAFixedPitchFontAndScrollsSideways() {
@@ -288,7 +290,7 @@ private slots:
         QVERIFY(screen->panContainer->isVisible());
         QVERIFY(QFile::exists(Files::archive()));
         QCOMPARE(QFileInfo(Files::archive()).size(), 0);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     // The notice shows when the mouse goes down on "Cerca", before the search runs; from the
@@ -319,9 +321,9 @@ private slots:
         makeArchiveUnusable();
         auto screen = openScreen();
         search(*screen, {"", "", "caldaia", "", "", "", "rossi"});
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(), Messages::kArchiveAccess);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
         QVERIFY(screen->panAvvio->isVisible());
         QVERIFY(!screen->panContainer->isVisible());
         QVERIFY(screen->lblAttendere->isVisible());
@@ -355,7 +357,7 @@ private slots:
         screen->txtTrova->setText(QStringLiteral("neri"));  // nothing found: nothing changes
         screen->btnTrova->click();
         QCOMPARE(list->selectedRow(), 1);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
 
         // Each showing forgets the last text.
         auto again = openScreen();
@@ -367,9 +369,9 @@ private slots:
         search(*screen, {"", "", "", "", "", "", "nessuno"});
         screen->txtTrova->setText(QStringLiteral("rossi"));
         screen->btnTrova->click();
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
     }
 
@@ -390,7 +392,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, cardNumber);
         bool stillOpen = true;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* screen = qobject_cast<TfrmTrovaChiamate*>(dialog);
             QVERIFY(screen);
             QCOMPARE(screen->lblMemory->text(), QStringLiteral("sondaggi"));
@@ -401,18 +403,18 @@ private slots:
             QCOMPARE(screen->lstRecords->model()->rowCount(), 0);  // emptied on closing
         };
         screens().openFind(screens().frmSondaggi());
-        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmTrovaChiamate")});
+        QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmTrovaChiamate")});
         QVERIFY(!stillOpen);
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString::number(cardNumber));
         QCOMPARE(registerTexts(*screens().frmSondaggi()), cardTexts(m_cards[cardNumber - 1]));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     // The whole road: the register's find button, a double-click, then a save that overwrites the
     // card found instead of appending a new one.
     void cardFoundFromTheRegisterIsOverwrittenBySaving() {
         screens().frmSondaggi()->ShowScreen();
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* screen = qobject_cast<TfrmTrovaChiamate*>(dialog);
             QVERIFY(screen);
             QVERIFY(QTest::qWaitForWindowExposed(screen));
@@ -420,13 +422,15 @@ private slots:
             doubleClickRow(screen->lstRecords, 0);
         };
         screens().frmSondaggi()->cmdTrova->click();
-        env_->onModal = nullptr;
+        m_env->onModal = nullptr;
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QStringLiteral("2"));
         screens().frmSondaggi()->txtNote->setText(QStringLiteral("richiamata il 4 marzo"));
         screens().frmSondaggi()->cmdSalva->click();
-        QCOMPARE(env_->lastKind(), QStringLiteral("information"));
-        QCOMPARE(env_->lastMessage(),
-                 QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QCOMPARE(
+            m_env->lastMessage(),
+            QStringLiteral(
+                "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
         TArchivioSondaggi archive(Files::archive());
         archive.OpenOrCreate();
         QCOMPARE(archive.Count(), 5);
@@ -437,7 +441,7 @@ private slots:
     }
 
     void enterOnTheListLoadsTheSelectedCard() {
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* screen = qobject_cast<TfrmTrovaChiamate*>(dialog);
             QVERIFY(screen);
             QVERIFY(QTest::qWaitForWindowExposed(screen));
@@ -484,7 +488,7 @@ private slots:
                            QPoint(20, viewport->height() - 4));
         QVERIFY(!screen->isVisible());
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void failureWhileLoadingClosesQuietly() {
@@ -494,7 +498,7 @@ private slots:
         doubleClickRow(screen->lstRecords, 0);
         QVERIFY(!screen->isVisible());
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void closingLeavesTheRegisterAlone() {

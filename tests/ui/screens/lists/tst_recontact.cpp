@@ -5,18 +5,18 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "support/FindTestCards.h"
-#include "ui/widgets/Files.h"
-#include "support/TestScreens.h"
 #include "core/search/CardLine.h"
-#include "ui/widgets/CardLineView.h"
 #include "core/search/CardSearch.h"
+#include "support/FindTestCards.h"
+#include "support/PdfText.h"
+#include "support/RegisterReadBack.h"
+#include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/RegisterReadBack.h"
-#include "support/TestEnvironment.h"
-#include "support/PdfText.h"
+#include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void doubleClickRow(CardLineView* list, int row) {
 class TestRecontact : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     std::unique_ptr<TfrmRicontatta> openScreen() {
         auto screen = std::make_unique<TfrmRicontatta>(screens().frmSondaggi());
@@ -61,13 +61,13 @@ class TestRecontact : public QObject {
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
     }
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     // The flag as GetField reads it (trimmed) must be exactly "Sì": bytes 53 EC.
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(
             screen->lstRecords->sizeHintForIndex(screen->lstRecords->model()->index(0, 0)).width(),
             1600);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
 
         // Built afresh on each showing: a card added meanwhile is there.
         TArchivioSondaggi archive(Files::archive());
@@ -142,8 +142,8 @@ private slots:
         writeArchive(Files::archive(), cards);
         auto screen = openScreen();
         screen->btnStampa->click();
-        QCOMPARE(env_->printed.size(), 1);
-        const QStringList printed = PdfText::lines(env_->printed.first());
+        QCOMPARE(m_env->printed.size(), 1);
+        const QStringList printed = PdfText::lines(m_env->printed.first());
         QCOMPARE(printed.size(), 3);
         QCOMPARE(printed[0], QStringLiteral("Riepilogo clienti da ricontattare"));
         QCOMPARE(printed[1].simplified(), CardLine::text(cards[0]).simplified());
@@ -156,9 +156,9 @@ private slots:
         QVERIFY(listed(*screen).isEmpty());
         screen->txtTrova->setText(QStringLiteral("verdi"));
         screen->btnTrova->click();
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
     }
 
@@ -167,7 +167,7 @@ private slots:
         auto screen = openScreen();
         QVERIFY(screen->isVisible());
         QVERIFY(listed(*screen).isEmpty());
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void quickFindWithItsOwnRememberedText() {
@@ -223,7 +223,7 @@ private slots:
         const int cardNumber = last + 1;
 
         bool stillOpen = true;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* screen = qobject_cast<TfrmRicontatta*>(dialog);
             QVERIFY(screen);
             QVERIFY(QTest::qWaitForWindowExposed(screen));
@@ -235,10 +235,11 @@ private slots:
         };
         screens().openRecontactList(screens().frmSondaggi());
         QVERIFY(!stillOpen);
-        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmRicontatta")});
+        QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmRicontatta")});
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString::number(cardNumber));
         QCOMPARE(screens().frmSondaggi()->txtNote->text(), QString::number(last));
-        QCOMPARE(registerTexts(*screens().frmSondaggi()).mid(0, 18), cardTexts(cards[cardNumber - 1]).mid(0, 18));
+        QCOMPARE(registerTexts(*screens().frmSondaggi()).mid(0, 18),
+                 cardTexts(cards[cardNumber - 1]).mid(0, 18));
         // Every twin passed through the register in turn: a flag other than "Sì" or "No" leaves
         // the box as the twin before it set it.
         QByteArray flag = "No";
@@ -269,7 +270,7 @@ private slots:
         QVERIFY(!failing->isVisible());
 
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 };
 

@@ -2,12 +2,12 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "ui/widgets/Widgets.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
+#include "support/TestEnvironment.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
-#include "support/TestEnvironment.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 

@@ -6,14 +6,13 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "ui/widgets/Widgets.h"
 #include "support/PdfText.h"
-#include "ui/screens/printing/frmStampaChiamata.h"
-#include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/widgets/EntryFields.h"
-#include "ui/screens/register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
+#include "ui/screens/printing/frmStampaChiamata.h"
+#include "ui/screens/register/frmSondaggi.h"
+#include "ui/widgets/EntryFields.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -58,35 +57,35 @@ class TestCardPrint : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env_;
-    std::unique_ptr<QWidget> owner_;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<QWidget> m_owner;
 
     // Opens the print dialog over the owner as the register does and lets `act` use it.
     int openDialog(const std::function<CardPrintValues()>& source,
                    const std::function<void(TfrmStampaChiamata*)>& act) {
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* screen = qobject_cast<TfrmStampaChiamata*>(dialog);
             QVERIFY(screen);
             QVERIFY(QTest::qWaitForWindowExposed(screen));
             act(screen);
         };
-        return openPerUse<TfrmStampaChiamata>(owner_.get(), [&](TfrmStampaChiamata& screen) {
+        return openPerUse<TfrmStampaChiamata>(m_owner.get(), [&](TfrmStampaChiamata& screen) {
             if (source) screen.values = source();
         });
     }
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
-        env_->clockNow = QDateTime(QDate(2026, 12, 14), QTime(11, 28, 8));
-        owner_ = std::make_unique<QWidget>();
-        owner_->resize(900, 700);
-        owner_->show();
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->clockNow = QDateTime(QDate(2026, 12, 14), QTime(11, 28, 8));
+        m_owner = std::make_unique<QWidget>();
+        m_owner->resize(900, 700);
+        m_owner->show();
     }
 
     void cleanup() {
-        owner_.reset();
-        env_.reset();
+        m_owner.reset();
+        m_env.reset();
     }
 
     void valuesAreTheTrimmedFieldTexts_data() {
@@ -182,16 +181,16 @@ private slots:
         screens().frmSondaggi()->txtProdotto->setText(QStringLiteral("Caldaia [modello X]"));
         screens().frmSondaggi()->txtCliente->setText(QStringLiteral("  Rossi Mario  "));
         screens().frmSondaggi()->chkRicontatta->setChecked(true);
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* screen = qobject_cast<TfrmStampaChiamata*>(dialog);
             QVERIFY(screen);
             QCOMPARE(screen->parentWidget(), screens().frmSondaggi());
             screen->btnStampa->click();
         };
         screens().frmSondaggi()->cmdStampa->click();
-        env_->onModal = nullptr;
-        QCOMPARE(env_->printed.size(), 1);
-        const QString text = PdfText::text(env_->printed.first());
+        m_env->onModal = nullptr;
+        QCOMPARE(m_env->printed.size(), 1);
+        const QString text = PdfText::text(m_env->printed.first());
         destroyScreens();
         for (const char* expected : {"05 Marzo 2024", "09:05", "Caldaia [modello X]", "Rossi Mario",
                                      "Stampa eseguita in data 14/12/2026 alle ore 11:28:08"}) {
@@ -202,7 +201,7 @@ private slots:
     }
 
     void theDialogLooksAsDesigned() {
-        TfrmStampaChiamata dialog(owner_.get());
+        TfrmStampaChiamata dialog(m_owner.get());
         QCOMPARE(dialog.objectName(), QStringLiteral("frmStampaChiamata"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral(" Stampa documento"));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
@@ -216,7 +215,7 @@ private slots:
         QVERIFY(dialog.btnAnnulla->geometry().right() < dialog.btnStampa->geometry().left());
         QVERIFY(dialog.imgLogo01->isVisible());
         // Centred on its opener.
-        const QPoint offset = dialog.frameGeometry().center() - owner_->frameGeometry().center();
+        const QPoint offset = dialog.frameGeometry().center() - m_owner->frameGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 2,
                  qPrintable(QString::number(offset.manhattanLength())));
     }
@@ -231,12 +230,12 @@ private slots:
             [](TfrmStampaChiamata* screen) { screen->btnStampa->click(); });
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(reads, 1);
-        QCOMPARE(env_->modals, QStringList{QStringLiteral("frmStampaChiamata")});
-        QCOMPARE(env_->printRequests, 1);
-        QCOMPARE(env_->printed.size(), 1);
-        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmStampaChiamata")});
+        QCOMPARE(m_env->printRequests, 1);
+        QCOMPARE(m_env->printed.size(), 1);
+        QVERIFY(m_env->messages.isEmpty());
 
-        const QString pdf = env_->printed.first();
+        const QString pdf = m_env->printed.first();
         const PdfText::Info info = PdfText::info(pdf);
         QCOMPARE(info.pages, 1);
         QVERIFY2(PdfText::sameSize(info.pageSize, PdfText::kA4Portrait), qPrintable(info.raw));
@@ -290,47 +289,47 @@ private slots:
                 return CardPrintValues::fromFields([](const QString&) { return QString(); }, false);
             },
             [](TfrmStampaChiamata* screen) { screen->btnStampa->click(); });
-        QCOMPARE(env_->printed.size(), 1);
-        const QStringList lines = PdfText::lines(env_->printed.first());
+        QCOMPARE(m_env->printed.size(), 1);
+        const QStringList lines = PdfText::lines(m_env->printed.first());
         QCOMPARE(valuesAfter(lines, QStringLiteral("Da ricontattare:")), QStringList{"No"});
         QCOMPARE(valuesAfter(lines, QStringLiteral("Prodotto o servizio:")), QStringList{""});
         QCOMPARE(valuesAfter(lines, QStringLiteral("Ora sondaggio:")), QStringList{":"});
     }
 
     void annullaClosesWithoutTouchingThePrinter() {
-        const int result = openDialog(sampleValues,
-                                      [](TfrmStampaChiamata* screen) { screen->btnAnnulla->click(); });
+        const int result = openDialog(
+            sampleValues, [](TfrmStampaChiamata* screen) { screen->btnAnnulla->click(); });
         QCOMPARE(result, int(QDialog::Rejected));
-        QCOMPARE(env_->printRequests, 0);
-        QVERIFY(env_->printed.isEmpty());
-        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(m_env->printRequests, 0);
+        QVERIFY(m_env->printed.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void aCancelledPrintDialogPrintsNothingAndClosesQuietly() {
-        env_->cancelPrint = true;
+        m_env->cancelPrint = true;
         bool closed = false;
         openDialog(sampleValues, [&](TfrmStampaChiamata* screen) {
             screen->btnStampa->click();
             closed = !screen->isVisible();
         });
         QVERIFY(closed);
-        QCOMPARE(env_->printRequests, 1);
-        QVERIFY(env_->printed.isEmpty());
-        QVERIFY(env_->messages.isEmpty());
+        QCOMPARE(m_env->printRequests, 1);
+        QVERIFY(m_env->printed.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void eachPrintSetsTheTextsAnew() {
-        TfrmStampaChiamata dialog(owner_.get());
+        TfrmStampaChiamata dialog(m_owner.get());
         dialog.values = sampleValues();
         dialog.btnStampaClick();
         CardPrintValues second = sampleValues();
         second.txtCliente = QStringLiteral("Neri Anna");
         second.txtRicontatta = QStringLiteral("No");
         dialog.values = second;
-        env_->clockNow = env_->clockNow.addSecs(61);
+        m_env->clockNow = m_env->clockNow.addSecs(61);
         dialog.btnStampaClick();
-        QCOMPARE(env_->printed.size(), 2);
-        const QStringList lines = PdfText::lines(env_->printed.last());
+        QCOMPARE(m_env->printed.size(), 2);
+        const QStringList lines = PdfText::lines(m_env->printed.last());
         QCOMPARE(valuesAfter(lines, QStringLiteral("Cognome e nome cliente:")),
                  QStringList{"Neri Anna"});
         QCOMPARE(valuesAfter(lines, QStringLiteral("Da ricontattare:")), QStringList{"No"});

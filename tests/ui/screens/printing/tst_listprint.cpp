@@ -8,11 +8,11 @@
 #include <QtTest>
 
 #include "core/record/DateText.h"
-#include "core/summary/SummaryBuilder.h"
 #include "core/report/InsightReport.h"
-#include "ui/widgets/ListPrint.h"
+#include "core/summary/SummaryBuilder.h"
 #include "support/PdfText.h"
 #include "support/TestEnvironment.h"
+#include "ui/widgets/ListPrint.h"
 
 namespace {
 
@@ -90,20 +90,20 @@ class TestListPrint : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env_;
-    QWidget screen_;
+    std::unique_ptr<TestEnvironment> m_env;
+    QWidget m_screen;
 
     QString onlyPdf() const {
-        return env_->printed.size() == 1 ? env_->printed.first() : QString();
+        return m_env->printed.size() == 1 ? m_env->printed.first() : QString();
     }
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
-        env_->clockNow = QDateTime(QDate(2026, 12, 14), QTime(11, 28, 8));
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->clockNow = QDateTime(QDate(2026, 12, 14), QTime(11, 28, 8));
     }
 
-    void cleanup() { env_.reset(); }
+    void cleanup() { m_env.reset(); }
 
     void listsPrintTitleLinesAndFooterOnA4Landscape_data() {
         QTest::addColumn<QString>("title");
@@ -116,8 +116,8 @@ private slots:
         const QStringList lines{cardLine(1, QStringLiteral("Rossi [Mario]")),
                                 cardLine(2, QStringLiteral("Bianchi {Anna} <x>")),
                                 cardLine(3, QStringLiteral("Verdi [DATE]"))};
-        QVERIFY(printList(&screen_, title, lines));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(printList(&m_screen, title, lines));
+        QVERIFY(m_env->messages.isEmpty());
 
         const PdfText::Info info = PdfText::info(onlyPdf());
         QCOMPARE(info.pages, 1);
@@ -126,12 +126,12 @@ private slots:
         expected << simplified(lines) << kFooter;
         QCOMPARE(simplified(PdfText::lines(onlyPdf())), expected);
         // The body keeps every blank of the lines.
-        QCOMPARE(env_->printedReports.first().pages[0].texts(QStringLiteral("txtRiepilogo")),
+        QCOMPARE(m_env->printedReports.first().pages[0].texts(QStringLiteral("txtRiepilogo")),
                  lines);
     }
 
     void anEmptyListPrintsTitleAndFooterOnly() {
-        QVERIFY(printList(&screen_, ListReport::kTitoloRicontatta, {}));
+        QVERIFY(printList(&m_screen, ListReport::kTitoloRicontatta, {}));
         QCOMPARE(PdfText::info(onlyPdf()).pages, 1);
         QCOMPARE(PdfText::lines(onlyPdf()),
                  (QStringList{QStringLiteral("Riepilogo clienti da ricontattare"), kFooter}));
@@ -139,7 +139,7 @@ private slots:
 
     void aLongListGoesOnOverThePagesWithTitleFirstAndFooterLast() {
         const QStringList lines = cardLines(120);
-        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, lines));
+        QVERIFY(printList(&m_screen, ListReport::kTitoloTrovaChiamate, lines));
         const QString pdf = onlyPdf();
         QCOMPARE(PdfText::info(pdf).pages, 3);
 
@@ -161,13 +161,13 @@ private slots:
         QString digits;
         for (int i = 0; i < 250; ++i) digits += QChar(u'0' + i % 10);
         const QString after = QStringLiteral("Riga dopo");
-        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, {digits, after}));
+        QVERIFY(printList(&m_screen, ListReport::kTitoloTrovaChiamate, {digits, after}));
 
         // The body is 273 mm wide; its font is fixed-pitch, so the cut falls after a whole
         // number of characters.
         ReportTemplate frxReport = ListReport::makeTemplate();
         const ReportObject* body = frxReport.findObject(QStringLiteral("txtRiepilogo"));
-        QPdfWriter device(env_->file(QStringLiteral("misura.pdf")));
+        QPdfWriter device(m_env->file(QStringLiteral("misura.pdf")));
         const QFont font(ReportOutput::font(body->style), &device);
         QVERIFY(QFontInfo(font).fixedPitch());
         const double advance = QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('0'));
@@ -184,13 +184,13 @@ private slots:
         const QStringList items{cardLine(1, QStringLiteral("Rossi Mario")),
                                 cardLine(2, QStringLiteral("Neri [Anna]")),
                                 cardLine(3, QStringLiteral("Gialli Luca"))};
-        env_->confirmationAnswers = {true};
-        QVERIFY(printSummary(&screen_, QStringLiteral("  Caffè espresso [tazza] "), items,
+        m_env->confirmationAnswers = {true};
+        QVERIFY(printSummary(&m_screen, QStringLiteral("  Caffè espresso [tazza] "), items,
                              QStringLiteral(" Dal 01/03/2025 al 31/03/2025 "),
                              QStringLiteral(" 7,67")));
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->messages[0].kind, QStringLiteral("confirmation"));
-        QCOMPARE(env_->messages[0].text,
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->messages[0].kind, QStringLiteral("confirmation"));
+        QCOMPARE(m_env->messages[0].text,
                  QStringLiteral("Si vuole stampare il presente riepilogo?"));
 
         const QStringList body{
@@ -202,7 +202,7 @@ private slots:
             QStringLiteral("TOTALE VOCI IN ELENCO      3"),
             QStringLiteral("MEDIA GRADIMENTO:          7,67"),
         };
-        const PreparedPage& page = env_->printedReports.first().pages[0];
+        const PreparedPage& page = m_env->printedReports.first().pages[0];
         QCOMPARE(page.texts(QStringLiteral("txtRiepilogo")), body);
         QCOMPARE(page.texts(QStringLiteral("txtTitolo")),
                  QStringList{QStringLiteral("Indice di Gradimento Caffè espresso [tazza]")});
@@ -218,7 +218,7 @@ private slots:
         const Summary::Insight insight = knownInsight();
         const QStringList items{cardLine(1, QStringLiteral("Rossi Mario")),
                                 cardLine(2, QStringLiteral("Neri Anna"))};
-        QVERIFY(printSummary(&screen_, QStringLiteral("Caldaia"), items,
+        QVERIFY(printSummary(&m_screen, QStringLiteral("Caldaia"), items,
                              QStringLiteral("Dal   01/03/2025   al   31/05/2025"),
                              QStringLiteral("7,33"), &insight));
         const QString pdf = onlyPdf();
@@ -238,7 +238,7 @@ private slots:
              << QStringLiteral("NEUTRALI (7-8):            28,6% (2)")
              << QStringLiteral("INSODDISFATTI (0-6):       28,6% (2)")
              << QStringLiteral("CAMPIONE RIDOTTO: MENO DI 30 VOTI, PERCENTUALI POCO INDICATIVE");
-        const PreparedReport& report = env_->printedReports.first();
+        const PreparedReport& report = m_env->printedReports.first();
         QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), body);
         QStringList firstPage{QStringLiteral("Indice di Gradimento Caldaia")};
         firstPage << simplified(body) << kFooter;
@@ -312,10 +312,10 @@ private slots:
         QFETCH(QString, listTitle);
         QFETCH(QString, chartTitle);
         const Summary::Insight insight = knownInsight(everySubject);
-        QVERIFY(printSummary(&screen_, subjectLabel, cardLines(2),
+        QVERIFY(printSummary(&m_screen, subjectLabel, cardLines(2),
                              QStringLiteral("Dal   01/03/2025   al   31/05/2025"),
                              QStringLiteral("7,33"), &insight));
-        const PreparedReport& report = env_->printedReports.first();
+        const PreparedReport& report = m_env->printedReports.first();
         QCOMPARE(report.pages.size(), 2);
         QCOMPARE(report.pages[0].texts(QStringLiteral("txtTitolo")), QStringList{listTitle});
         QCOMPARE(report.pages[1].texts(InsightReport::kTitolo), QStringList{chartTitle});
@@ -334,7 +334,7 @@ private slots:
         QFETCH(bool, withFigures);
         const Summary::Insight insight = knownInsight(true);
         const QStringList items = cardLines(2);
-        QVERIFY(printSummary(&screen_, QStringLiteral("- - -"), items,
+        QVERIFY(printSummary(&m_screen, QStringLiteral("- - -"), items,
                              QStringLiteral("Dal gg/mm/aaaa al gg/mm/aaaa"), QStringLiteral("0,00"),
                              withFigures ? &insight : nullptr, false));
         QStringList body = items;
@@ -342,7 +342,7 @@ private slots:
              << QStringLiteral("INTERVALLO SELEZIONATO:    Dal gg/mm/aaaa al gg/mm/aaaa")
              << QStringLiteral("TOTALE VOCI IN ELENCO      2")
              << QStringLiteral("MEDIA GRADIMENTO:          0,00") << Summary::kLetturaInterrotta;
-        const PreparedReport& report = env_->printedReports.first();
+        const PreparedReport& report = m_env->printedReports.first();
         QCOMPARE(report.pages.size(), 1);
         QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), body);
         QStringList expected{QStringLiteral("Indice di Gradimento - - -")};
@@ -353,11 +353,11 @@ private slots:
     // The pages are prepared under a progress of one step a page, which the user may cancel:
     // then no print dialog comes and nothing is said, as when the dialog itself is cancelled.
     void preparingThePagesShowsItsProgress() {
-        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(120)));
-        QCOMPARE(env_->progressTexts, QStringList{ReportOutput::kPreparazioneStampa});
-        QCOMPARE(env_->progressSteps, (QList<qint64>{1, 2, 3}));
-        QCOMPARE(env_->progressTotal, qint64(3));
-        QCOMPARE(env_->progressEnded, 1);
+        QVERIFY(printList(&m_screen, ListReport::kTitoloTrovaChiamate, cardLines(120)));
+        QCOMPARE(m_env->progressTexts, QStringList{ReportOutput::kPreparazioneStampa});
+        QCOMPARE(m_env->progressSteps, (QList<qint64>{1, 2, 3}));
+        QCOMPARE(m_env->progressTotal, qint64(3));
+        QCOMPARE(m_env->progressEnded, 1);
         QCOMPARE(PdfText::info(onlyPdf()).pages, 3);
     }
 
@@ -369,68 +369,68 @@ private slots:
     }
     void cancellingThePreparationPrintsNothingAndSaysNothing() {
         QFETCH(QString, screen);
-        env_->cancelProgressAt = 2;
+        m_env->cancelProgressAt = 2;
         const Summary::Insight insight = knownInsight(true);
         const bool printed =
             screen == u"find"
-                ? printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(120))
-                : printSummary(&screen_, QStringLiteral("- - -"), cardLines(120),
+                ? printList(&m_screen, ListReport::kTitoloTrovaChiamate, cardLines(120))
+                : printSummary(&m_screen, QStringLiteral("- - -"), cardLines(120),
                                QStringLiteral("Dal   01/03/2025   al   31/05/2025"),
                                QStringLiteral("7,33"), screen == u"charts" ? &insight : nullptr);
         QVERIFY(!printed);
-        QCOMPARE(env_->progressSteps, (QList<qint64>{1, 2}));  // no page after the cancel
-        QCOMPARE(env_->progressEnded, 1);
-        QCOMPARE(env_->printRequests, 0);
-        QVERIFY(env_->printed.isEmpty());
-        QCOMPARE(env_->messages.size(), screen == u"find" ? 0 : 1);  // the confirmation alone
+        QCOMPARE(m_env->progressSteps, (QList<qint64>{1, 2}));  // no page after the cancel
+        QCOMPARE(m_env->progressEnded, 1);
+        QCOMPARE(m_env->printRequests, 0);
+        QVERIFY(m_env->printed.isEmpty());
+        QCOMPARE(m_env->messages.size(), screen == u"find" ? 0 : 1);  // the confirmation alone
     }
 
     void aSummaryOfEverySubjectPrintsTheDashes() {
-        QVERIFY(printSummary(&screen_, QStringLiteral("- - -"), cardLines(1), QString(),
+        QVERIFY(printSummary(&m_screen, QStringLiteral("- - -"), cardLines(1), QString(),
                              QStringLiteral("8,00")));
         QCOMPARE(PdfText::lines(onlyPdf()).first(), QStringLiteral("Indice di Gradimento - - -"));
-        QCOMPARE(env_->printedReports.first().pages[0].texts(QStringLiteral("txtRiepilogo")).size(),
-                 5);
+        QCOMPARE(
+            m_env->printedReports.first().pages[0].texts(QStringLiteral("txtRiepilogo")).size(), 5);
     }
 
     void anEmptySummaryOnlyWarns() {
-        QVERIFY(!printSummary(&screen_, QStringLiteral("Caffè"), {}, QStringLiteral("Dal"),
+        QVERIFY(!printSummary(&m_screen, QStringLiteral("Caffè"), {}, QStringLiteral("Dal"),
                               QStringLiteral("0,00")));
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->messages[0].kind, QStringLiteral("warning"));
-        QCOMPARE(env_->messages[0].text,
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->messages[0].kind, QStringLiteral("warning"));
+        QCOMPARE(m_env->messages[0].text,
                  QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene "
                                 "nessuna voce."));
-        QCOMPARE(env_->printRequests, 0);
-        QVERIFY(env_->printed.isEmpty());
+        QCOMPARE(m_env->printRequests, 0);
+        QVERIFY(m_env->printed.isEmpty());
     }
 
     void answeringNoPrintsNothing() {
-        env_->confirmationAnswers = {false};
-        QVERIFY(!printSummary(&screen_, QStringLiteral("Caffè"), cardLines(3),
+        m_env->confirmationAnswers = {false};
+        QVERIFY(!printSummary(&m_screen, QStringLiteral("Caffè"), cardLines(3),
                               QStringLiteral("Dal"), QStringLiteral("7,00")));
-        QCOMPARE(env_->lastKind(), QStringLiteral("confirmation"));
-        QCOMPARE(env_->printRequests, 0);
-        QVERIFY(env_->printed.isEmpty());
+        QCOMPARE(m_env->lastKind(), QStringLiteral("confirmation"));
+        QCOMPARE(m_env->printRequests, 0);
+        QVERIFY(m_env->printed.isEmpty());
     }
 
     void aCancelledPrintDialogPrintsNothingAndSaysNothing() {
-        env_->cancelPrint = true;
-        QVERIFY(!printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(3)));
-        env_->confirmationAnswers = {true};
-        QVERIFY(!printSummary(&screen_, QStringLiteral("Caffè"), cardLines(3),
+        m_env->cancelPrint = true;
+        QVERIFY(!printList(&m_screen, ListReport::kTitoloTrovaChiamate, cardLines(3)));
+        m_env->confirmationAnswers = {true};
+        QVERIFY(!printSummary(&m_screen, QStringLiteral("Caffè"), cardLines(3),
                               QStringLiteral("Dal"), QStringLiteral("7,00")));
-        QCOMPARE(env_->printRequests, 2);
-        QVERIFY(env_->printed.isEmpty());
-        QCOMPARE(env_->messages.size(), 1);  // the confirmation alone
+        QCOMPARE(m_env->printRequests, 2);
+        QVERIFY(m_env->printed.isEmpty());
+        QCOMPARE(m_env->messages.size(), 1);  // the confirmation alone
     }
 
     void eachPrintStartsFromTheDesignedTemplate() {
-        QVERIFY(printList(&screen_, ListReport::kTitoloTrovaChiamate, cardLines(80)));
-        QVERIFY(printList(&screen_, ListReport::kTitoloRicontatta, cardLines(1)));
-        QCOMPARE(env_->printed.size(), 2);
-        QCOMPARE(PdfText::info(env_->printed[1]).pages, 1);
-        QCOMPARE(simplified(PdfText::lines(env_->printed[1])),
+        QVERIFY(printList(&m_screen, ListReport::kTitoloTrovaChiamate, cardLines(80)));
+        QVERIFY(printList(&m_screen, ListReport::kTitoloRicontatta, cardLines(1)));
+        QCOMPARE(m_env->printed.size(), 2);
+        QCOMPARE(PdfText::info(m_env->printed[1]).pages, 1);
+        QCOMPARE(simplified(PdfText::lines(m_env->printed[1])),
                  (QStringList{ListReport::kTitoloRicontatta, cardLines(1).first().simplified(),
                               kFooter}));
     }

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/register/frmCalendario.h"
-#include "ui/widgets/EntryFields.h"
 #include "ui/screens/register/frmSondaggi.h"
-#include "support/TestEnvironment.h"
+#include "ui/widgets/EntryFields.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class TestDatePicker : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
     // Opens the picker from the supply-date field with the space bar, as the operator does.
     void openFromTheRegister() {
@@ -42,8 +42,8 @@ private:
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
-        env_->clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5));
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5));
         createScreens();
         screens().frmSondaggi()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowExposed(screens().frmSondaggi()));
@@ -52,12 +52,12 @@ private slots:
 
     void cleanup() {
         destroyScreens();
-        env_.reset();
+        m_env.reset();
     }
 
     void opensOnTodayAndCancelKeepsTheDate() {
         bool checked = false;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* picker = qobject_cast<TfrmCalendario*>(dialog);
             QVERIFY(picker);
             QVERIFY(QTest::qWaitForWindowExposed(picker));
@@ -84,7 +84,7 @@ private slots:
         };
         openFromTheRegister();
         QVERIFY(checked);
-        QCOMPARE(env_->modals, QStringList{"frmCalendario"});
+        QCOMPARE(m_env->modals, QStringList{"frmCalendario"});
         QCOMPARE(screens().frmSondaggi()->txtDataPro->text(), QStringLiteral("01/01/2020"));
         QVERIFY(screens().frmSondaggi()->findChildren<TfrmCalendario*>().isEmpty());
     }
@@ -101,7 +101,7 @@ private slots:
         QFETCH(QDate, picked);
         QFETCH(QString, written);
         int result = -1;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* picker = qobject_cast<TfrmCalendario*>(dialog);
             QVERIFY(picker);
             if (picked.isValid()) {
@@ -119,7 +119,7 @@ private slots:
         openFromTheRegister();
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(screens().frmSondaggi()->txtDataPro->text(), written);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     // The calendar holds only the days that a supply date can name, 01/01/0001 to 31/12/9999,
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QDate, picked);
         QFETCH(int, key);
         QFETCH(QString, written);
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* picker = qobject_cast<TfrmCalendario*>(dialog);
             QVERIFY(picker);
             QCOMPARE(picker->calAppuntamenti->minimumDate(), QDate(1, 1, 1));
@@ -165,7 +165,7 @@ private slots:
     void otherCallersGetNothing() {
         QFETCH(QString, tag);
         bool stayedOpen = false;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* picker = qobject_cast<TfrmCalendario*>(dialog);
             QVERIFY(picker);
             if (tag.isEmpty()) QCOMPARE(picker->lblMemory->text(), QStringLiteral("lblMemory"));

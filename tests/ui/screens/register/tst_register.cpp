@@ -15,15 +15,15 @@
 #include <QtTest>
 #include <cstring>
 
-#include "ui/widgets/Files.h"
-#include "support/TestScreens.h"
-#include "ui/widgets/Widgets.h"
-#include "ui/screens/shell/frmGuida.h"
 #include "core/record/SampleCards.h"
-#include "ui/screens/register/frmCalendario.h"
-#include "ui/widgets/EntryFields.h"
-#include "ui/screens/register/frmSondaggi.h"
 #include "support/TestEnvironment.h"
+#include "support/TestScreens.h"
+#include "ui/screens/register/frmCalendario.h"
+#include "ui/screens/register/frmSondaggi.h"
+#include "ui/screens/shell/frmGuida.h"
+#include "ui/widgets/EntryFields.h"
+#include "ui/widgets/Files.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -169,26 +169,26 @@ void press(QWidget* where, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::No
 // reach the file, so that the file itself is what refuses).
 class ReadOnlyArchive {
 public:
-    ReadOnlyArchive(const QString& file, const QString& folder) : file_(file), folder_(folder) {
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ReadOnlyArchive(const QString& file, const QString& folder) : m_file(file), m_folder(folder) {
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         if (::geteuid() == 0) {
-            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadOther | QFile::ExeOther |
-                                               QFile::ReadGroup | QFile::ExeGroup);
-            dropped_ = ::seteuid(65534) == 0;
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther |
+                                                QFile::ReadGroup | QFile::ExeGroup);
+            m_dropped = ::seteuid(65534) == 0;
         }
     }
     ~ReadOnlyArchive() {
-        if (dropped_ && ::seteuid(0) != 0) qFatal("cannot return to the test's own user");
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (m_dropped && ::seteuid(0) != 0) qFatal("cannot return to the test's own user");
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    bool usable() const { return ::geteuid() != 0 || dropped_; }
+    bool usable() const { return ::geteuid() != 0 || m_dropped; }
 
 private:
-    QString file_;
-    QString folder_;
-    bool dropped_ = false;
+    QString m_file;
+    QString m_folder;
+    bool m_dropped = false;
 };
 
 }  // namespace
@@ -197,9 +197,9 @@ class TestRegister : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<TestEnvironment> m_env;
 
-    QString archivePath() const { return env_->file(QStringLiteral("Registro_Sondaggi.pro")); }
+    QString archivePath() const { return m_env->file(QStringLiteral("Registro_Sondaggi.pro")); }
     QByteArray archiveBytes() const {
         QFile file(archivePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -233,7 +233,7 @@ private:
 
 private slots:
     void init() {
-        env_ = std::make_unique<TestEnvironment>();
+        m_env = std::make_unique<TestEnvironment>();
         createScreens();
         screens().frmSondaggi()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowActive(screens().frmSondaggi()));
@@ -242,7 +242,7 @@ private slots:
     void cleanup() {
         destroyScreens();
         QApplication::clipboard()->clear();
-        env_.reset();
+        m_env.reset();
     }
 
     // --- The screen -------------------------------------------------------------------------
@@ -349,7 +349,7 @@ private slots:
         f->chkRicontatta->setChecked(true);
         click(f->cmdEsci);
         QVERIFY(!f->isVisible());
-        env_->clockNow = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 30));
+        m_env->clockNow = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 30));
         f->ShowScreen();
         QVERIFY(QTest::qWaitForWindowActive(f));
         QCOMPARE(screenTexts(), (QStringList{"31", "Dicembre", "2026", "23",      "59", "", "", "0",
@@ -360,7 +360,7 @@ private slots:
         // The new-card button does the same from a shown card.
         click(f->cmdPrimo);
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("1"));
-        env_->clockNow = QDateTime(QDate(2024, 2, 29), QTime(0, 7));
+        m_env->clockNow = QDateTime(QDate(2024, 2, 29), QTime(0, 7));
         click(f->cmdNuovo);
         QCOMPARE(
             screenTexts(),
@@ -369,7 +369,7 @@ private slots:
                          "0",  "",         "",         "",   "",
                          "",   "",         "unticked", "",   GetField(sampleCard(0).DataRit)}));
         QVERIFY(focused(f->txtProdotto));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     // --- Browsing ---------------------------------------------------------------------------
@@ -468,11 +468,11 @@ private slots:
         click(control(button));
 
         if (message.isEmpty()) {
-            QVERIFY(env_->messages.isEmpty());
+            QVERIFY(m_env->messages.isEmpty());
         } else {
-            QCOMPARE(env_->messages.size(), 1);
-            QCOMPARE(env_->lastKind(), QStringLiteral("information"));
-            QCOMPARE(env_->lastMessage(), message);
+            QCOMPARE(m_env->messages.size(), 1);
+            QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+            QCOMPARE(m_env->lastMessage(), message);
         }
         if (reached > 0) {
             verifyShows(sampleCard(quint64(reached - 1)), reached);
@@ -516,7 +516,7 @@ private slots:
         click(f->cmdIndietro);
         QVERIFY(!f->chkRicontatta->isChecked());
         QVERIFY(focused(f->txtProdotto));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void archiveFailureWhileBrowsingChangesNothing_data() {
@@ -541,14 +541,14 @@ private slots:
         {
             std::optional<ReadOnlyArchive> guard;
             if (readOnly) {
-                guard.emplace(archivePath(), env_->folderPath);
+                guard.emplace(archivePath(), m_env->folderPath);
                 if (!guard->usable()) QSKIP("cannot act as an unprivileged user");
             }
             click(control(button));
         }
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("error"));
-        QCOMPARE(env_->lastMessage(), Messages::kArchiveAccess);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("error"));
+        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
         QCOMPARE(screenTexts(), screen);
         if (readOnly) QCOMPARE(archiveBytes(), sampleArchive(5));
     }
@@ -684,9 +684,9 @@ private slots:
 
         click(f->cmdSalva);
 
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), kind);
-        QCOMPARE(env_->lastMessage(), message);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), kind);
+        QCOMPARE(m_env->lastMessage(), message);
         QVERIFY2(focused(control(focus)), qPrintable(focusName()));
         QCOMPARE(f->lblDataRit->text(), surveyDate);
         QStringList after = before;
@@ -700,18 +700,18 @@ private slots:
         auto* f = screens().frmSondaggi();
         QTest::keyClicks(f->txtProdotto, QStringLiteral("   "));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                 "prodotto o servizio fornito."));
         QVERIFY(focused(f->txtProdotto));
         type(f->txtProdotto, QStringLiteral("Caffè"));
         retype(f->txtDipendente, QStringLiteral(" \t"));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome "
                                 "del dipendente fornitore del servizio."));
         QVERIFY(focused(f->txtDipendente));
-        QCOMPARE(env_->messages.size(), 2);
+        QCOMPARE(m_env->messages.size(), 2);
         QVERIFY(!QFile::exists(archivePath()));
     }
 
@@ -726,9 +726,9 @@ private slots:
         QVERIFY(f->chkRicontatta->isChecked());
 
         click(f->cmdSalva);
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("information"));
-        QCOMPARE(env_->lastMessage(), kCardSaved);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QCOMPARE(m_env->lastMessage(), kCardSaved);
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("1"));
         QCOMPARE(f->lblDataRit->text(), QStringLiteral("07/02/2023"));
         QByteArray bytes = archiveBytes();
@@ -763,21 +763,21 @@ private slots:
 
         // A second save overwrites the same card.
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kChangesSaved);
-        QCOMPARE(env_->lastKind(), QStringLiteral("information"));
+        QCOMPARE(m_env->lastMessage(), kChangesSaved);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
         QCOMPARE(archiveBytes(), bytes);
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("1"));
 
         click(f->chkRicontatta);
         retype(f->txtNote, QStringLiteral("Richiamare dopo le 18"));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kChangesSaved);
+        QCOMPARE(m_env->lastMessage(), kChangesSaved);
         bytes = archiveBytes();
         QCOMPARE(bytes.size(), kRecord);
         QCOMPARE(GetField(recordAt(bytes, 0), Campo::Note),
                  QStringLiteral("Richiamare dopo le 18"));
         QCOMPARE(rawField(recordAt(bytes, 0), Campo::Ricontatta).toByteArray(), QByteArray("No"));
-        QCOMPARE(env_->messages.size(), 3);
+        QCOMPARE(m_env->messages.size(), 3);
 
         click(f->cmdPrimo);
         QCOMPARE(f->txtCliente->text(), QStringLiteral("Rossi Mario"));
@@ -787,7 +787,7 @@ private slots:
         auto* f = screens().frmSondaggi();
         enterCard("29", "Febbraio", "2024", "08", "00");
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kCardSaved);
+        QCOMPARE(m_env->lastMessage(), kCardSaved);
         QCOMPARE(GetField(recordAt(archiveBytes(), 0), Campo::DataRit),
                  QStringLiteral("29/02/2024"));
     }
@@ -801,7 +801,7 @@ private slots:
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("2"));
         retype(f->txtProdotto, QStringLiteral("Sostituzione pneumatici"));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kChangesSaved);
+        QCOMPARE(m_env->lastMessage(), kChangesSaved);
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("2"));
         const QByteArray after = archiveBytes();
         QCOMPARE(after.size(), 5 * kRecord);
@@ -823,7 +823,7 @@ private slots:
         retype(f->txtDipendente, QStringLiteral("Verdi Anna"));
         retype(f->txtCliente, QStringLiteral("Neri Paolo"));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kCardSaved);
+        QCOMPARE(m_env->lastMessage(), kCardSaved);
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("6"));
         const QByteArray bytes = archiveBytes();
         QCOMPARE(bytes.size(), 6 * kRecord);  // written over the partial record
@@ -832,9 +832,9 @@ private slots:
         QCOMPARE(GetField(saved, Campo::DataRit), QStringLiteral("03/03/2025"));
         QCOMPARE(GetField(saved, Campo::OraRit), QStringLiteral("09:05"));
 
-        env_->messages.clear();
+        m_env->messages.clear();
         click(f->cmdAvanti);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("6"));
         QCOMPARE(f->txtCliente->text(), QStringLiteral("Neri Paolo"));
         click(f->cmdIndietro);
@@ -849,8 +849,8 @@ private slots:
                                    {Campo::DataRit, "15/03/2024"}})));
         click(f->cmdPrimo);
         click(f->cmdSalva);
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastMessage(), kChangesSaved);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastMessage(), kChangesSaved);
         const TSchedaSondaggio saved = recordAt(archiveBytes(), 0);
         QCOMPARE(GetField(saved, Campo::MeseRit), QStringLiteral("marzo"));
         QCOMPARE(GetField(saved, Campo::DataRit), QStringLiteral("15/03/2024"));
@@ -862,7 +862,7 @@ private slots:
         retype(f->txtDipendente, QStringLiteral("Bianchi"));
         retype(f->txtCliente, QStringLiteral("Rossi"));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kCardSaved);
+        QCOMPARE(m_env->lastMessage(), kCardSaved);
         const TSchedaSondaggio saved = recordAt(archiveBytes(), 0);
         for (Campo field : {Campo::DataPro, Campo::CelDip, Campo::TelCel, Campo::Email,
                             Campo::Feedback, Campo::Note, Campo::Operatore})
@@ -895,14 +895,14 @@ private slots:
         {
             std::optional<ReadOnlyArchive> guard;
             if (failure == QLatin1String("read-only")) {
-                guard.emplace(archivePath(), env_->folderPath);
+                guard.emplace(archivePath(), m_env->folderPath);
                 if (!guard->usable()) QSKIP("cannot act as an unprivileged user");
             }
             click(f->cmdSalva);
         }
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("error"));
-        QCOMPARE(env_->lastMessage(), Messages::kArchiveAccess);
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("error"));
+        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
         QCOMPARE(f->lblPosizione->text(), shown > 0 ? QString::number(shown) : QString());
         if (failure != QLatin1String("folder")) QCOMPARE(archiveBytes(), stored);
         QCOMPARE(f->txtProdotto->text(), QStringLiteral("Consulenza fiscale"));
@@ -913,9 +913,9 @@ private slots:
         retype(f->txtCliente, QStringLiteral("Rossi"));
         const QStringList before = screenTexts();
         click(f->cmdDuplica);
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("warning"));
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("warning"));
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Attenzione: per duplicare i dati bisogna prima visualizzare una "
                                 "scheda già inserita in archivio."));
         QCOMPARE(screenTexts(), before);
@@ -934,12 +934,12 @@ private slots:
         PutField(third.Ricontatta, QStringLiteral("Sì"));  // a ticked box must stay ticked
         f->VisualizzaScheda(third, 3);
         pick(f->txtOreRit, QStringLiteral("11"));
-        env_->clockNow = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
+        m_env->clockNow = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
 
         click(f->cmdDuplica);
-        QCOMPARE(env_->messages.size(), 1);
-        QCOMPARE(env_->lastKind(), QStringLiteral("information"));
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda "
                                 "corrente.\n\nAl termine premere Salva per inserire la scheda in "
                                 "archivio."));
@@ -972,7 +972,7 @@ private slots:
         click(f->impRitiro);
         click(f->impOraRit);
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kCardSaved);
+        QCOMPARE(m_env->lastMessage(), kCardSaved);
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("6"));
         const QByteArray bytes = archiveBytes();
         QCOMPARE(bytes.left(5 * kRecord), stored);
@@ -1035,7 +1035,7 @@ private slots:
         press(field, Qt::Key_Delete);
         QCOMPARE(field->text(), QString());
         QCOMPARE(field->currentIndex(), -1);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void enterAfterPickingMovesToTheNextField() {
@@ -1103,7 +1103,7 @@ private slots:
         click(f->cmdPrimo);
         clickInto(f->txtGiornoRit);
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(),
+        QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il "
                                 "giorno del sondaggio."));
         QCOMPARE(f->txtGiornoRit->text(), QString());
@@ -1113,7 +1113,7 @@ private slots:
         f->VisualizzaScheda(card({{Campo::GiornoRit, "07"}, {Campo::GradPro, "55"}}), 1);
         retype(f->txtGradDip, QStringLiteral("12"));
         click(f->cmdSalva);
-        QCOMPARE(env_->lastMessage(), kChangesSaved);
+        QCOMPARE(m_env->lastMessage(), kChangesSaved);
         QCOMPARE(f->txtGradDip->text(), QStringLiteral("10"));
         QCOMPARE(f->txtGradPro->text(), QStringLiteral("55"));
         const TSchedaSondaggio saved = recordAt(archiveBytes(), 0);
@@ -1212,7 +1212,7 @@ private slots:
         QCOMPARE(field->text(), typed);
         press(field, Qt::Key_Return);
         QCOMPARE(field->text(), afterLeaving);
-        QVERIFY(env_->modals.isEmpty());
+        QVERIFY(m_env->modals.isEmpty());
     }
 
     void emailLosesItsOuterBlanksWhileTyped() {
@@ -1251,8 +1251,8 @@ private slots:
         QCOMPARE(visited, kRing);
         QVERIFY(focused(f->txtGiornoRit));
         // Enter never saves nor opens anything.
-        QVERIFY(env_->messages.isEmpty());
-        QVERIFY(env_->modals.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(m_env->modals.isEmpty());
         QVERIFY(!QFile::exists(archivePath()));
         QCOMPARE(f->lblPosizione->text(), QString());
     }
@@ -1266,7 +1266,7 @@ private slots:
             press(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(visited, kRing + QStringList{"chkRicontatta"});
-        QVERIFY(env_->modals.isEmpty());
+        QVERIFY(m_env->modals.isEmpty());
     }
 
     void focusFrameMarksTheFieldBeingEdited() {
@@ -1275,7 +1275,8 @@ private slots:
             // The frame surrounds its own field closely, whatever the width of its column.
             QWidget* field = control(name);
             QWidget* own = control(QStringLiteral("eff") + name.mid(3));
-            const QRect fieldRect(field->mapTo(screens().frmSondaggi(), QPoint(0, 0)), field->size());
+            const QRect fieldRect(field->mapTo(screens().frmSondaggi(), QPoint(0, 0)),
+                                  field->size());
             const QRect frameRect(own->mapTo(screens().frmSondaggi(), QPoint(0, 0)), own->size());
             QVERIFY2(frameRect.contains(fieldRect), qPrintable(name));
             QVERIFY2(frameRect.width() - fieldRect.width() <= 8, qPrintable(name));
@@ -1286,14 +1287,14 @@ private slots:
                 QCOMPARE(frame->isVisible(), other == name);
             }
         }
-        QVERIFY(env_->modals.isEmpty());  // a click into the supply date opens no picker
+        QVERIFY(m_env->modals.isEmpty());  // a click into the supply date opens no picker
     }
 
     void todayAndNowButtons() {
         auto* f = screens().frmSondaggi();
         f->VisualizzaScheda(sampleCard(7), 8);
         const QString hour = f->txtOreRit->text(), minute = f->txtMinutiRit->text();
-        env_->clockNow = QDateTime(QDate(2025, 3, 3), QTime(14, 7, 59));
+        m_env->clockNow = QDateTime(QDate(2025, 3, 3), QTime(14, 7, 59));
         click(f->impRitiro);
         QCOMPARE(f->txtGiornoRit->text(), QStringLiteral("03"));
         QCOMPARE(f->txtMeseRit->text(), QStringLiteral("Marzo"));
@@ -1305,7 +1306,7 @@ private slots:
         QCOMPARE(f->txtMinutiRit->text(), QStringLiteral("07"));
         QCOMPARE(f->txtGiornoRit->text(), QStringLiteral("03"));
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("8"));
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void emailButtonKeepsTheAddressAsData_data() {
@@ -1333,8 +1334,8 @@ private slots:
         auto* f = screens().frmSondaggi();
         f->txtEmail->setText(typed);  // as typed or pasted, outer blanks included
         click(f->btnEmail);
-        QCOMPARE(env_->opened.size(), 1);
-        const QUrl url = env_->opened.first();
+        QCOMPARE(m_env->opened.size(), 1);
+        const QUrl url = m_env->opened.first();
         QVERIFY(url.isValid());
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(QUrl::FullyDecoded), recipient);
@@ -1345,7 +1346,7 @@ private slots:
         const QString handed = url.toString(QUrl::FullyEncoded);
         QVERIFY2(!handed.contains(u'?') && !handed.contains(u'#'), qPrintable(handed));
         QCOMPARE(QUrl::fromPercentEncoding(handed.mid(7).toUtf8()), recipient);
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 
     void supplyDateField_data() {
@@ -1379,7 +1380,7 @@ private slots:
         f->VisualizzaScheda(card({{Campo::DataPro, "01/02/2024"}}), 1);
         QString tag;
         QWidget* owner = nullptr;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             auto* picker = qobject_cast<TfrmCalendario*>(dialog);
             QVERIFY(picker);
             tag = picker->lblMemory->text();
@@ -1388,7 +1389,7 @@ private slots:
         };
         clickInto(f->txtDataPro);
         press(f->txtDataPro, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(env_->modals, opensPicker ? QStringList{"frmCalendario"} : QStringList());
+        QCOMPARE(m_env->modals, opensPicker ? QStringList{"frmCalendario"} : QStringList());
         if (opensPicker) {
             QCOMPARE(tag, QStringLiteral("sondaggi_datapro"));
             QCOMPARE(owner, f);
@@ -1477,16 +1478,16 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, screen);
         QPointer<QDialog> opened;
-        env_->onModal = [&](QDialog* dialog) {
+        m_env->onModal = [&](QDialog* dialog) {
             opened = dialog;
             QCOMPARE(dialog->parentWidget(), screens().frmSondaggi());
             if (auto* help = qobject_cast<TfrmGuida*>(dialog))
                 QCOMPARE(help->lblTitolo->text(), QStringLiteral("App Registro Sondaggi"));
         };
         click(control(button));
-        QCOMPARE(env_->modals, QStringList{screen});
+        QCOMPARE(m_env->modals, QStringList{screen});
         QVERIFY(!opened);  // destroyed when it closed
-        QVERIFY(env_->messages.isEmpty());
+        QVERIFY(m_env->messages.isEmpty());
     }
 };
 
