@@ -15,14 +15,17 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "BenchEnvironment.h"
 #include "Process.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/CardStore.h"
 #include "core/export/SpreadsheetWriter.h"
 #include "core/export/SurveyRows.h"
+#include "core/record/CardTexts.h"
 #include "core/record/SampleCards.h"
 #include "core/search/CardLineModel.h"
 #include "ui/screens/lists/frmExpChiamate.h"
@@ -278,29 +281,20 @@ Result printEveryCard(const Context& c) {
 
 constexpr int kSaves = 25;
 
-// The texts of a card as the register's fields hold them.
-std::array<QString, kCampoCount> textsOf(const TSchedaSondaggio& card) {
-    std::array<QString, kCampoCount> texts;
+// The texts of a card as an entry screen holds them.
+CardTexts textsOf(const TSchedaSondaggio& card) {
+    CardTexts texts;
     for (Campo c : kCampi) texts[std::size_t(c)] = GetField(card, c);
     return texts;
 }
 
-// One save as the register's save button does it once its checks have passed: every field
-// through PutField into a record, then one archive access that appends or overwrites it.
-// `index` -1 appends.
-qint32 save(const QString& archivePath, const std::array<QString, kCampoCount>& texts,
-            qint32 index) {
-    TSchedaSondaggio record = emptyRecord();
-    for (Campo c : kCampi) PutField(record, c, texts[std::size_t(c)]);
-    TArchivioSondaggi archive(archivePath);
-    archive.OpenOrCreate();
-    qint32 number = index + 1;
-    if (index < 0)
-        number = archive.Append(record);
-    else
-        archive.WriteAt(index, record);
-    archive.Close();
-    return number;
+// One save of a card whose checks have passed: its texts into a record, then one archive access
+// that appends it (no card number) or overwrites card `number`. Returns the card number saved.
+qint64 save(const CardStore& store, const CardTexts& texts, std::optional<qint64> number) {
+    const CardStore::Saved saved = store.save(recordFromTexts(texts), number);
+    if (saved.outcome == CardStore::Saved::Outcome::Unconfirmed)
+        throw std::runtime_error("the save was not confirmed");
+    return saved.number;
 }
 
 // The reference of a save: `pwrite` of 881 bytes and `fdatasync` on a file of the same
@@ -347,24 +341,23 @@ double median(std::vector<double> values) {
 // The median of kSaves saves, each timed on its own, and of as many bare writes of the same
 // kind, each right after a save.
 Result saves(const Context& c, bool append) {
-    std::array<QString, kCampoCount> texts = textsOf(sampleCard(7));
-    qint32 index = -1;
+    const CardStore store(c.archive);
+    CardTexts texts = textsOf(sampleCard(7));
+    std::optional<qint64> overwritten;
     if (!append) {
         // A correction saved over a card in the middle, with its own texts: the archive keeps
         // the same bytes, so the runs that follow measure the same archive.
-        TArchivioSondaggi archive(c.archive);
-        archive.OpenOrCreate();
-        index = archive.Count() / 2;
-        texts = textsOf(archive.ReadAt(index));
-        archive.Close();
+        const StoredCard middle = store.read(store.count() / 2 + 1);
+        overwritten = middle.number;
+        texts = textsOf(middle.record);
     }
     BareWrite bare(c.folder, append);
     std::vector<double> times;
     std::vector<double> bareTimes;
-    qint32 number = 0;
+    qint64 number = 0;
     for (int i = 0; i < kSaves; ++i) {
         auto start = BenchClock::now();
-        number = save(c.archive, texts, index);
+        number = save(store, texts, overwritten);
         times.push_back(secondsBetween(start, BenchClock::now()));
         start = BenchClock::now();
         if (!bare.write()) throw std::runtime_error("the bare write failed");

@@ -9,6 +9,7 @@
 #include "app/DesktopEnvironment.h"
 #include "app/ScreenRegistry.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/CardStore.h"
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
 #include "ui/screens/indices/IntervalScreen.h"
@@ -86,11 +87,10 @@ QList<ScreenShot> renderMainScreens() {
                   grabScreen(screens.frmMenuGradimento(), kMainSize)});
 
     {
-        TArchivioSondaggi archive(folder + QLatin1String(TArchivioSondaggi::kFileName));
-        archive.OpenOrCreate();
+        const StoredCard tenth =
+            CardStore(folder + QLatin1String(TArchivioSondaggi::kFileName)).read(10);
         screens.frmSondaggi()->ShowScreen();
-        screens.frmSondaggi()->VisualizzaScheda(archive.ReadAt(9), 10);
-        archive.Close();
+        screens.frmSondaggi()->showCard(tenth.record, tenth.number);
         shots.append({QStringLiteral("register"), QStringLiteral("Il registro dei sondaggi"),
                       grabScreen(screens.frmSondaggi(), kMainSize)});
         screens.frmSondaggi()->hide();

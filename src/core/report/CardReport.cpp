@@ -36,32 +36,28 @@ ReportObject box(const QString& name, QRectF rect, const QString& fill) {
 
 }  // namespace
 
-CardPrintValues CardPrintValues::fromFields(const std::function<QString(const QString&)>& fieldText,
+CardPrintValues CardPrintValues::fromFields(const std::function<QString(Campo)>& fieldText,
                                             bool ricontatta) {
-    auto field = [&](const char* name) {
-        return TextRules::trim(fieldText(QString::fromLatin1(name)));
-    };
+    auto field = [&](Campo c) { return TextRules::trim(fieldText(c)); };
     CardPrintValues v;
     v.txtData = joinTrimmed(
-        {fieldText(QStringLiteral("txtGiornoRit")), fieldText(QStringLiteral("txtMeseRit")),
-         fieldText(QStringLiteral("lblAnnoRit"))},
+        {fieldText(Campo::GiornoRit), fieldText(Campo::MeseRit), fieldText(Campo::AnnoRit)},
         QLatin1Char(' '));
-    v.txtOra = joinTrimmed(
-        {fieldText(QStringLiteral("txtOreRit")), fieldText(QStringLiteral("txtMinutiRit"))},
-        QLatin1Char(':'));
-    v.txtProdotto = field("txtProdotto");
-    v.txtDataPro = field("txtDataPro");
-    v.txtGradPro = field("txtGradPro");
-    v.txtDipendente = field("txtDipendente");
-    v.txtCelDip = field("txtCelDip");
-    v.txtGradDip = field("txtGradDip");
-    v.txtCliente = field("txtCliente");
-    v.txtTelCel = field("txtTelCel");
-    v.txtEmail = field("txtEmail");
-    v.txtFeedback = field("txtFeedback");
+    v.txtOra =
+        joinTrimmed({fieldText(Campo::OreRit), fieldText(Campo::MinutiRit)}, QLatin1Char(':'));
+    v.txtProdotto = field(Campo::Prodotto);
+    v.txtDataPro = field(Campo::DataPro);
+    v.txtGradPro = field(Campo::GradPro);
+    v.txtDipendente = field(Campo::Dipendente);
+    v.txtCelDip = field(Campo::CelDip);
+    v.txtGradDip = field(Campo::GradDip);
+    v.txtCliente = field(Campo::Cliente);
+    v.txtTelCel = field(Campo::TelCel);
+    v.txtEmail = field(Campo::Email);
+    v.txtFeedback = field(Campo::Feedback);
     v.txtRicontatta = ricontatta ? QStringLiteral("Sì") : QStringLiteral("No");
-    v.txtNote = field("txtNote");
-    v.txtOperatore = field("txtOperatore");
+    v.txtNote = field(Campo::Note);
+    v.txtOperatore = field(Campo::Operatore);
     return v;
 }
 

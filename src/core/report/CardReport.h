@@ -6,6 +6,7 @@
 #include <QTime>
 #include <functional>
 
+#include "core/record/SchedaSondaggio.h"
 #include "core/report/ReportTemplate.h"
 
 // The values of the fifteen rows of a printed survey card, named like the value objects of
@@ -27,10 +28,10 @@ struct CardPrintValues {
     QString txtNote;
     QString txtOperatore;
 
-    // Builds the values from the register's fields, each trimmed: `text` gives a field's text
-    // by its object name; `ricontatta` is the state of the check box "Da ricontattare".
-    static CardPrintValues fromFields(const std::function<QString(const QString&)>& text,
-                                      bool ricontatta);
+    // Builds the values from the register's fields, each trimmed: `text` gives the text of the
+    // field that feeds a record field; `ricontatta` is the state of the check box "Da
+    // ricontattare".
+    static CardPrintValues fromFields(const std::function<QString(Campo)>& text, bool ricontatta);
 
     // The value of the row whose value object bears `objectName`.
     QString value(const QString& objectName) const;

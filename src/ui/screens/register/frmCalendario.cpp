@@ -77,6 +77,10 @@ void TfrmCalendario::FormCreate() {
     calAppuntamenti->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmCalendario::setCallerTag(const QString& tag) {
+    lblMemory->setText(tag);
+}
+
 void TfrmCalendario::btnImportaDataClick() {
     // Only the register's supply date is ever written; any other caller gets nothing.
     if (lblMemory->text() != kRegisterSupplyDate) return;

@@ -15,6 +15,9 @@ class TfrmCalendario : public PerUseScreen {
 public:
     explicit TfrmCalendario(QWidget* owner = nullptr);
 
+    // Who opened the dialog; "Importa" picks a date only for the register's supply date.
+    void setCallerTag(const QString& tag);
+
     QLabel* lblCampo001;
     QWidget* bkgCalendario;
     QCalendarWidget* calAppuntamenti;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QHash>
-#include <functional>
+#include <optional>
 
+#include "core/archive/CardStore.h"
+#include "core/record/CardTexts.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/report/CardReport.h"
 #include "ui/widgets/Screen.h"
@@ -19,18 +21,21 @@ class QLineEdit;
 class QPushButton;
 
 // The survey register: one survey card at a time, entered, browsed, corrected and saved.
-// The position label holds the card number of the card shown, or nothing for a new card.
+// The position label shows the number of the stored card shown, and nothing for a new card.
 class TfrmSondaggi : public PersistentScreen {
     Q_OBJECT
 public:
     TfrmSondaggi();
 
-    // Puts a stored card on the screen as card `cardNumber`: every text as stored (trimmed),
-    // no list item selected, no exit rule applied, the focus left where it is.
-    void VisualizzaScheda(const TSchedaSondaggio& record, qint32 cardNumber);
+    // Puts a stored card on the screen as card `number`: every text as stored (trimmed), no
+    // list item selected, no exit rule applied, the focus left where it is. A save then
+    // overwrites that card.
+    void showCard(const TSchedaSondaggio& card, qint64 number);
     // The blank state: today's date, the current time, empty texts, scores "0", no card shown,
     // the focus on the product field.
     void PreparaNuovaScheda();
+    // The card on the screen, saved or not, as a save writes it.
+    TSchedaSondaggio currentCard() const;
     // The values of the printed card: the fields as they stand on the screen.
     CardPrintValues printValues() const;
 
@@ -114,28 +119,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Navigation { Plain, EmptyForgetsCard, StopsOnFirstCard };
-
     void FormCreate();
     void createControls();
+    // Lays the controls out; returns the widgets whose mouse-over empties the information bar.
+    QList<QWidget*> buildLayout();
     QWidget* buildToolbar();
     QWidget* buildDateTimeSection();
     QWidget* buildProductSection();
     QWidget* buildCustomerSection();
     QWidget* buildNotesSection();
+    // Tab goes along the fields in the order Enter does, then the check box and the buttons.
+    void setUpTabOrder();
     void connectHandlers();
     void setUpInformationBar(const QList<QWidget*>& backgrounds);
 
     // The exit rule of a field that has one: day, month, hour, minute, scores, e-mail.
     void fieldExit(QObject* field);
 
-    // One archive access of a navigation button; `target` gets the record count (not 0) and
-    // the shown card number, and returns the index of the card to show or -1 for none.
-    void navigate(const std::function<qint32(qint32, qint32)>& target, Navigation kind);
-    qint32 shownCardNumber() const;
-    TSchedaSondaggio recordFromScreen() const;
+    // The texts of the fields as they stand, by the record field each one feeds.
+    CardTexts fieldTexts() const;
+    // One archive access of a navigation button.
+    void browse(CardStore::Move move);
+    // The number of the stored card shown from now on (none for a new card), also shown in the
+    // position label.
+    void setShownNumber(std::optional<qint64> number);
     QWidget* fieldFor(Campo field) const;
 
+    std::optional<qint64> m_shownNumber;
     QList<QWidget*> m_enterRing;
     QHash<QObject*, QString> m_hints;
 };

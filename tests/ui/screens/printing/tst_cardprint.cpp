@@ -115,20 +115,20 @@ private slots:
         QFETCH(QString, ora);
         QFETCH(QString, ricontattaText);
 
-        const QMap<QString, QString> fields{
-            {"txtGiornoRit", dateAndTime[0]},
-            {"txtMeseRit", dateAndTime[1]},
-            {"lblAnnoRit", dateAndTime[2]},
-            {"txtOreRit", dateAndTime[3]},
-            {"txtMinutiRit", dateAndTime[4]},
-            {"txtProdotto", "  Caffè [grande] \n"},
-            {"txtEmail", " a@b.it "},
-            {"txtFeedback", "\x01Ottimo servizio\x1f"},
-            {"txtGradPro", " 9"},
-            {"txtOperatore", "Laura Verdi   "},
+        const QMap<Campo, QString> fields{
+            {Campo::GiornoRit, dateAndTime[0]},
+            {Campo::MeseRit, dateAndTime[1]},
+            {Campo::AnnoRit, dateAndTime[2]},
+            {Campo::OreRit, dateAndTime[3]},
+            {Campo::MinutiRit, dateAndTime[4]},
+            {Campo::Prodotto, "  Caffè [grande] \n"},
+            {Campo::Email, " a@b.it "},
+            {Campo::Feedback, "\x01Ottimo servizio\x1f"},
+            {Campo::GradPro, " 9"},
+            {Campo::Operatore, "Laura Verdi   "},
         };
         const CardPrintValues v = CardPrintValues::fromFields(
-            [&](const QString& name) { return fields.value(name); }, ricontatta);
+            [&](Campo field) { return fields.value(field); }, ricontatta);
         QCOMPARE(v.txtData, data);
         QCOMPARE(v.txtOra, ora);
         QCOMPARE(v.txtRicontatta, ricontattaText);
@@ -285,9 +285,7 @@ private slots:
 
     void aBlankRegisterPrintsEmptyValueBoxes() {
         openDialog(
-            [] {
-                return CardPrintValues::fromFields([](const QString&) { return QString(); }, false);
-            },
+            [] { return CardPrintValues::fromFields([](Campo) { return QString(); }, false); },
             [](TfrmStampaChiamata* screen) { screen->btnStampa->click(); });
         QCOMPARE(m_env->printed.size(), 1);
         const QStringList lines = PdfText::lines(m_env->printed.first());

@@ -459,7 +459,7 @@ private slots:
             before = sampleArchive(cards) + QByteArray(trailing, '\x5A');
             writeArchive(before);
         }
-        if (shown > 0) f->VisualizzaScheda(sampleCard(quint64(shown - 1)), shown);
+        if (shown > 0) f->showCard(sampleCard(quint64(shown - 1)), shown);
         // An unsaved change shows whether the card was read again.
         clickInto(f->txtNote);
         QTest::keyClicks(f->txtNote, QStringLiteral(" (bozza)"));
@@ -536,7 +536,7 @@ private slots:
         } else {
             QVERIFY(QDir().mkdir(archivePath()));
         }
-        f->VisualizzaScheda(sampleCard(2), 3);
+        f->showCard(sampleCard(2), 3);
         const QStringList screen = screenTexts();
         {
             std::optional<ReadOnlyArchive> guard;
@@ -670,16 +670,16 @@ private slots:
         const QByteArray stored = sampleArchive(2);
         writeArchive(stored);
         // The texts come as a stored card would bring them (a one-digit day cannot be picked).
-        f->VisualizzaScheda(card({{Campo::GiornoRit, texts[0]},
-                                  {Campo::MeseRit, texts[1]},
-                                  {Campo::AnnoRit, texts[2]},
-                                  {Campo::OreRit, texts[3]},
-                                  {Campo::MinutiRit, texts[4]},
-                                  {Campo::Prodotto, texts[5]},
-                                  {Campo::Dipendente, texts[6]},
-                                  {Campo::Cliente, texts[7]},
-                                  {Campo::DataRit, "01/01/1999"}}),
-                            2);
+        f->showCard(card({{Campo::GiornoRit, texts[0]},
+                          {Campo::MeseRit, texts[1]},
+                          {Campo::AnnoRit, texts[2]},
+                          {Campo::OreRit, texts[3]},
+                          {Campo::MinutiRit, texts[4]},
+                          {Campo::Prodotto, texts[5]},
+                          {Campo::Dipendente, texts[6]},
+                          {Campo::Cliente, texts[7]},
+                          {Campo::DataRit, "01/01/1999"}}),
+                    2);
         const QStringList before = screenTexts();
 
         click(f->cmdSalva);
@@ -813,6 +813,28 @@ private slots:
             QCOMPARE(GetField(recordAt(after, 1), field), GetField(expected, field));
     }
 
+    // The card on the screen, edits included, is the record a save writes.
+    void currentCardIsWhatASaveWrites() {
+        auto* f = screens().frmSondaggi();
+        writeArchive(sampleArchive(3));
+        const TSchedaSondaggio stored = sampleCard(1);
+        f->showCard(stored, 2);
+        for (Campo field : kCampi)
+            QCOMPARE(GetField(f->currentCard(), field), GetField(stored, field));
+
+        retype(f->txtNote, QStringLiteral("Richiamare in mattinata"));
+        f->chkRicontatta->setChecked(GetField(stored, Campo::Ricontatta) != QStringLiteral("Sì"));
+        const TSchedaSondaggio edited = f->currentCard();
+        QCOMPARE(GetField(edited, Campo::Note), QStringLiteral("Richiamare in mattinata"));
+        QCOMPARE(GetField(edited, Campo::Ricontatta),
+                 f->chkRicontatta->isChecked() ? QStringLiteral("Sì") : QStringLiteral("No"));
+        click(f->cmdSalva);
+        QCOMPARE(m_env->lastMessage(), kChangesSaved);
+        const QByteArray after = archiveBytes();
+        QCOMPARE(after.size(), 3 * kRecord);
+        QCOMPARE(bytesOf(recordAt(after, 1)), bytesOf(edited));
+    }
+
     void newCardAfterBrowsingBecomesTheLast() {
         auto* f = screens().frmSondaggi();
         writeArchive(sampleArchive(5) + QByteArray(100, '\x7F'));
@@ -888,7 +910,7 @@ private slots:
             QVERIFY(QDir().mkdir(archivePath()));
         else
             writeArchive(stored);
-        if (shown > 0) f->VisualizzaScheda(sampleCard(1), shown);
+        if (shown > 0) f->showCard(sampleCard(1), shown);
         retype(f->txtProdotto, QStringLiteral("Consulenza fiscale"));
         retype(f->txtDipendente, QStringLiteral("Bianchi"));
         retype(f->txtCliente, QStringLiteral("Rossi"));
@@ -932,7 +954,7 @@ private slots:
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("3"));
         TSchedaSondaggio third = sampleCard(2);
         PutField(third.Ricontatta, QStringLiteral("Sì"));  // a ticked box must stay ticked
-        f->VisualizzaScheda(third, 3);
+        f->showCard(third, 3);
         pick(f->txtOreRit, QStringLiteral("11"));
         m_env->clockNow = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
 
@@ -1110,7 +1132,7 @@ private slots:
         QVERIFY(focused(f->txtGiornoRit));
 
         // A score being typed is held to 10 before it is stored; the other score is untouched.
-        f->VisualizzaScheda(card({{Campo::GiornoRit, "07"}, {Campo::GradPro, "55"}}), 1);
+        f->showCard(card({{Campo::GiornoRit, "07"}, {Campo::GradPro, "55"}}), 1);
         retype(f->txtGradDip, QStringLiteral("12"));
         click(f->cmdSalva);
         QCOMPARE(m_env->lastMessage(), kChangesSaved);
@@ -1292,7 +1314,7 @@ private slots:
 
     void todayAndNowButtons() {
         auto* f = screens().frmSondaggi();
-        f->VisualizzaScheda(sampleCard(7), 8);
+        f->showCard(sampleCard(7), 8);
         const QString hour = f->txtOreRit->text(), minute = f->txtMinutiRit->text();
         m_env->clockNow = QDateTime(QDate(2025, 3, 3), QTime(14, 7, 59));
         click(f->impRitiro);
@@ -1377,7 +1399,7 @@ private slots:
         QFETCH(QString, textAfter);
         QFETCH(QString, focusAfter);
         auto* f = screens().frmSondaggi();
-        f->VisualizzaScheda(card({{Campo::DataPro, "01/02/2024"}}), 1);
+        f->showCard(card({{Campo::DataPro, "01/02/2024"}}), 1);
         QString tag;
         QWidget* owner = nullptr;
         m_env->onModal = [&](QDialog* dialog) {

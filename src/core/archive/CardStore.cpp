@@ -1,0 +1,85 @@
+#include "core/archive/CardStore.h"
+
+#include <limits>
+#include <utility>
+
+#include "core/archive/ArchivioSondaggi.h"
+
+namespace {
+
+// The archive's 0-based index of a card number; a number it cannot hold gives an index the
+// archive refuses.
+qint32 indexOf(qint64 number) {
+    return number > 0 && number <= std::numeric_limits<qint32>::max() ? qint32(number - 1) : -1;
+}
+
+}  // namespace
+
+CardStore::CardStore(QString archivePath) : m_path(std::move(archivePath)) {}
+
+qint64 CardStore::count() const {
+    TArchivioSondaggi archive(m_path);
+    archive.OpenOrCreate();
+    const qint64 count = archive.Count();
+    archive.Close();
+    return count;
+}
+
+StoredCard CardStore::read(qint64 number) const {
+    TArchivioSondaggi archive(m_path);
+    archive.OpenOrCreate();
+    StoredCard card{number, archive.ReadAt(indexOf(number))};
+    archive.Close();
+    return card;
+}
+
+CardStore::Browsed CardStore::browse(Move move, std::optional<qint64> shown) const {
+    TArchivioSondaggi archive(m_path);
+    archive.OpenOrCreate();
+    Browsed browsed;
+    if (move == Move::Previous && shown == 1) {
+        archive.Close();
+        return browsed;
+    }
+    const qint64 count = archive.Count();
+    std::optional<qint64> target;
+    switch (move) {
+        case Move::First:
+            target = 1;
+            break;
+        case Move::Previous:
+            target = shown.value_or(0) <= 1 ? 1 : *shown - 1;
+            break;
+        case Move::Next:
+            if (shown.value_or(0) < count) target = shown.value_or(0) + 1;
+            break;
+        case Move::Last:
+            target = count;
+            break;
+    }
+    if (count == 0)
+        browsed.empty = true;
+    else if (target)
+        browsed.card = StoredCard{*target, archive.ReadAt(indexOf(*target))};
+    archive.Close();
+    return browsed;
+}
+
+CardStore::Saved CardStore::save(const TSchedaSondaggio& record,
+                                 std::optional<qint64> shown) const {
+    try {
+        TArchivioSondaggi archive(m_path);
+        archive.OpenOrCreate();
+        Saved saved;
+        if (shown) {
+            archive.WriteAt(indexOf(*shown), record);
+            saved = {Saved::Outcome::Overwritten, *shown};
+        } else {
+            saved = {Saved::Outcome::Appended, archive.Append(record)};
+        }
+        archive.Close();
+        return saved;
+    } catch (const ArchiveUnconfirmedSave& unconfirmed) {
+        return {Saved::Outcome::Unconfirmed, unconfirmed.cardNumber()};
+    }
+}
