@@ -48,8 +48,49 @@ struct PreparedItem {
     double lineWidth = 0;   // mm; 0 for a polyline as thin as an outline
 };
 
+// The lines of one text object that fall on a page, one under the other. They stay one entry
+// holding the object's list of lines (shared, not copied) instead of an item per line, so that
+// a list of a million lines costs its lines and no more. Empty lines take their place and are
+// not painted.
+struct PreparedLines {
+    QString objectName;
+    TextStyle style;
+    QStringList lines;  // every line of the object
+    qsizetype first = 0;
+    qsizetype count = 0;  // lines[first, first + count) are on this page
+    QRectF objectRect;    // the object's place in its band: lines[k] stands k pitches down
+    double pitch = 0;
+    double shift = 0;  // from the band's place to the page's
+
+    // The text item of lines[first + i], as painted.
+    PreparedItem item(qsizetype i) const {
+        PreparedItem text;
+        text.kind = PreparedItem::Kind::Text;
+        text.objectName = objectName;
+        const qsizetype k = first + i;
+        text.rect =
+            QRectF(objectRect.left(), objectRect.top() + k * pitch, objectRect.width(), pitch)
+                .translated(0, shift);
+        text.style = style;
+        text.text = lines[first + i];
+        return text;
+    }
+};
+
 struct PreparedPage {
-    QList<PreparedItem> items;
+    QList<PreparedItem> items;        // painted first, in order
+    QList<PreparedLines> lineBlocks;  // painted over them, in order
+
+    // Every item of the page in the order of painting, the line blocks taken line by line.
+    QList<PreparedItem> allItems() const {
+        QList<PreparedItem> all = items;
+        for (const PreparedLines& block : lineBlocks) {
+            for (qsizetype i = 0; i < block.count; ++i) {
+                if (!block.lines[block.first + i].isEmpty()) all.append(block.item(i));
+            }
+        }
+        return all;
+    }
 
     // The texts of one object on this page, top to bottom.
     QStringList texts(const QString& objectName) const {
@@ -57,6 +98,12 @@ struct PreparedPage {
         for (const PreparedItem& item : items) {
             if (item.kind == PreparedItem::Kind::Text && item.objectName == objectName) {
                 found << item.text;
+            }
+        }
+        for (const PreparedLines& block : lineBlocks) {
+            if (block.objectName != objectName) continue;
+            for (qsizetype i = block.first; i < block.first + block.count; ++i) {
+                if (!block.lines[i].isEmpty()) found << block.lines[i];
             }
         }
         return found;

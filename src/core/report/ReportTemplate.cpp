@@ -28,8 +28,8 @@ Pagination::TextRows textRows(const ReportObject& object) {
             object.visibleLineCount()};
 }
 
-// Adds the items of `object` that fall within [from, to) of its band, moved down by `shift`.
-void emitObject(QList<PreparedItem>& items, const ReportObject& object, double from, double to,
+// Adds what of `object` falls within [from, to) of its band to `page`, moved down by `shift`.
+void emitObject(PreparedPage& page, const ReportObject& object, double from, double to,
                 double shift) {
     const QRectF& r = object.rect;
     double top = 0;
@@ -45,7 +45,7 @@ void emitObject(QList<PreparedItem>& items, const ReportObject& object, double f
             shape.kind = object.kind == ReportObject::Kind::Box ? PreparedItem::Kind::Box
                                                                 : PreparedItem::Kind::Line;
             shape.rect = QRectF(r.left(), top + shift, r.width(), bottom - top);
-            items.append(shape);
+            page.items.append(shape);
             return;
         case ReportObject::Kind::Text:
             break;
@@ -54,21 +54,29 @@ void emitObject(QList<PreparedItem>& items, const ReportObject& object, double f
         clip(r.top(), r.bottom(), from, to, &top, &bottom)) {
         shape.kind = PreparedItem::Kind::Box;
         shape.rect = QRectF(r.left(), top + shift, r.width(), bottom - top);
-        items.append(shape);
+        page.items.append(shape);
     }
-    const bool single = object.lines.size() <= 1;
     const auto [first, last] = Pagination::linesIn(textRows(object), from, to);
-    for (int i = first; i < last; ++i) {
-        if (object.lines[i].isEmpty()) continue;
-        const QRectF line =
-            single ? r : QRectF(r.left(), r.top() + i * object.pitch(), r.width(), object.pitch());
-        PreparedItem& text = items.emplace_back();
+    if (first >= last) return;
+    if (object.lines.size() <= 1) {
+        if (object.lines[first].isEmpty()) return;
+        PreparedItem& text = page.items.emplace_back();
         text.kind = PreparedItem::Kind::Text;
         text.objectName = object.name;
-        text.rect = line.translated(0, shift);
+        text.rect = r.translated(0, shift);
         text.style = object.style;
-        text.text = object.lines[i];
+        text.text = object.lines[first];
+        return;
     }
+    PreparedLines& block = page.lineBlocks.emplace_back();
+    block.objectName = object.name;
+    block.style = object.style;
+    block.lines = object.lines;
+    block.first = first;
+    block.count = last - first;
+    block.pitch = object.pitch();
+    block.objectRect = r;
+    block.shift = shift;
 }
 
 ReportObject evaluated(const ReportObject& object, const QString& date) {
@@ -144,7 +152,7 @@ bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
     auto pageItems = [&] {
         PreparedPage prepared;
         for (const ReportObject& object : pageObjects) {
-            emitObject(prepared.items, evaluated(object, date), -kAll, kAll, 0);
+            emitObject(prepared, evaluated(object, date), -kAll, kAll, 0);
         }
         return prepared;
     };
@@ -166,19 +174,9 @@ bool ReportTemplate::layOut(const QDate& today, Progress* progress) {
     m_prepared.pages.reserve(layout.size());
     for (qsizetype p = 0; p < layout.size(); ++p) {
         PreparedPage prepared = pageItems();
-        // At most a shape and the lines of each object: the page's list is allocated once.
-        qsizetype most = prepared.items.size();
         for (const Pagination::Piece& piece : layout[p]) {
             for (qsizetype o = firstObject[piece.band]; o < firstObject[piece.band + 1]; ++o) {
-                const auto [first, last] =
-                    Pagination::linesIn(textRows(bandObjects[o]), piece.from, piece.to);
-                most += 1 + (last - first);
-            }
-        }
-        prepared.items.reserve(most);
-        for (const Pagination::Piece& piece : layout[p]) {
-            for (qsizetype o = firstObject[piece.band]; o < firstObject[piece.band + 1]; ++o) {
-                emitObject(prepared.items, bandObjects[o], piece.from, piece.to,
+                emitObject(prepared, bandObjects[o], piece.from, piece.to,
                            piece.pageY - piece.from);
             }
         }

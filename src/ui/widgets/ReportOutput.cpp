@@ -54,59 +54,76 @@ QFont font(const TextStyle& style) {
     return f;
 }
 
-void paintPage(QPainter& painter, const PreparedPage& page) {
-    const QPaintDevice* device = painter.device();
-    const double sx = device->logicalDpiX() / 25.4;
-    const double sy = device->logicalDpiY() / 25.4;
-    auto toDevice = [&](const QRectF& mm) {
+namespace {
+
+struct DeviceScale {
+    double sx = 1;
+    double sy = 1;
+    QRectF toDevice(const QRectF& mm) const {
         return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy);
-    };
+    }
+};
+
+void paintItem(QPainter& painter, const DeviceScale& scale, const PreparedItem& item) {
+    const QPaintDevice* device = painter.device();
+    const double sx = scale.sx;
+    const double sy = scale.sy;
     // Thin outlines: one engine unit wide.
     const QPen outline(Qt::black, ReportUnits::kMmPerUnit * sx);
+    const QRectF rect = scale.toDevice(item.rect);
+    switch (item.kind) {
+        case PreparedItem::Kind::Box:
+            painter.setPen(item.outline ? outline : QPen(Qt::NoPen));
+            painter.setBrush(item.fill.isEmpty() ? QBrush(Qt::NoBrush)
+                                                 : QBrush(QColor::fromString(item.fill)));
+            painter.drawRect(rect);
+            break;
+        case PreparedItem::Kind::Line:
+            painter.setPen(outline);
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+            break;
+        case PreparedItem::Kind::Polyline: {
+            QPolygonF corners;
+            for (const QPointF& p : item.points) corners << QPointF(p.x() * sx, p.y() * sy);
+            QPen pen = outline;
+            pen.setColor(QColor::fromString(item.style.color));
+            if (item.lineWidth > 0) pen.setWidthF(item.lineWidth * sx);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(corners);
+            break;
+        }
+        case PreparedItem::Kind::Text: {
+            const QFont f(font(item.style), device);
+            const QFontMetricsF metrics(f, device);
+            QString text = item.text;
+            Qt::Alignment flags = alignment(item.style);
+            const qsizetype fitting = TextCut::fittingLength(
+                text, rect.width(),
+                [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
+            if (fitting < text.size()) {
+                // What does not fit is cut at the right edge, so the text starts at the left.
+                text.truncate(fitting);
+                flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+            }
+            painter.setFont(f);
+            painter.setPen(QColor::fromString(item.style.color));
+            painter.drawText(rect, int(flags | Qt::TextSingleLine), text);
+            break;
+        }
+    }
+}
 
-    for (const PreparedItem& item : page.items) {
-        const QRectF rect = toDevice(item.rect);
-        switch (item.kind) {
-            case PreparedItem::Kind::Box:
-                painter.setPen(item.outline ? outline : QPen(Qt::NoPen));
-                painter.setBrush(item.fill.isEmpty() ? QBrush(Qt::NoBrush)
-                                                     : QBrush(QColor::fromString(item.fill)));
-                painter.drawRect(rect);
-                break;
-            case PreparedItem::Kind::Line:
-                painter.setPen(outline);
-                painter.drawLine(rect.topLeft(), rect.bottomLeft());
-                break;
-            case PreparedItem::Kind::Polyline: {
-                QPolygonF corners;
-                for (const QPointF& p : item.points) corners << QPointF(p.x() * sx, p.y() * sy);
-                QPen pen = outline;
-                pen.setColor(QColor::fromString(item.style.color));
-                if (item.lineWidth > 0) pen.setWidthF(item.lineWidth * sx);
-                pen.setJoinStyle(Qt::RoundJoin);
-                painter.setPen(pen);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPolyline(corners);
-                break;
-            }
-            case PreparedItem::Kind::Text: {
-                const QFont f(font(item.style), device);
-                const QFontMetricsF metrics(f, device);
-                QString text = item.text;
-                Qt::Alignment flags = alignment(item.style);
-                const qsizetype fitting = TextCut::fittingLength(
-                    text, rect.width(),
-                    [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
-                if (fitting < text.size()) {
-                    // What does not fit is cut at the right edge, so the text starts at the left.
-                    text.truncate(fitting);
-                    flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
-                }
-                painter.setFont(f);
-                painter.setPen(QColor::fromString(item.style.color));
-                painter.drawText(rect, int(flags | Qt::TextSingleLine), text);
-                break;
-            }
+}  // namespace
+
+void paintPage(QPainter& painter, const PreparedPage& page) {
+    const QPaintDevice* device = painter.device();
+    const DeviceScale scale{device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
+    for (const PreparedItem& item : page.items) paintItem(painter, scale, item);
+    for (const PreparedLines& block : page.lineBlocks) {
+        for (qsizetype i = 0; i < block.count; ++i) {
+            if (!block.lines[block.first + i].isEmpty()) paintItem(painter, scale, block.item(i));
         }
     }
 }

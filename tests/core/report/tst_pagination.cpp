@@ -218,7 +218,7 @@ private slots:
             }
             QStringList texts;
             QList<double> tops;
-            for (const PreparedItem& item : report.pages[p].items) {
+            for (const PreparedItem& item : report.pages[p].allItems()) {
                 if (item.objectName != body.name || item.kind != PreparedItem::Kind::Text) continue;
                 texts << item.text;
                 tops << item.rect.top();

@@ -20,7 +20,7 @@ QStringList numberedLines(int count) {
 }
 
 const PreparedItem* firstText(const PreparedPage& page, const QString& objectName) {
-    for (const PreparedItem& item : page.items) {
+    for (const PreparedItem& item : page.allItems()) {
         if (item.kind == PreparedItem::Kind::Text && item.objectName == objectName) return &item;
     }
     return nullptr;
@@ -28,7 +28,7 @@ const PreparedItem* firstText(const PreparedPage& page, const QString& objectNam
 
 double lowestBottom(const PreparedPage& page, const QString& objectName) {
     double bottom = -1;
-    for (const PreparedItem& item : page.items) {
+    for (const PreparedItem& item : page.allItems()) {
         if (item.objectName == objectName) bottom = std::max(bottom, item.rect.bottom());
     }
     return bottom;
@@ -117,7 +117,7 @@ private slots:
             QCOMPARE(page.texts(QStringLiteral("txtTitolo")).size(), p == 0 ? 1 : 0);
             QCOMPARE(page.texts(QStringLiteral("txtPagina")).size(), p == footerPage ? 1 : 0);
             // Nothing is placed below the printable area.
-            for (const PreparedItem& item : page.items) {
+            for (const PreparedItem& item : page.allItems()) {
                 QVERIFY2(item.rect.bottom() <= 190 + 1e-6, qPrintable(item.objectName));
             }
         }
@@ -233,7 +233,7 @@ private slots:
         QRectF footerBox;
         QRectF separator;
         QList<QRectF> rowBoxes;
-        for (const PreparedItem& item : page.items) {
+        for (const PreparedItem& item : page.allItems()) {
             if (item.kind == PreparedItem::Kind::Line) separator = item.rect;
             if (item.kind != PreparedItem::Kind::Box) continue;
             if (item.fill == QStringLiteral("lightsteelblue"))
