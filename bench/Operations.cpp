@@ -23,7 +23,7 @@
 #include "Process.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
-#include "core/export/SpreadsheetWriter.h"
+#include "core/export/SurveyExport.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/CardTexts.h"
 #include "core/record/SampleCards.h"
@@ -33,38 +33,25 @@
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
+#include "ui/widgets/ResultsPanel.h"
 
 namespace Operations {
 
-qsizetype findCards(const QString& archivePath, const FilterTexts& texts) {
-    // What TfrmTrovaChiamate::btnCercaClick does, minus the widgets: the filter count goes
-    // through lblConta there, as its decimal text.
-    const CardSearch::CardFilters cardFilters(texts);
-    const int wanted = QString::number(cardFilters.count()).toInt();
+qsizetype findCards(const QString& archivePath, const CardSearch::FilterTexts& texts) {
     CardLines found;
-    CardSearch::listCardLines(
-        archivePath,
-        [&](const TSchedaSondaggio& record) { return cardFilters.matching(record) >= wanted; },
-        found);
+    CardSearch::listMatchingCards(archivePath, CardSearch::CardFilters(texts), found);
     return found.size();
 }
 
 std::optional<qsizetype> exportArchive(const QString& archivePath, const QString& outFile) {
-    // TSurveyGridScreen::FormShow of the archive export, then its cmdEsportaClick.
-    const SurveyRows rows = loadSurveyRows(archivePath, CardFilter(hasSurveyDate));
-    if (!writeSpreadsheet(outFile, TfrmExpChiamate::Kind().sheetName, rows)) return std::nullopt;
-    return rows.count();
-}
-
-int filterIndex(QStringView fieldName) {
-    for (int i = 0; i < CardSearch::kFilterCount; ++i) {
-        const Campo field = CardSearch::kFilterFields[std::size_t(i)];
-        if (fieldName == QLatin1String(campoLayout(field).name)) return i;
-    }
-    return -1;
+    // The archive export asks no clock: today's date only picks today's surveys.
+    return SurveyExport::run(SurveyExport::Kind::Archive, archivePath, outFile,
+                             [] { return now().date(); });
 }
 
 namespace {
+
+using CardSearch::FilterTexts;
 
 FilterTexts filters(std::initializer_list<std::pair<Campo, const char*>> texts) {
     FilterTexts out;
@@ -135,24 +122,24 @@ Result findAll(const Context& c) {
 }
 
 Result recontact(const Context& c) {
-    // TfrmRicontatta::FormShow.
     return timed([&] {
         CardLines found;
-        CardSearch::listCardLines(c.archive, CardSearch::isToRecontact, found);
+        CardSearch::listCardsToRecontact(c.archive, found);
         return QString::number(found.size());
     });
 }
 
 Result todaysSurveys(const Context& c) {
-    // TSurveyGridScreen::FormShow of today's surveys, with the clock of the environment.
+    // With the clock of the environment.
     return timed([&] {
-        const SurveyRows rows = loadSurveyRows(c.archive, surveyedOn([] { return now().date(); }));
+        const SurveyRows rows =
+            SurveyExport::rows(SurveyExport::Kind::Today, c.archive, [] { return now().date(); });
         return QString::number(rows.count());
     });
 }
 
 Result exportAll(const Context& c) {
-    const QString out = c.folder + QStringLiteral("/Registro_Sondaggi.xls");
+    const QString out = c.folder + u'/' + SurveyExport::fileName(SurveyExport::Kind::Archive);
     Result result = timed([&] {
         const std::optional<qsizetype> rows = exportArchive(c.archive, out);
         return rows ? QString::number(*rows) : QStringLiteral("failed");
@@ -217,19 +204,20 @@ bool untilPainted(const PaintWatch& watch) {
 
 Result findScreen(const Context&) {
     auto screen = std::make_unique<TfrmTrovaChiamate>();
-    screen->lblMemory->setText(QStringLiteral("sondaggi"));
+    screen->setCallerTag(QStringLiteral("sondaggi"));
     {
         PaintWatch shown(screen.get());
         screen->show();
         if (!untilPainted(shown)) return Result{0, QStringLiteral("not painted")};
     }
     // From the press of "Cerca", every filter empty, to the results page on the screen.
-    PaintWatch list(screen->lstRecords->viewport());
+    CardLineView* lstRecords = screen->panContainer->lstRecords;
+    PaintWatch list(lstRecords->viewport());
     return timed([&] {
         screen->btnCercaMouseDown();
         screen->btnCerca->click();
         if (!untilPainted(list)) return QStringLiteral("not painted");
-        return QString::number(screen->lstRecords->lines()->lineCount());
+        return QString::number(lstRecords->lines()->lineCount());
     });
 }
 
@@ -260,16 +248,15 @@ Result summaryScreen(const Context&) {
 }
 
 Result printEveryCard(const Context& c) {
-    // The find screen after a search with every filter empty: its list holds every card.
+    // The list of a find with every filter empty: every card.
     CardLineModel list;
     {
         CardLines found;
-        CardSearch::listCardLines(
-            c.archive, [](const TSchedaSondaggio&) { return true; }, found);
+        CardSearch::listMatchingCards(c.archive, CardSearch::CardFilters(FilterTexts{}), found);
         list.setLines(std::move(found));
     }
-    // Its "Stampa" (TfrmTrovaChiamate::btnStampaClick), up to the print dialog: the lines as
-    // text, the template filled and its pages prepared.
+    // Its "Stampa", up to the print dialog: the lines as text, the template filled and its pages
+    // prepared.
     return timed([&] {
         printList(nullptr, ListReport::kTitoloTrovaChiamate, list.texts());
         const auto* environment = dynamic_cast<const BenchEnvironment*>(env().printer);

@@ -12,18 +12,12 @@
 // The operations that the suite measures, each exactly as the screen that owns it runs it.
 namespace Operations {
 
-using FilterTexts = std::array<QString, CardSearch::kFilterCount>;
-
 // The find screen's search (its "Cerca" button): the number of cards it lists.
-qsizetype findCards(const QString& archivePath, const FilterTexts& texts);
+qsizetype findCards(const QString& archivePath, const CardSearch::FilterTexts& texts);
 
-// The archive export screen: fills its grid from the archive and writes the spreadsheet file
-// (sheet "Registro Sondaggi"). Returns the rows written, or none when the file could not be
-// written.
+// The archive export without its grid: the rows of the archive, then the spreadsheet file.
+// Returns the rows written, or none when the file could not be written.
 std::optional<qsizetype> exportArchive(const QString& archivePath, const QString& outFile);
-
-// The field of a filter by its record name ("DataRit" ... "Note"); -1 for any other name.
-int filterIndex(QStringView fieldName);
 
 // The two-filter search of the suite, which the sqlite3 reference query repeats.
 inline constexpr const char* kTwoFilterProdotto = "revisione";

@@ -78,21 +78,11 @@ int find(const QStringList& args) {
     if (args.size() < 2) return usage();
     const QString archive = args[0];
     if (!existingArchive(archive)) return fail(QStringLiteral("no archive file %1").arg(archive));
-    Operations::FilterTexts texts;
-    std::array<bool, CardSearch::kFilterCount> given{};
-    for (const QString& arg : args.mid(1)) {
-        const qsizetype eq = arg.indexOf(u'=');
-        const int index = eq > 0 ? Operations::filterIndex(QStringView(arg).left(eq)) : -1;
-        if (index < 0)
-            return fail(QStringLiteral("not FIELD=TEXT with a filter field: %1").arg(arg));
-        if (given[std::size_t(index)])
-            return fail(QStringLiteral("field given twice: %1").arg(arg));
-        given[std::size_t(index)] = true;
-        texts[std::size_t(index)] = arg.mid(eq + 1);
-    }
+    const CardSearch::FilterArguments filters = CardSearch::filterArguments(args.mid(1));
+    if (!filters.ok()) return fail(filters.error());
     const auto start = BenchClock::now();
     try {
-        const qsizetype found = Operations::findCards(archive, texts);
+        const qsizetype found = Operations::findCards(archive, filters.texts);
         std::printf("%lld\n", static_cast<long long>(found));
     } catch (const ArchiveError& e) {
         return fail(QString::fromLocal8Bit(e.what()));

@@ -25,6 +25,7 @@
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/ResultsPanel.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -266,17 +267,17 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
             break;
         case Action::Find: {
             auto find = std::make_unique<TfrmTrovaChiamate>(f);
-            find->lblMemory->setText(QStringLiteral("sondaggi"));
+            find->setCallerTag(QStringLiteral("sondaggi"));
             find->show();
             QTest::mouseClick(find->btnCerca, Qt::LeftButton);
-            shown = rowsOf(find->lstRecords->model());
+            shown = rowsOf(find->panContainer->lstRecords->model());
             screen = std::move(find);
             break;
         }
         case Action::Recontact: {
             auto recontact = std::make_unique<TfrmRicontatta>(f);
             recontact->show();
-            shown = rowsOf(recontact->lstRecords->model());
+            shown = rowsOf(recontact->panContainer->lstRecords->model());
             screen = std::move(recontact);
             break;
         }
@@ -338,7 +339,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
     }
     if (damage == Damage::Lengths255 && action == Action::Find) {
         const auto* find = static_cast<TfrmTrovaChiamate*>(screen.get());
-        QVERIFY(find->lstRecords->model()->index(1, 0).data().toString().contains(
+        QVERIFY(find->panContainer->lstRecords->model()->index(1, 0).data().toString().contains(
             QStringLiteral("  Cliente: Rossi Mario 1") + QString(15, u'ÿ') +
             QStringLiteral("  -  Revisione caldaia 1")));
     }

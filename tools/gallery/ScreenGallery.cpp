@@ -21,6 +21,7 @@
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/screens/shell/frmAvvio.h"
 #include "ui/screens/shell/frmPassword.h"
+#include "ui/widgets/ResultsPanel.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ QList<ScreenShot> renderMainScreens() {
         TfrmTrovaChiamate find(screens.frmSondaggi());
         find.show();
         find.btnCerca->click();  // every card, all filters empty
-        find.txtTrova->setText(QStringLiteral("Rossi"));
-        find.btnTrova->click();
+        find.panContainer->txtTrova->setText(QStringLiteral("Rossi"));
+        find.panContainer->btnTrova->click();
         shots.append({QStringLiteral("find"), QStringLiteral("I risultati della ricerca"),
                       grabScreen(&find, find.size())});
     }

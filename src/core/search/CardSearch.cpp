@@ -1,5 +1,6 @@
 #include "core/search/CardSearch.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -27,6 +28,56 @@ void scanArchive(const QString& archivePath, const TArchivioSondaggi::Visitor& v
 
 }  // namespace
 
+int filterOfField(QStringView fieldName) {
+    for (int i = 0; i < kFilterCount; ++i) {
+        if (fieldName == QLatin1String(campoLayout(kFilterFields[std::size_t(i)]).name)) return i;
+    }
+    return -1;
+}
+
+FilterArguments filterArguments(const QStringList& arguments) {
+    FilterArguments out;
+    std::array<bool, kFilterCount> given{};
+    for (const QString& argument : arguments) {
+        const qsizetype eq = argument.indexOf(u'=');
+        const int filter = eq > 0 ? filterOfField(QStringView(argument).left(eq)) : -1;
+        if (eq <= 0)
+            out.fault = FilterArguments::Fault::NotFieldText;
+        else if (filter < 0)
+            out.fault = FilterArguments::Fault::UnknownField;
+        else if (given[std::size_t(filter)])
+            out.fault = FilterArguments::Fault::GivenTwice;
+        if (!out.ok()) {
+            out.faultyArgument = argument;
+            return out;
+        }
+        given[std::size_t(filter)] = true;
+        out.texts[std::size_t(filter)] = argument.mid(eq + 1);
+    }
+    return out;
+}
+
+QString FilterArguments::error() const {
+    const QString field = faultyArgument.left(faultyArgument.indexOf(u'='));
+    switch (fault) {
+        case Fault::None:
+            return QString();
+        case Fault::NotFieldText:
+            return QStringLiteral("Attenzione: \"%1\" non è nella forma Campo=testo.")
+                .arg(faultyArgument);
+        case Fault::UnknownField: {
+            QStringList names;
+            for (const Campo f : kFilterFields) names << QLatin1String(campoLayout(f).name);
+            return QStringLiteral("Attenzione: \"%1\" non è un campo di ricerca. I campi sono: %2.")
+                .arg(field, names.join(QStringLiteral(", ")));
+        }
+        case Fault::GivenTwice:
+            return QStringLiteral("Attenzione: il campo \"%1\" è indicato più di una volta.")
+                .arg(field);
+    }
+    return QString();
+}
+
 std::optional<QByteArray> exactWindows1252(QStringView text) {
     QByteArray bytes = toWindows1252(text);
     if (fromWindows1252(bytes) != text) return std::nullopt;
@@ -51,7 +102,7 @@ bool containsLowerAZ(QByteArrayView text, QByteArrayView loweredNeedle) {
     return false;
 }
 
-CardFilters::CardFilters(const std::array<QString, kFilterCount>& texts) {
+CardFilters::CardFilters(const FilterTexts& texts) {
     for (int i = 0; i < kFilterCount; ++i) {
         const QStringView trimmed = TextRules::trimmedView(texts[std::size_t(i)]);
         if (trimmed.isEmpty()) continue;
@@ -60,12 +111,21 @@ CardFilters::CardFilters(const std::array<QString, kFilterCount>& texts) {
     }
 }
 
+bool CardFilters::occurs(const Filter& filter, const TSchedaSondaggio& record) {
+    return filter.needle &&
+           containsLowerAZ(StoredBytes::field(record, filter.field), *filter.needle);
+}
+
 int CardFilters::matching(const TSchedaSondaggio& record) const {
-    int matches = 0;
-    for (const Filter& f : m_filters) {
-        if (f.needle && containsLowerAZ(StoredBytes::field(record, f.field), *f.needle)) ++matches;
-    }
-    return matches;
+    return int(std::count_if(m_filters.begin(), m_filters.end(),
+                             [&](const Filter& f) { return occurs(f, record); }));
+}
+
+bool CardFilters::matchesAll(const TSchedaSondaggio& record) const {
+    // Each filter adds at most one match, so "at least as many matches as filters" is "every
+    // filter matches", and the first that does not settles it.
+    return std::all_of(m_filters.begin(), m_filters.end(),
+                       [&](const Filter& f) { return occurs(f, record); });
 }
 
 bool isToRecontact(const TSchedaSondaggio& record) {
@@ -87,6 +147,16 @@ void listCardLinesInParts(const QString& archivePath, const Accept& accept, Card
     // The lines in archive order up to the failure, as one scan would have left them.
     for (CardLines& part : outcome.states) lines.append(std::move(part));
     if (outcome.failure) std::rethrow_exception(outcome.failure);
+}
+
+void listMatchingCards(const QString& archivePath, const CardFilters& filters, CardLines& lines) {
+    listCardLines(
+        archivePath, [&](const TSchedaSondaggio& record) { return filters.matchesAll(record); },
+        lines);
+}
+
+void listCardsToRecontact(const QString& archivePath, CardLines& lines) {
+    listCardLines(archivePath, isToRecontact, lines);
 }
 
 void forEachCardWithLine(const QString& archivePath, QStringView line, const Found& found) {

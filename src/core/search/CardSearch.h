@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <functional>
@@ -25,6 +26,28 @@ inline constexpr std::array<Campo, kFilterCount> kFilterFields = {
     Campo::Operatore, Campo::Cliente, Campo::TelCel,   Campo::Feedback, Campo::Note,
 };
 
+// The texts of the ten filters, in the order of kFilterFields.
+using FilterTexts = std::array<QString, kFilterCount>;
+
+// The filter tested against the record field of that name ("DataRit" ... "Note", as in
+// kFilterFields); -1 for any other name.
+int filterOfField(QStringView fieldName);
+
+// Filter texts from "Field=text" arguments that name the record field of a filter, such as
+// "Cliente=rossi" or "DataRit=03/2014": how a command line asks what the find screen's filters
+// ask. Filters not named stay empty. Stops at the first argument that is not "Field=text", names
+// no filter field, or names one a second time, and says which.
+struct FilterArguments {
+    enum class Fault { None, NotFieldText, UnknownField, GivenTwice };
+    FilterTexts texts;
+    Fault fault = Fault::None;
+    QString faultyArgument;
+    bool ok() const { return fault == Fault::None; }
+    // The fault as a message for the user ("Attenzione: ..."); empty when there is none.
+    QString error() const;
+};
+FilterArguments filterArguments(const QStringList& arguments);
+
 // The Windows-1252 bytes of a text when every character has its own byte there; none when a
 // character would be replaced, since such a text can never occur in a stored field or line.
 std::optional<QByteArray> exactWindows1252(QStringView text);
@@ -37,7 +60,7 @@ bool containsLowerAZ(QByteArrayView text, QByteArrayView loweredNeedle);
 class CardFilters {
 public:
     // The filters' texts as typed, in the order of kFilterFields.
-    explicit CardFilters(const std::array<QString, kFilterCount>& texts);
+    explicit CardFilters(const FilterTexts& texts);
 
     // How many filters hold more than blanks.
     int count() const { return int(m_filters.size()); }
@@ -46,11 +69,17 @@ public:
     // trimmed), both with A-Z lowered. An empty filter never matches.
     int matching(const TSchedaSondaggio& record) const;
 
+    // The find's rule: a card is listed when every filter that holds more than blanks occurs in
+    // its field (so with every filter empty, every card is).
+    bool matchesAll(const TSchedaSondaggio& record) const;
+
 private:
     struct Filter {
         CampoLayout field;
         std::optional<QByteArray> needle;  // none: the filter cannot occur in any field
     };
+    static bool occurs(const Filter& filter, const TSchedaSondaggio& record);
+
     std::vector<Filter> m_filters;
 };
 
@@ -76,6 +105,13 @@ inline constexpr int kMaxParts = PartedScan::kMaxParts;
 // listCardLines picks the parts itself.
 void listCardLinesInParts(const QString& archivePath, const Accept& accept, CardLines& lines,
                           int parts);
+
+// The find: one archive access (as listCardLines) that appends the line of every card on which
+// the filters all match, in archive order.
+void listMatchingCards(const QString& archivePath, const CardFilters& filters, CardLines& lines);
+
+// The customers to call back: the same, for every card whose recontact flag is "Sì".
+void listCardsToRecontact(const QString& archivePath, CardLines& lines);
 
 // One archive access that rebuilds the line of every card and hands each card whose line
 // equals `line` (both trimmed, exactly) to `found`, in archive order, reading on to the last

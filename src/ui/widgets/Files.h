@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/export/SurveyExport.h"
 #include "ui/widgets/Environment.h"
 
 // Every file of the program sits in the executable's folder under a fixed name.
@@ -13,11 +14,14 @@ inline QString archive() {
 inline QString guide() {
     return programFolder() + QStringLiteral("Guida.pdf");
 }
+inline QString spreadsheet(SurveyExport::Kind kind) {
+    return programFolder() + SurveyExport::fileName(kind);
+}
 inline QString archiveSpreadsheet() {
-    return programFolder() + QStringLiteral("Registro_Sondaggi.xls");
+    return spreadsheet(SurveyExport::Kind::Archive);
 }
 inline QString todaySpreadsheet() {
-    return programFolder() + QStringLiteral("Sondaggi_Odierni.xls");
+    return spreadsheet(SurveyExport::Kind::Today);
 }
 }  // namespace Files
 

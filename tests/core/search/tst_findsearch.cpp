@@ -74,8 +74,7 @@ private slots:
         QCOMPARE(filters.matching(onlyThere), 1);
         QCOMPARE(filters.matching(everywhereElse), 0);
         CardLines lines;
-        CardSearch::listCardLines(
-            m_path, [&](const TSchedaSondaggio& r) { return filters.matching(r) >= 1; }, lines);
+        CardSearch::listMatchingCards(m_path, filters, lines);
         QCOMPARE(texts(lines), QStringList{CardLine::text(onlyThere)});
     }
 
@@ -188,12 +187,75 @@ private slots:
         const CardFilters cardFilters(fromList(filters));
         QCOMPARE(cardFilters.count(), count);
         CardLines lines;
-        CardSearch::listCardLines(
-            m_path, [&](const TSchedaSondaggio& r) { return cardFilters.matching(r) >= count; },
-            lines);
+        CardSearch::listMatchingCards(m_path, cardFilters, lines);
         QStringList expected;
         for (int i : listed) expected << CardLine::text(cards[i]);
         QCOMPARE(texts(lines), expected);
+        // The rule card by card: listed exactly when as many filters match as are filled.
+        for (int i = 0; i < cards.size(); ++i) {
+            QCOMPARE(cardFilters.matchesAll(cards[i]), listed.contains(i));
+            QCOMPARE(cardFilters.matching(cards[i]) >= count, listed.contains(i));
+        }
+    }
+
+    // Filters asked on a command line by the record field's name, as "Field=text".
+    void filtersFromFieldNames_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("texts");  // in the order of the filters
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("faulty");
+        QTest::addColumn<QString>("error");
+        using Fault = CardSearch::FilterArguments::Fault;
+        const int none = int(Fault::None);
+        const int notFieldText = int(Fault::NotFieldText);
+        const int unknown = int(Fault::UnknownField);
+        const int twice = int(Fault::GivenTwice);
+        const QString unknownEmail =
+            u"Attenzione: \"Email\" non è un campo di ricerca. I campi sono: DataRit, MeseRit, "
+            u"Prodotto, DataPro, Dipendente, Operatore, Cliente, TelCel, Feedback, Note."_qs;
+        QTest::newRow("none") << QStringList{} << QStringList{} << none << QString() << QString();
+        QTest::newRow("one") << QStringList{"Cliente=rossi"}
+                             << QStringList{"", "", "", "", "", "", "rossi"} << none << QString()
+                             << QString();
+        QTest::newRow("every filter, any order, text as given")
+            << QStringList{"Note=a=b",         "DataRit=03/2014", "MeseRit= Marzo ",
+                           "Prodotto=caldaia", "DataPro=2014",    "Dipendente=bianchi",
+                           "Operatore=giulia", "Cliente=",        "TelCel=333",
+                           "Feedback=ottimo"}
+            << QStringList{"03/2014", " Marzo ", "caldaia", "2014",   "bianchi",
+                           "giulia",  "",        "333",     "ottimo", "a=b"}
+            << none << QString() << QString();
+        QTest::newRow("a field no filter tests")
+            << QStringList{"Cliente=rossi", "Email=x@y.it"} << QStringList{} << unknown
+            << "Email=x@y.it" << unknownEmail;
+        QTest::newRow("names are spelt exactly")
+            << QStringList{"cliente=rossi"} << QStringList{} << unknown << "cliente=rossi"
+            << u"Attenzione: \"cliente\" non è un campo di ricerca. I campi sono: DataRit, "
+               u"MeseRit, Prodotto, DataPro, Dipendente, Operatore, Cliente, TelCel, Feedback, "
+               u"Note."_qs;
+        QTest::newRow("no field") << QStringList{"=rossi"} << QStringList{} << notFieldText
+                                  << "=rossi"
+                                  << u"Attenzione: \"=rossi\" non è nella forma Campo=testo."_qs;
+        QTest::newRow("no text") << QStringList{"Cliente"} << QStringList{} << notFieldText
+                                 << "Cliente"
+                                 << u"Attenzione: \"Cliente\" non è nella forma Campo=testo."_qs;
+        QTest::newRow("a field twice")
+            << QStringList{"Cliente=rossi", "Prodotto=x", "Cliente=verdi"} << QStringList{} << twice
+            << "Cliente=verdi"
+            << u"Attenzione: il campo \"Cliente\" è indicato più di una volta."_qs;
+    }
+    void filtersFromFieldNames() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, texts);
+        QFETCH(int, fault);
+        QFETCH(QString, faulty);
+        QFETCH(QString, error);
+        const CardSearch::FilterArguments parsed = CardSearch::filterArguments(arguments);
+        QCOMPARE(int(parsed.fault), fault);
+        QCOMPARE(parsed.ok(), fault == int(CardSearch::FilterArguments::Fault::None));
+        QCOMPARE(parsed.faultyArgument, faulty);
+        QCOMPARE(parsed.error(), error);
+        if (parsed.ok()) QCOMPARE(parsed.texts, fromList(texts));
     }
 
     void missingArchiveIsCreatedEmpty() {

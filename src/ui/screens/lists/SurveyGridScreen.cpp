@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/export/SpreadsheetWriter.h"
 #include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/widgets/Files.h"
@@ -195,9 +194,8 @@ bool TSurveyGridScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void TSurveyGridScreen::FormShow() {
     WaitCursor busy;
-    const CardFilter keep =
-        m_kind.todayOnly ? surveyedOn([] { return now().date(); }) : CardFilter(hasSurveyDate);
-    m_model->setRows(loadSurveyRows(Files::archive(), keep));
+    m_model->setRows(
+        SurveyExport::rows(m_kind.exportKind, Files::archive(), [] { return now().date(); }));
     grdRecords->scrollToTop();
     grdRecords->horizontalScrollBar()->setValue(0);
     grdRecords->setFocus();
@@ -209,11 +207,11 @@ void TSurveyGridScreen::FormMouseMove() {
 
 void TSurveyGridScreen::cmdEsportaClick() {
     if (!env().messages->typed(this, MessageKind::Confirmation, kAskExport)) return;
-    const QString path = m_kind.spreadsheetPath();
+    const QString path = Files::spreadsheet(m_kind.exportKind);
     bool written;
     {
         WaitCursor busy;
-        written = writeSpreadsheet(path, m_kind.sheetName, m_model->rows());
+        written = SurveyExport::write(m_kind.exportKind, path, m_model->rows());
     }
     if (!written) {
         env().messages->plain(this, kExportFailed);

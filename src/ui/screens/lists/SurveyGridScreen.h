@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/export/SurveyExport.h"
 #include "core/help/HelpTopics.h"
 #include "ui/widgets/Screen.h"
 #include "ui/widgets/SurveyGridModel.h"
@@ -15,11 +16,9 @@ class QTableView;
 struct SurveyGridKind {
     QString formName;
     QString caption;
-    QString gridName;              // accessible name of the grid
-    QString (*spreadsheetPath)();  // full path of the file the export writes
-    QString sheetName;
+    QString gridName;               // accessible name of the grid
+    SurveyExport::Kind exportKind;  // which cards, which file
     SurveyGridModel::EditableColumns editable;
-    bool todayOnly;  // today's cards, or every card with a survey date
     HelpTopic (*helpTopic)();
 };
 

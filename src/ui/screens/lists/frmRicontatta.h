@@ -3,11 +3,7 @@
 #include "core/record/SchedaSondaggio.h"
 #include "ui/widgets/Screen.h"
 
-class CardLineView;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+class ResultsPanel;
 
 // The customers to call back: every card whose recontact flag is "Sì", as card lines, with a
 // quick find, and the double-clicked card loaded into the register. Opened per use by the
@@ -17,13 +13,8 @@ class TfrmRicontatta : public PerUseScreen {
 public:
     explicit TfrmRicontatta(QWidget* owner = nullptr);
 
-    QWidget* panContainer;
-    QLineEdit* txtTrova;
-    QPushButton* btnTrova;
-    CardLineView* lstRecords;
-    QLabel* lblRigo03;
-    QPushButton* btnStampa;
-    QPushButton* btnChiudi;
+    // The one page: txtTrova, btnTrova, lstRecords, lblRigo03, btnStampa, btnChiudi.
+    ResultsPanel* panContainer;
 
     // The last quick-find text, shared by every recontact screen (not by the find screen).
     static QString& lastQuickFindText();
@@ -37,17 +28,12 @@ signals:
     void cardChosen(const TSchedaSondaggio& record, qint32 cardNumber);
 
 public slots:
-    void btnTrovaClick();
-    void btnStampaClick();
     void btnChiudiClick();
-    void lstRecordsDblClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
     void FormClose();
-    bool txtTrovaKeyDown(int key);
 };

@@ -1,16 +1,12 @@
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 
-#include "ui/widgets/Files.h"
-
 const SurveyGridKind& TfrmRiepChiamateOggi::Kind() {
     static const SurveyGridKind kind{
         QStringLiteral("frmRiepChiamateOggi"),
         QStringLiteral(" Riepilogo sondaggi di oggi"),
         QStringLiteral("Sondaggi di oggi"),
-        &Files::todaySpreadsheet,
-        QStringLiteral("Sondaggi di oggi"),
+        SurveyExport::Kind::Today,
         SurveyGridModel::editableColumns({colOraRit, colTelCel, colNote, colOperatore}),
-        true,
         &HelpTopics::todaysSurveys,
     };
     return kind;

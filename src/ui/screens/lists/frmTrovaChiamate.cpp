@@ -12,17 +12,16 @@
 #include <algorithm>
 
 #include "core/record/TextRules.h"
+#include "core/report/ListReport.h"
 #include "core/rules/Formats.h"
-#include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
-#include "ui/widgets/ListPrint.h"
 #include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/ResultsPanel.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
 
 using ListScreenParts::button;
-using ListScreenParts::centredLabel;
 using ListScreenParts::textFont;
 
 struct FilterSpec {
@@ -106,8 +105,8 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
     btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), panAvvio);
     lblAttendere = ListScreenParts::waitNotice(
         QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);
-    lblConta = hiddenLabel(QStringLiteral("lblConta"), this, QStringLiteral("0"));
-    lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this, QStringLiteral("lblMemory"));
+    lblConta = hiddenLabel(QStringLiteral("lblConta"), this, QString::number(m_filterCount));
+    lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this, m_callerTag);
 
     auto* filterButtons = new QHBoxLayout;
     filterButtons->addWidget(btnAnnulla);
@@ -126,50 +125,11 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
     avvio->addLayout(filterButtons);
 
     // Results page.
-    panContainer = new QWidget(this);
-    panContainer->setObjectName(QStringLiteral("panContainer"));
-    txtTrova = new QLineEdit(panContainer);
-    txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    txtTrova->setFont(textFont(11));
-    txtTrova->setAccessibleName(QStringLiteral("Testo da trovare nell'elenco"));
-    txtTrova->installEventFilter(this);
-    btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), panContainer);
-    lstRecords = new CardLineView(QStringLiteral("lstRecords"), panContainer);
-    lstRecords->setAccessibleName(QStringLiteral("Schede trovate"));
-    lblTrovate =
-        centredLabel(QStringLiteral("lblTrovate"),
-                     QStringLiteral("Il presente riepilogo contiene 0 schede"), panContainer);
-    lblTrovate->setFont(textFont(11, true));
-    lblRigo03 = centredLabel(
-        QStringLiteral("lblRigo03"),
-        QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
-        panContainer);
-    btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), panContainer);
-    btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), panContainer);
-
-    auto* findRow = new QHBoxLayout;
-    findRow->addWidget(new Picture(QStringLiteral("icoLente"), QStringLiteral("find"), panContainer,
-                                   QSize(32, 32)));
-    findRow->addWidget(txtTrova, 1);
-    findRow->addWidget(btnTrova);
-    auto* hintRow = new QHBoxLayout;
-    hintRow->addStretch();
-    hintRow->addWidget(new Picture(QStringLiteral("icoMano"), QStringLiteral("pointing-hand"),
-                                   panContainer, QSize(28, 28)));
-    hintRow->addWidget(lblRigo03);
-    hintRow->addStretch();
-    auto* resultButtons = new QHBoxLayout;
-    resultButtons->addWidget(btnStampa);
-    resultButtons->addStretch();
-    resultButtons->addWidget(btnChiudi);
-    auto* container = new QVBoxLayout(panContainer);
-    container->setContentsMargins(0, 0, 0, 0);
-    container->addLayout(findRow);
-    container->addWidget(lstRecords, 1);
-    container->addWidget(lblTrovate);
-    container->addLayout(hintRow);
-    container->addSpacing(6);
-    container->addLayout(resultButtons);
+    panContainer = new ResultsPanel(
+        {QStringLiteral("Schede trovate"),
+         QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
+         ListReport::kTitoloTrovaChiamate, false, true},
+        lastQuickFindText(), this);
     panContainer->hide();
 
     auto* layout = new QVBoxLayout(this);
@@ -182,20 +142,15 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
 
     connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnCercaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnAnnullaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnChiudiClick);
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnTrovaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaChiamate::btnStampaClick);
-    connect(lstRecords, &CardLineView::listDoubleClicked, this,
-            &TfrmTrovaChiamate::lstRecordsDblClick);
+    connect(panContainer->btnChiudi, &QPushButton::clicked, this,
+            &TfrmTrovaChiamate::btnChiudiClick);
+    connect(panContainer, &ResultsPanel::cardChosen, this, &TfrmTrovaChiamate::cardFound);
+    connect(panContainer, &ResultsPanel::loadFinished, this, &TfrmTrovaChiamate::accept);
 
     for (int i = 0; i + 1 < CardSearch::kFilterCount; ++i)
         setTabOrder(edits[std::size_t(i)], edits[std::size_t(i + 1)]);
     setTabOrder(txtNote, btnCerca);
     setTabOrder(btnCerca, btnAnnulla);
-    setTabOrder(txtTrova, btnTrova);
-    setTabOrder(btnTrova, lstRecords);
-    setTabOrder(lstRecords, btnStampa);
-    setTabOrder(btnStampa, btnChiudi);
 }
 
 std::array<QLineEdit*, CardSearch::kFilterCount> TfrmTrovaChiamate::filters() const {
@@ -209,8 +164,7 @@ void TfrmTrovaChiamate::showEvent(QShowEvent* event) {
 }
 
 void TfrmTrovaChiamate::FormShow() {
-    lastQuickFindText().clear();
-    txtTrova->clear();
+    panContainer->startAfresh();
     txtDataRit->setFocus();
 }
 
@@ -220,14 +174,13 @@ void TfrmTrovaChiamate::done(int result) {
 }
 
 void TfrmTrovaChiamate::FormClose() {
-    lstRecords->lines()->clear();
+    panContainer->clearLines();
     lblAttendere->hide();
 }
 
 bool TfrmTrovaChiamate::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (watched == txtTrova) return txtTrovaKeyDown(key);
         for (QLineEdit* filter : filters()) {
             if (watched == filter) return filterKeyDown(filter, key);
         }
@@ -248,12 +201,6 @@ bool TfrmTrovaChiamate::filterKeyDown(QLineEdit* filter, int key) {
     return true;
 }
 
-bool TfrmTrovaChiamate::txtTrovaKeyDown(int key) {
-    if (!isEnter(key)) return false;
-    btnTrova->setFocus(Qt::TabFocusReason);
-    return true;
-}
-
 void TfrmTrovaChiamate::btnCercaMouseDown() {
     lblAttendere->show();
     // The search runs on the click and keeps the screen busy: draw the notice first.
@@ -261,30 +208,25 @@ void TfrmTrovaChiamate::btnCercaMouseDown() {
 }
 
 void TfrmTrovaChiamate::btnCercaClick() {
-    std::array<QString, CardSearch::kFilterCount> texts;
+    CardSearch::FilterTexts texts;
     const auto edits = filters();
     for (std::size_t i = 0; i < edits.size(); ++i) texts[i] = edits[i]->text();
     const CardSearch::CardFilters cardFilters(texts);
-    lblConta->setText(QString::number(cardFilters.count()));
+    m_filterCount = cardFilters.count();
+    lblConta->setText(QString::number(m_filterCount));
 
-    const int wanted = lblConta->text().toInt();
     CardLines found;
     try {
-        CardSearch::listCardLines(
-            Files::archive(),
-            [&](const TSchedaSondaggio& record) { return cardFilters.matching(record) >= wanted; },
-            found);
+        CardSearch::listMatchingCards(Files::archive(), cardFilters, found);
     } catch (const std::exception&) {
         env().messages->plain(this, Messages::kArchiveAccess);
         return;
     }
-    lstRecords->lines()->setLines(std::move(found));
-    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.")
-                            .arg(lstRecords->lines()->lineCount()));
+    panContainer->showLines(std::move(found));
     panContainer->show();
     panAvvio->hide();
-    txtTrova->clear();
-    txtTrova->setFocus();
+    panContainer->txtTrova->clear();
+    panContainer->txtTrova->setFocus();
 }
 
 void TfrmTrovaChiamate::btnAnnullaClick() {
@@ -295,29 +237,11 @@ void TfrmTrovaChiamate::btnChiudiClick() {
     reject();
 }
 
-void TfrmTrovaChiamate::btnTrovaClick() {
-    lstRecords->quickFind(txtTrova->text(), lastQuickFindText());
-}
-
-void TfrmTrovaChiamate::btnStampaClick() {
-    printList(this, ListReport::kTitoloTrovaChiamate, lstRecords->lines()->texts());
-}
-
 void TfrmTrovaChiamate::setCallerTag(const QString& tag) {
+    m_callerTag = tag;
     lblMemory->setText(tag);
 }
 
-void TfrmTrovaChiamate::lstRecordsDblClick() {
-    const bool forRegister = TextRules::trim(lblMemory->text()) == u"sondaggi";
-    const auto load = [&](const TSchedaSondaggio& record, qint32 cardNumber) {
-        if (forRegister) emit cardChosen(record, cardNumber);
-    };
-    try {
-        const int row = lstRecords->selectedRow();
-        if (row >= 0)
-            CardSearch::forEachCardWithLine(Files::archive(), lstRecords->lines()->line(row), load);
-    } catch (const std::exception&) {
-        // The register keeps what was copied before the failure; the screen closes all the same.
-    }
-    accept();
+void TfrmTrovaChiamate::cardFound(const TSchedaSondaggio& record, qint32 cardNumber) {
+    if (TextRules::trim(m_callerTag) == u"sondaggi") emit cardChosen(record, cardNumber);
 }

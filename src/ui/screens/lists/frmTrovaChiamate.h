@@ -5,15 +5,15 @@
 #include "core/search/CardSearch.h"
 #include "ui/widgets/Screen.h"
 
-class CardLineView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class ResultsPanel;
 
 // The find screen: up to ten filters over the archive, the matching cards listed as card
 // lines, a quick find in the list, and the double-clicked card loaded into the register.
-// Opened per use by the register, which sets the caller tag lblMemory to "sondaggi".
+// Opened per use by the register, which sets the caller tag to "sondaggi".
 class TfrmTrovaChiamate : public PerUseScreen {
     Q_OBJECT
 public:
@@ -35,21 +35,18 @@ public:
     QPushButton* btnCerca;
     QPushButton* btnAnnulla;
     QLabel* lblAttendere;
-    QLabel* lblConta;
-    QLabel* lblMemory;
+    QLabel* lblConta;   // shows filterCount()
+    QLabel* lblMemory;  // shows the caller tag
 
-    // Results page.
-    QWidget* panContainer;
-    QLineEdit* txtTrova;
-    QPushButton* btnTrova;
-    CardLineView* lstRecords;
-    QLabel* lblTrovate;
-    QLabel* lblRigo03;
-    QPushButton* btnStampa;
-    QPushButton* btnChiudi;
+    // Results page: txtTrova, btnTrova, lstRecords, lblTrovate, lblRigo03, btnStampa, btnChiudi.
+    ResultsPanel* panContainer;
 
     // The caller tag: the register sets "sondaggi", for which a chosen card goes to it.
     void setCallerTag(const QString& tag);
+    const QString& callerTag() const { return m_callerTag; }
+
+    // How many filters held more than blanks at the last search.
+    int filterCount() const { return m_filterCount; }
 
     // The filters in the order of their captions and of the Enter ring.
     std::array<QLineEdit*, CardSearch::kFilterCount> filters() const;
@@ -70,9 +67,6 @@ public slots:
     void btnCercaClick();
     void btnAnnullaClick();
     void btnChiudiClick();
-    void btnTrovaClick();
-    void btnStampaClick();
-    void lstRecordsDblClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,5 +76,9 @@ private:
     void FormShow();
     void FormClose();
     bool filterKeyDown(QLineEdit* filter, int key);
-    bool txtTrovaKeyDown(int key);
+    // A card of the list, handed on to the register only for the register's tag.
+    void cardFound(const TSchedaSondaggio& record, qint32 cardNumber);
+
+    QString m_callerTag = QStringLiteral("lblMemory");
+    int m_filterCount = 0;
 };

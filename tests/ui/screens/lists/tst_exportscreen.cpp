@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/export/SurveyExport.h"
 #include "core/record/SampleCards.h"
 #include "support/ExportTexts.h"
 #include "support/TestEnvironment.h"
@@ -332,6 +333,36 @@ private slots:
         QCOMPARE(fileBytes(archivePath()), archiveBefore);
         QVERIFY(s->isVisible());
     }
+
+    // Without edits, the screen's file is byte for byte the file of the export run without a
+    // grid (the benchmark's and the tools' way): the same cards, the same sheet.
+    void theScreensFileIsTheExportRunsFile() {
+        QFETCH(QString, which);
+        QList<TSchedaSondaggio> cards;
+        for (int i = 0; i < 12; ++i) cards << todaysCard(i);
+        PutField(cards[3].DataRit, QStringLiteral("02/03/2025"));
+        PutField(cards[7].DataRit, QString());
+        PutField(cards[9].DataRit, QStringLiteral(" 03/03/2025  "));
+        writeArchive(archivePath(), cards);
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        m_env->confirmationAnswers = {true, false};
+        s->cmdEsporta->click();
+        const QByteArray fromScreen = fileBytes(m_env->file(spreadsheetName(which)));
+        QCOMPARE(fromScreen.count("<tr>"), 1 + s->grdRecords->model()->rowCount());
+
+        const SurveyExport::Kind kind = which == QLatin1String("export")
+                                            ? SurveyExport::Kind::Archive
+                                            : SurveyExport::Kind::Today;
+        QCOMPARE(SurveyExport::fileName(kind), spreadsheetName(which));
+        const QString runFile = m_env->file(QStringLiteral("run.xls"));
+        const std::optional<qsizetype> rows =
+            SurveyExport::run(kind, archivePath(), runFile, [] { return now().date(); });
+        QCOMPARE(rows, std::optional<qsizetype>(s->grdRecords->model()->rowCount()));
+        QCOMPARE(rows, std::optional<qsizetype>(which == QLatin1String("export") ? 11 : 10));
+        QCOMPARE(fileBytes(runFile), fromScreen);
+    }
+    void theScreensFileIsTheExportRunsFile_data() { bothScreens(); }
 
     // A folder where the file should go: the failure message, no question about opening, the
     // grid as it was; the next export, once the way is clear, works.

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/search/CardLine.h"
+#include "core/search/CardSearch.h"
 #include "support/FindTestCards.h"
 #include "support/PdfText.h"
 #include "support/RegisterReadBack.h"
@@ -17,6 +18,7 @@
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
+#include "ui/widgets/ResultsPanel.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -27,7 +29,7 @@ bool focused(const QWidget* w) {
 
 QStringList listed(const TfrmTrovaChiamate& screen) {
     QStringList lines;
-    const QAbstractItemModel* model = screen.lstRecords->model();
+    const QAbstractItemModel* model = screen.panContainer->lstRecords->model();
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->data(model->index(row, 0)).toString();
     return lines;
@@ -69,7 +71,7 @@ class TestFindScreen : public QObject {
 
     std::unique_ptr<TfrmTrovaChiamate> openScreen(const QString& tag = QStringLiteral("sondaggi")) {
         auto screen = std::make_unique<TfrmTrovaChiamate>(screens().frmSondaggi());
-        screen->lblMemory->setText(tag);
+        screen->setCallerTag(tag);
         screen->show();
         screen->activateWindow();
         if (!QTest::qWaitForWindowActive(screen.get())) qWarning("find screen not active");
@@ -157,13 +159,13 @@ private slots:
         QCOMPARE(screen->lblConta->text(), QStringLiteral("0"));
         QVERIFY(!screen->lblConta->isVisible());
         QVERIFY(!screen->lblMemory->isVisible());
-        QCOMPARE(screen->lblTrovate->text(),
+        QCOMPARE(screen->panContainer->lblTrovate->text(),
                  QStringLiteral("Il presente riepilogo contiene 0 schede"));
-        QCOMPARE(screen->lblRigo03->text(),
+        QCOMPARE(screen->panContainer->lblRigo03->text(),
                  QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"));
-        QCOMPARE(screen->btnTrova->text(), QStringLiteral("Trova"));
-        QCOMPARE(screen->btnStampa->text(), QStringLiteral("Stampa"));
-        QCOMPARE(screen->btnChiudi->text(), QStringLiteral("Chiudi"));
+        QCOMPARE(screen->panContainer->btnTrova->text(), QStringLiteral("Trova"));
+        QCOMPARE(screen->panContainer->btnStampa->text(), QStringLiteral("Stampa"));
+        QCOMPARE(screen->panContainer->btnChiudi->text(), QStringLiteral("Chiudi"));
         QVERIFY(focused(screen->txtDataRit));
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("effDataRit"))->isVisible());
 
@@ -217,24 +219,40 @@ private slots:
         QFETCH(QList<int>, cards);
         auto screen = openScreen();
         search(*screen, filters);
+        QCOMPARE(screen->filterCount(), conta.toInt());
         QCOMPARE(screen->lblConta->text(), conta);
         QCOMPARE(listed(*screen), linesOf(cards));
-        QCOMPARE(screen->lblTrovate->text(),
+        QCOMPARE(screen->panContainer->lblTrovate->text(),
                  QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(cards.size()));
         QVERIFY(screen->panContainer->isVisible());
         QVERIFY(!screen->panAvvio->isVisible());
-        QVERIFY(screen->txtTrova->text().isEmpty());
-        QVERIFY(focused(screen->txtTrova));
+        QVERIFY(screen->panContainer->txtTrova->text().isEmpty());
+        QVERIFY(focused(screen->panContainer->txtTrova));
         QVERIFY(m_env->messages.isEmpty());
         // The filters are kept as typed, on the page that is gone.
         for (int i = 0; i < filters.size(); ++i)
             QCOMPARE(screen->filters()[std::size_t(i)]->text(), filters[i]);
+
+        // The same filters asked by field name, as a command line asks them, list the same.
+        QStringList arguments;
+        for (int i = 0; i < filters.size(); ++i) {
+            const Campo field = CardSearch::kFilterFields[std::size_t(i)];
+            arguments << QLatin1String(campoLayout(field).name) + u'=' + filters[i];
+        }
+        const CardSearch::FilterArguments byName = CardSearch::filterArguments(arguments);
+        QVERIFY(byName.ok());
+        CardLines lines;
+        CardSearch::listMatchingCards(Files::archive(), CardSearch::CardFilters(byName.texts),
+                                      lines);
+        QStringList byNameListed;
+        for (qsizetype row = 0; row < lines.size(); ++row) byNameListed << lines.text(row);
+        QCOMPARE(byNameListed, listed(*screen));
     }
 
     void printPrintsTheListAsShown() {
         auto screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "rossi"});
-        screen->btnStampa->click();
+        screen->panContainer->btnStampa->click();
         QCOMPARE(m_env->printed.size(), 1);
         // The layout of the text read back from the PDF keeps the words, not every blank.
         QStringList printed;
@@ -250,10 +268,10 @@ private slots:
         QVERIFY(screen->isVisible());
 
         // An empty list prints all the same: the title and the footer.
-        screen->btnChiudi->click();
+        screen->panContainer->btnChiudi->click();
         screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "Neri"});
-        screen->btnStampa->click();
+        screen->panContainer->btnStampa->click();
         QCOMPARE(m_env->printed.size(), 2);
         QCOMPARE(PdfText::lines(m_env->printed.last()).size(), 2);
     }
@@ -261,7 +279,7 @@ private slots:
     void listShowsLinesInAFixedPitchFontAndScrollsSideways() {
         auto screen = openScreen();
         search(*screen, {});
-        CardLineView* list = screen->lstRecords;
+        CardLineView* list = screen->panContainer->lstRecords;
         QCOMPARE(list->font().family(), QStringLiteral("Courier New"));
         QCOMPARE(list->font().pointSize(), 12);
         QVERIFY(QFontInfo(list->font()).fixedPitch());
@@ -285,7 +303,7 @@ private slots:
         auto screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "rossi"});
         QVERIFY(listed(*screen).isEmpty());
-        QCOMPARE(screen->lblTrovate->text(),
+        QCOMPARE(screen->panContainer->lblTrovate->text(),
                  QStringLiteral("Il presente riepilogo contiene 0 schede."));
         QVERIFY(screen->panContainer->isVisible());
         QVERIFY(QFile::exists(Files::archive()));
@@ -336,26 +354,29 @@ private slots:
     void quickFindInTheResults() {
         auto screen = openScreen();
         search(*screen, {});
-        CardLineView* list = screen->lstRecords;
+        CardLineView* list = screen->panContainer->lstRecords;
         QCOMPARE(list->selectedRow(), -1);
-        QTest::keyClicks(screen->txtTrova, QStringLiteral("ROSSI"));
-        QTest::keyClick(screen->txtTrova, Qt::Key_Return);  // only moves to "Trova"
-        QVERIFY(focused(screen->btnTrova));
+        QTest::keyClicks(screen->panContainer->txtTrova, QStringLiteral("ROSSI"));
+        QTest::keyClick(screen->panContainer->txtTrova, Qt::Key_Return);  // only moves to "Trova"
+        QVERIFY(focused(screen->panContainer->btnTrova));
         QCOMPARE(list->selectedRow(), -1);
         QList<int> visited;
         for (int press = 0; press < 4; ++press) {
-            QTest::keyClick(screen->btnTrova, Qt::Key_Return);  // a second Enter presses it
+            // A second Enter presses it.
+            QTest::keyClick(screen->panContainer->btnTrova, Qt::Key_Return);
             visited << list->selectedRow();
         }
         QCOMPARE(visited, (QList<int>{0, 2, 3, 0}));
         QCOMPARE(TfrmTrovaChiamate::lastQuickFindText(), QStringLiteral("rossi"));
         QCOMPARE(TfrmRicontatta::lastQuickFindText(), QString());
 
-        screen->txtTrova->setText(QStringLiteral("verdi"));  // a new text starts from the top
-        screen->btnTrova->click();
+        // A new text starts from the top.
+        screen->panContainer->txtTrova->setText(QStringLiteral("verdi"));
+        screen->panContainer->btnTrova->click();
         QCOMPARE(list->selectedRow(), 1);
-        screen->txtTrova->setText(QStringLiteral("neri"));  // nothing found: nothing changes
-        screen->btnTrova->click();
+        // Nothing found: nothing changes.
+        screen->panContainer->txtTrova->setText(QStringLiteral("neri"));
+        screen->panContainer->btnTrova->click();
         QCOMPARE(list->selectedRow(), 1);
         QVERIFY(m_env->messages.isEmpty());
 
@@ -367,8 +388,8 @@ private slots:
     void quickFindOnAnEmptyList() {
         auto screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "nessuno"});
-        screen->txtTrova->setText(QStringLiteral("rossi"));
-        screen->btnTrova->click();
+        screen->panContainer->txtTrova->setText(QStringLiteral("rossi"));
+        screen->panContainer->btnTrova->click();
         QCOMPARE(m_env->messages.size(), 1);
         QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
         QCOMPARE(m_env->lastMessage(),
@@ -398,9 +419,10 @@ private slots:
             QCOMPARE(screen->lblMemory->text(), QStringLiteral("sondaggi"));
             QVERIFY(QTest::qWaitForWindowExposed(screen));
             search(*screen, filters);
-            doubleClickRow(screen->lstRecords, row);
+            doubleClickRow(screen->panContainer->lstRecords, row);
             stillOpen = screen->isVisible();
-            QCOMPARE(screen->lstRecords->model()->rowCount(), 0);  // emptied on closing
+            // Emptied on closing.
+            QCOMPARE(screen->panContainer->lstRecords->model()->rowCount(), 0);
         };
         screens().openFind(screens().frmSondaggi());
         QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmTrovaChiamate")});
@@ -419,7 +441,7 @@ private slots:
             QVERIFY(screen);
             QVERIFY(QTest::qWaitForWindowExposed(screen));
             search(*screen, {"", "", "", "", "", "", "verdi"});
-            doubleClickRow(screen->lstRecords, 0);
+            doubleClickRow(screen->panContainer->lstRecords, 0);
         };
         screens().frmSondaggi()->cmdTrova->click();
         m_env->onModal = nullptr;
@@ -446,11 +468,12 @@ private slots:
             QVERIFY(screen);
             QVERIFY(QTest::qWaitForWindowExposed(screen));
             search(*screen, {"", "", "", "", "", "", "verdi"});
-            screen->lstRecords->setFocus();
-            QTest::keyClick(screen->lstRecords, Qt::Key_Return);  // nothing selected yet
+            screen->panContainer->lstRecords->setFocus();
+            // Nothing selected yet.
+            QTest::keyClick(screen->panContainer->lstRecords, Qt::Key_Return);
             QVERIFY(screen->isVisible());
-            screen->lstRecords->selectRow(0);
-            QTest::keyClick(screen->lstRecords, Qt::Key_Return);
+            screen->panContainer->lstRecords->selectRow(0);
+            QTest::keyClick(screen->panContainer->lstRecords, Qt::Key_Return);
             QVERIFY(!screen->isVisible());
         };
         screens().openFind(screens().frmSondaggi());
@@ -474,7 +497,7 @@ private slots:
         connect(screen.get(), &TfrmTrovaChiamate::cardChosen, this,
                 [&](const TSchedaSondaggio&, qint32 cardNumber) { chosen << cardNumber; });
         search(*screen, {});
-        doubleClickRow(screen->lstRecords, 1);
+        doubleClickRow(screen->panContainer->lstRecords, 1);
         QVERIFY(!screen->isVisible());
         QCOMPARE(chosen, loads ? QList<qint32>{2} : QList<qint32>{});
     }
@@ -482,9 +505,9 @@ private slots:
     void doubleClickWithoutASelectionLoadsNothing() {
         auto screen = openScreen();
         search(*screen, {"", "", "", "", "", "", "verdi"});
-        QCOMPARE(screen->lstRecords->selectedRow(), -1);
-        const QWidget* viewport = screen->lstRecords->viewport();
-        QTest::mouseDClick(screen->lstRecords->viewport(), Qt::LeftButton, {},
+        QCOMPARE(screen->panContainer->lstRecords->selectedRow(), -1);
+        const QWidget* viewport = screen->panContainer->lstRecords->viewport();
+        QTest::mouseDClick(screen->panContainer->lstRecords->viewport(), Qt::LeftButton, {},
                            QPoint(20, viewport->height() - 4));
         QVERIFY(!screen->isVisible());
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
@@ -495,7 +518,7 @@ private slots:
         auto screen = openScreen();
         search(*screen, {});
         makeArchiveUnusable();
-        doubleClickRow(screen->lstRecords, 0);
+        doubleClickRow(screen->panContainer->lstRecords, 0);
         QVERIFY(!screen->isVisible());
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
         QVERIFY(m_env->messages.isEmpty());
@@ -509,10 +532,10 @@ private slots:
 
         auto onResults = openScreen();
         search(*onResults, {});
-        onResults->lstRecords->selectRow(2);
-        onResults->btnChiudi->click();
+        onResults->panContainer->lstRecords->selectRow(2);
+        onResults->panContainer->btnChiudi->click();
         QVERIFY(!onResults->isVisible());
-        QCOMPARE(onResults->lstRecords->model()->rowCount(), 0);
+        QCOMPARE(onResults->panContainer->lstRecords->model()->rowCount(), 0);
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
     }
 };

@@ -17,6 +17,7 @@
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
+#include "ui/widgets/ResultsPanel.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TSchedaSondaggio flagged(const QString& cliente, const QByteArray& flag,
 
 QStringList listed(const TfrmRicontatta& screen) {
     QStringList lines;
-    const QAbstractItemModel* model = screen.lstRecords->model();
+    const QAbstractItemModel* model = screen.panContainer->lstRecords->model();
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->data(model->index(row, 0)).toString();
     return lines;
@@ -111,18 +112,17 @@ private slots:
                  (QStringList{CardLine::text(cards[0]), CardLine::text(cards[4])}));
         QVERIFY(listed(*screen)[1].contains(u"Ferrè Noemi"_qs));
         QVERIFY(screen->panContainer->isVisible());
-        QVERIFY(focused(screen->txtTrova));
-        QVERIFY(screen->txtTrova->font().bold());
-        QCOMPARE(screen->lblRigo03->text(),
+        QVERIFY(focused(screen->panContainer->txtTrova));
+        QVERIFY(screen->panContainer->txtTrova->font().bold());
+        QCOMPARE(screen->panContainer->lblRigo03->text(),
                  QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
-        QCOMPARE(screen->btnTrova->text(), QStringLiteral("Trova"));
-        QCOMPARE(screen->btnStampa->text(), QStringLiteral("Stampa"));
-        QCOMPARE(screen->btnChiudi->text(), QStringLiteral("Chiudi"));
+        QCOMPARE(screen->panContainer->btnTrova->text(), QStringLiteral("Trova"));
+        QCOMPARE(screen->panContainer->btnStampa->text(), QStringLiteral("Stampa"));
+        QCOMPARE(screen->panContainer->btnChiudi->text(), QStringLiteral("Chiudi"));
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("lblTrovate")));
-        QCOMPARE(screen->lstRecords->font().family(), QStringLiteral("Courier New"));
-        QCOMPARE(
-            screen->lstRecords->sizeHintForIndex(screen->lstRecords->model()->index(0, 0)).width(),
-            1600);
+        const CardLineView* list = screen->panContainer->lstRecords;
+        QCOMPARE(list->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(list->sizeHintForIndex(list->model()->index(0, 0)).width(), 1600);
         QVERIFY(m_env->messages.isEmpty());
 
         // Built afresh on each showing: a card added meanwhile is there.
@@ -130,8 +130,8 @@ private slots:
         archive.OpenOrCreate();
         archive.Append(flagged(QStringLiteral("Viola Ada"), "S\xEC"));
         archive.Close();
-        screen->btnChiudi->click();
-        QCOMPARE(screen->lstRecords->model()->rowCount(), 0);
+        screen->panContainer->btnChiudi->click();
+        QCOMPARE(screen->panContainer->lstRecords->model()->rowCount(), 0);
         screen->show();
         QCOMPARE(listed(*screen).size(), 3);
     }
@@ -141,7 +141,7 @@ private slots:
                                                flagged(QStringLiteral("Verdi Anna"), "No")};
         writeArchive(Files::archive(), cards);
         auto screen = openScreen();
-        screen->btnStampa->click();
+        screen->panContainer->btnStampa->click();
         QCOMPARE(m_env->printed.size(), 1);
         const QStringList printed = PdfText::lines(m_env->printed.first());
         QCOMPARE(printed.size(), 3);
@@ -154,8 +154,8 @@ private slots:
         writeArchive(Files::archive(), {flagged(QStringLiteral("Verdi Anna"), "No")});
         auto screen = openScreen();
         QVERIFY(listed(*screen).isEmpty());
-        screen->txtTrova->setText(QStringLiteral("verdi"));
-        screen->btnTrova->click();
+        screen->panContainer->txtTrova->setText(QStringLiteral("verdi"));
+        screen->panContainer->btnTrova->click();
         QCOMPARE(m_env->messages.size(), 1);
         QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
         QCOMPARE(m_env->lastMessage(),
@@ -178,21 +178,21 @@ private slots:
         TfrmRicontatta::lastQuickFindText() = QStringLiteral("rossi");
         auto screen = openScreen();
         QCOMPARE(TfrmRicontatta::lastQuickFindText(), QString());  // cleared on showing
-        QTest::keyClicks(screen->txtTrova, QStringLiteral("Rossi"));
-        QTest::keyClick(screen->txtTrova, Qt::Key_Enter);
-        QVERIFY(focused(screen->btnTrova));
-        QCOMPARE(screen->lstRecords->selectedRow(), -1);
-        QTest::keyClick(screen->btnTrova, Qt::Key_Enter);
-        QCOMPARE(screen->lstRecords->selectedRow(), 0);
-        QTest::keyClick(screen->btnTrova, Qt::Key_Enter);
-        QCOMPARE(screen->lstRecords->selectedRow(), 2);
-        QTest::keyClick(screen->btnTrova, Qt::Key_Enter);
-        QCOMPARE(screen->lstRecords->selectedRow(), 0);
+        QTest::keyClicks(screen->panContainer->txtTrova, QStringLiteral("Rossi"));
+        QTest::keyClick(screen->panContainer->txtTrova, Qt::Key_Enter);
+        QVERIFY(focused(screen->panContainer->btnTrova));
+        QCOMPARE(screen->panContainer->lstRecords->selectedRow(), -1);
+        QTest::keyClick(screen->panContainer->btnTrova, Qt::Key_Enter);
+        QCOMPARE(screen->panContainer->lstRecords->selectedRow(), 0);
+        QTest::keyClick(screen->panContainer->btnTrova, Qt::Key_Enter);
+        QCOMPARE(screen->panContainer->lstRecords->selectedRow(), 2);
+        QTest::keyClick(screen->panContainer->btnTrova, Qt::Key_Enter);
+        QCOMPARE(screen->panContainer->lstRecords->selectedRow(), 0);
         QCOMPARE(TfrmRicontatta::lastQuickFindText(), QStringLiteral("rossi"));
         QCOMPARE(TfrmTrovaChiamate::lastQuickFindText(), QStringLiteral("rossi"));
         TfrmTrovaChiamate::lastQuickFindText().clear();
-        screen->btnTrova->click();
-        QCOMPARE(screen->lstRecords->selectedRow(), 2);
+        screen->panContainer->btnTrova->click();
+        QCOMPARE(screen->panContainer->lstRecords->selectedRow(), 2);
         QCOMPARE(TfrmTrovaChiamate::lastQuickFindText(), QString());
     }
 
@@ -230,7 +230,7 @@ private slots:
             const QStringList items = listed(*screen);
             QCOMPARE(items.size(), 1 + int(flags.count("S\xEC")));
             QVERIFY(items[item + 1].contains(QStringLiteral("Rossi Mario")));
-            doubleClickRow(screen->lstRecords, item + 1);
+            doubleClickRow(screen->panContainer->lstRecords, item + 1);
             stillOpen = screen->isVisible();
         };
         screens().openRecontactList(screens().frmSondaggi());
@@ -252,21 +252,22 @@ private slots:
     void closingOrFailingLeavesTheRegisterAlone() {
         writeArchive(Files::archive(), {flagged(QStringLiteral("Rossi Mario"), "S\xEC")});
         auto closed = openScreen();
-        closed->lstRecords->selectRow(0);
-        closed->btnChiudi->click();
+        closed->panContainer->lstRecords->selectRow(0);
+        closed->panContainer->btnChiudi->click();
         QVERIFY(!closed->isVisible());
         QCOMPARE(closed->result(), int(QDialog::Rejected));
-        QCOMPARE(closed->lstRecords->model()->rowCount(), 0);
+        QCOMPARE(closed->panContainer->lstRecords->model()->rowCount(), 0);
 
         auto noSelection = openScreen();
-        QTest::mouseDClick(noSelection->lstRecords->viewport(), Qt::LeftButton, {},
-                           QPoint(20, noSelection->lstRecords->viewport()->height() - 4));
+        QTest::mouseDClick(
+            noSelection->panContainer->lstRecords->viewport(), Qt::LeftButton, {},
+            QPoint(20, noSelection->panContainer->lstRecords->viewport()->height() - 4));
         QVERIFY(!noSelection->isVisible());
 
         auto failing = openScreen();
         QFile::remove(Files::archive());
         QVERIFY(QDir().mkpath(Files::archive()));
-        doubleClickRow(failing->lstRecords, 0);
+        doubleClickRow(failing->panContainer->lstRecords, 0);
         QVERIFY(!failing->isVisible());
 
         QCOMPARE(screens().frmSondaggi()->lblPosizione->text(), QString());
