@@ -171,6 +171,11 @@ int main(int argc, char** argv) {
             return command.run(args[1], args.mid(2));
         } catch (const MaintenanceError& e) {
             err(e.message());
+            using Kind = MaintenanceError::Kind;
+            // What the system said, for the administrator.
+            if (e.kind() == Kind::Access || e.kind() == Kind::BackupFailed ||
+                e.kind() == Kind::LogFailed || e.kind() == Kind::Unfinished)
+                err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         }
     }
