@@ -31,7 +31,7 @@ public:
         calls().truncate = [error](qintptr, qint64) { return error; };
     }
     void failLocks(int error) {
-        calls().tryLock = [error](qintptr, bool) { return error; };
+        calls().tryLock = [error](qintptr, TArchivioSondaggi::LockRange, bool) { return error; };
     }
 
     static TArchivioSondaggi::SystemCalls& calls() { return TArchivioSondaggi::systemCalls(); }

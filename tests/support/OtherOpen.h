@@ -19,14 +19,25 @@ public:
     OtherOpen& operator=(const OtherOpen&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
-    bool tryLock(short type) {
+    // The lock on the cards, as another copy holds it while it saves (F_WRLCK) or reads
+    // (F_RDLCK).
+    bool tryLock(short type) { return setLock(type, 0, kArrangementByte); }
+    // The lock on the arrangement of the cards, as another copy holds it while it scans
+    // (F_RDLCK) or deletes, erases or restores (F_WRLCK).
+    bool tryLockArrangement(short type) { return setLock(type, kArrangementByte, 1); }
+    void unlock() { setLock(F_UNLCK, 0, 0); }
+
+private:
+    static constexpr off_t kArrangementByte = off_t(1) << 62;
+
+    bool setLock(short type, off_t start, off_t length) {
         struct flock fl {};
         fl.l_type = type;
         fl.l_whence = SEEK_SET;
+        fl.l_start = start;
+        fl.l_len = length;
         return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
     }
-    void unlock() { tryLock(F_UNLCK); }
 
-private:
     int m_fd;
 };

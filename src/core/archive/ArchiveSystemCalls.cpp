@@ -9,9 +9,10 @@ using namespace NativeFile;
 
 namespace {
 
-int realTryLock(qintptr handle, bool exclusive) {
+int realTryLock(qintptr handle, TArchivioSondaggi::LockRange range, bool exclusive) {
+    const bool arrangement = range == TArchivioSondaggi::LockRange::Arrangement;
 #ifdef _WIN32
-    OVERLAPPED ov = lockRegion();
+    OVERLAPPED ov = lockRegion(arrangement);
     DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
     if (exclusive) flags |= LOCKFILE_EXCLUSIVE_LOCK;
     return LockFileEx(asHandle(handle), flags, 0, 1, 0, &ov) ? 0 : int(GetLastError());
@@ -21,10 +22,12 @@ int realTryLock(qintptr handle, bool exclusive) {
     struct flock fl {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
+    fl.l_start = arrangement ? NativeFile::kArrangementByte : 0;
+    fl.l_len = arrangement ? 1 : NativeFile::kArrangementByte;
     return ::fcntl(int(handle), F_OFD_SETLK, &fl) == 0 ? 0 : errno;
 #else
+    // flock() has one lock per file: the arrangement is not locked, only the cards.
+    if (arrangement) return 0;
     return ::flock(int(handle), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 ? 0 : errno;
 #endif
 }

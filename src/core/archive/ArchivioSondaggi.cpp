@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/archive/ArchiveGuards.h"
 #include "core/archive/NativeFile.h"
 
 #ifdef _WIN32
@@ -18,30 +19,10 @@ using namespace NativeFile;
 
 namespace {
 
+using NativeFile::interrupted;
+
 int lastSystemError() {
-#ifdef _WIN32
-    return int(GetLastError());
-#else
-    return errno;
-#endif
-}
-
-QString describeSystemError(int code) {
-#ifdef _WIN32
-    return QStringLiteral("system error %1").arg(code);
-#else
-    return QString::fromLocal8Bit(std::strerror(code));
-#endif
-}
-
-// A call cut short by a signal, to be made again.
-bool interrupted(int error) {
-#ifdef _WIN32
-    Q_UNUSED(error);
-    return false;
-#else
-    return error == EINTR;
-#endif
+    return NativeFile::lastError();
 }
 
 enum class LockAnswer { Busy, NoLocking, Failure };
@@ -85,38 +66,11 @@ TArchivioSondaggi::LockWaitHandler TArchivioSondaggi::lockWaitHandler() {
     return lockWaitHandlerInForce();
 }
 
-class TArchivioSondaggi::LockGuard {
-public:
-    LockGuard(TArchivioSondaggi& archive, LockKind kind) : m_archive(archive) {
-        m_archive.lock(kind);
-    }
-    ~LockGuard() { m_archive.unlock(); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    TArchivioSondaggi& m_archive;
-};
-
-TArchivioSondaggi::TArchivioSondaggi(QString filePath) : m_path(std::move(filePath)) {}
+TArchivioSondaggi::TArchivioSondaggi(QString filePath)
+    : m_path(std::move(filePath)), m_journalPath(journalPath(m_path)) {}
 
 TArchivioSondaggi::~TArchivioSondaggi() {
     Close();
-}
-
-// Any failure ends the access: the file is closed before the caller hears of it.
-template <typename F>
-auto TArchivioSondaggi::guarded(F&& operation) -> decltype(operation()) {
-    try {
-        requireOpen();
-        return operation();
-    } catch (const ArchiveError&) {
-        Close();
-        throw;
-    } catch (const std::bad_alloc&) {
-        Close();
-        throw ArchiveError("out of memory while accessing the archive");
-    }
 }
 
 void TArchivioSondaggi::requireOpen() const {
@@ -126,7 +80,7 @@ void TArchivioSondaggi::requireOpen() const {
 void TArchivioSondaggi::fail(const QString& what, int systemError) const {
     QString message =
         what + QStringLiteral(" (") + QDir::toNativeSeparators(m_path) + QStringLiteral(")");
-    if (systemError != 0) message += QStringLiteral(": ") + describeSystemError(systemError);
+    if (systemError != 0) message += QStringLiteral(": ") + NativeFile::describeError(systemError);
     throw ArchiveError(message.toStdString());
 }
 
@@ -170,6 +124,7 @@ void TArchivioSondaggi::Close() noexcept {
     ::close(int(m_handle));
 #endif
     m_handle = -1;
+    m_arrangementHolds = 0;  // the locks went with the file
 }
 
 qint64 TArchivioSondaggi::fileLength() {
@@ -195,9 +150,9 @@ void TArchivioSondaggi::requireIndex(qint32 index) {
         fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1), 0);
 }
 
-bool TArchivioSondaggi::tryLock(LockKind kind) {
+bool TArchivioSondaggi::tryLock(LockRange range, LockKind kind) {
     for (;;) {
-        const int error = systemCalls().tryLock(m_handle, kind == LockKind::Exclusive);
+        const int error = systemCalls().tryLock(m_handle, range, kind == LockKind::Exclusive);
         if (error == 0) return true;
         if (interrupted(error)) continue;
         switch (lockAnswer(error)) {
@@ -212,8 +167,8 @@ bool TArchivioSondaggi::tryLock(LockKind kind) {
     }
 }
 
-void TArchivioSondaggi::lock(LockKind kind) {
-    if (tryLock(kind)) return;
+void TArchivioSondaggi::lock(LockRange range, LockKind kind) {
+    if (tryLock(range, kind)) return;
 
     // Another copy holds the lock: the wait is told, so that the screen does not look frozen.
     const LockWaitHandler handler = lockWaitHandler();
@@ -235,26 +190,55 @@ void TArchivioSondaggi::lock(LockKind kind) {
         if (now >= deadline) fail(QStringLiteral("the archive stayed locked by another user"), 0);
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
-        if (tryLock(kind)) return;
+        if (tryLock(range, kind)) return;
     }
 }
 
-void TArchivioSondaggi::unlock() noexcept {
+void TArchivioSondaggi::unlock(LockRange range) noexcept {
 #ifdef _WIN32
-    OVERLAPPED ov = lockRegion();
+    OVERLAPPED ov = lockRegion(range == LockRange::Arrangement);
     UnlockFileEx(asHandle(m_handle), 0, 1, 0, &ov);
 #elif defined(F_OFD_SETLK)
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
+    fl.l_start = range == LockRange::Cards ? 0 : NativeFile::kArrangementByte;
+    fl.l_len = range == LockRange::Cards ? NativeFile::kArrangementByte : 1;
     while (::fcntl(int(m_handle), F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
     }
 #else
+    if (range == LockRange::Arrangement) return;  // flock() has one lock per file
     while (::flock(int(m_handle), LOCK_UN) != 0 && errno == EINTR) {
     }
 #endif
+}
+
+// A journal that is still there when the lock on the cards is taken was left by a copy that
+// stopped while making its change (its locks went with it): it is finished first, under the
+// exclusive lock, so that no operation works on a change half made.
+void TArchivioSondaggi::lockCards(LockKind kind) {
+    const auto underLock = [&](auto&& step) {
+        try {
+            return step();
+        } catch (...) {
+            unlock(LockRange::Cards);
+            throw;
+        }
+    };
+    for (;;) {
+        lock(LockRange::Cards, kind);
+        if (!underLock([&] { return journalPresent(); })) return;
+        if (kind == LockKind::Exclusive) {
+            underLock([&] { finishJournal(); });
+            return;
+        }
+        unlock(LockRange::Cards);
+        lock(LockRange::Cards, LockKind::Exclusive);
+        underLock([&] {
+            if (journalPresent()) finishJournal();
+        });
+        unlock(LockRange::Cards);
+    }
 }
 
 void TArchivioSondaggi::readExact(qint64 offset, void* buffer, qint64 size) {
@@ -337,16 +321,20 @@ void TArchivioSondaggi::WriteAt(qint32 index, const TSchedaSondaggio& record) {
     guarded([&] {
         LockGuard guard(*this, LockKind::Exclusive);
         requireIndex(index);
-        qint64 written = 0;
-        try {
-            writeExact(qint64(index) * kRecordSize, &record, kRecordSize, written);
-            syncData();
-        } catch (const ArchiveError& e) {
-            // What was written stays in the card, whether or not it reached the disk.
-            if (written > 0) throw ArchiveUnconfirmedSave(e.what(), index + 1);
-            throw;
-        }
+        writeRecord(index, record);
     });
+}
+
+void TArchivioSondaggi::writeRecord(qint32 index, const TSchedaSondaggio& record) {
+    qint64 written = 0;
+    try {
+        writeExact(qint64(index) * kRecordSize, &record, kRecordSize, written);
+        syncData();
+    } catch (const ArchiveError& e) {
+        // What was written stays in the card, whether or not it reached the disk.
+        if (written > 0) throw ArchiveUnconfirmedSave(e.what(), index + 1);
+        throw;
+    }
 }
 
 qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
@@ -377,6 +365,7 @@ qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
 
 void TArchivioSondaggi::ScanAll(const Visitor& visitor) {
     guarded([&] {
+        ArrangementGuard arrangement(*this, LockKind::Shared);
         qint64 count;
         {
             LockGuard guard(*this, LockKind::Shared);
@@ -384,14 +373,16 @@ void TArchivioSondaggi::ScanAll(const Visitor& visitor) {
         }
         if (count > std::numeric_limits<qint32>::max())
             fail(QStringLiteral("the archive holds too many cards"), 0);
-        // Cards appended during the scan are not visited; the file only loses a card whose
-        // append failed, under that append's lock, so every card counted here can be read.
+        // Cards appended during the scan are not visited; while it runs the file only loses a
+        // card whose append failed, under that append's lock, so every card counted here can be
+        // read, and no change of many cards moves them.
         scan(0, count, visitor);
     });
 }
 
 void TArchivioSondaggi::ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) {
     guarded([&] {
+        ArrangementGuard arrangement(*this, LockKind::Shared);
         {
             LockGuard guard(*this, LockKind::Shared);
             if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > recordCount())

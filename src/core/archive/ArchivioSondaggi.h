@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -27,15 +28,49 @@ private:
     qint32 m_cardNumber;
 };
 
+// An overwrite refused because the card no longer holds the bytes it held when it was opened:
+// another copy of the program saved it, or a deletion or restore moved another card to its
+// number (or left no card there). Nothing was written.
+class ArchiveCardChanged : public ArchiveError {
+public:
+    ArchiveCardChanged(const std::string& what, qint32 cardNumber)
+        : ArchiveError(what), m_cardNumber(cardNumber) {}
+    qint32 cardNumber() const { return m_cardNumber; }
+
+private:
+    qint32 m_cardNumber;
+};
+
+// A change of many cards that is in the journal but could not be finished in the archive (a
+// write or flush failed): the next access of any copy of the program finishes it.
+class ArchiveChangeUnfinished : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
+};
+
 // The archive file: TSchedaSondaggio records one after the other, no header. Each user action
 // is one access: OpenOrCreate, the operations it needs, Close.
 //
 // Several running copies of the program may share the file. Appends and overwrites take an
-// exclusive lock, reads a shared one, each only for the duration of the operation (a scan
-// takes it per block, never while the visitor runs). A lock that stays busy longer than the
-// lock timeout is an ArchiveError. Appends and overwrites reach the disk before they return;
-// an append that fails takes its card back out of the file, under the same lock.
+// exclusive lock on the cards, reads a shared one, each only for the duration of the operation
+// (a scan takes it per block, never while the visitor runs). A lock that stays busy longer than
+// the lock timeout is an ArchiveError. Appends and overwrites reach the disk before they
+// return; an append that fails takes its card back out of the file, under the same lock.
+//
+// Changes of many cards at once (ChangeMany: deletions, erasures, restores) are written first
+// to a journal beside the archive (journalPath()), then into the archive in place, and the
+// journal is removed once the archive holds them on the disk. Every operation that takes the
+// lock on the cards first finishes a journal that a crash left behind, so no access ever sees
+// a change half made: whatever the moment of a crash, the archive is the whole old one or the
+// whole new one. The file itself is never replaced, so copies that hold it open keep working
+// on the one archive.
+//
+// A second lock, on the arrangement of the cards, is held shared by every scan (and by
+// HoldArrangement) and exclusive by ChangeMany: a change that moves cards waits for the scans
+// under way and a scan never sees cards move, while saves go on during both.
 class TArchivioSondaggi {
+    class Journal;
+
 public:
     static constexpr const char* kFileName = "Registro_Sondaggi.pro";
     static constexpr qint64 kRecordSize = qint64(sizeof(TSchedaSondaggio));
@@ -60,6 +95,13 @@ public:
     TSchedaSondaggio ReadAt(qint32 index);
     void WriteAt(qint32 index, const TSchedaSondaggio& record);
 
+    // Overwrites the card at `index` only if it still holds `expected`, the bytes read when it
+    // was opened (or already holds `record`, as after a save that was not confirmed): compared
+    // under the exclusive lock, so no save of another copy can come in between. Otherwise
+    // throws ArchiveCardChanged, also when there is no card at `index` any more.
+    void WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
+                            const TSchedaSondaggio& record);
+
     // Writes the record after the last whole record and returns its card number (the new count).
     qint32 Append(const TSchedaSondaggio& record);
 
@@ -75,6 +117,58 @@ public:
     // Records read at a time while scanning (about 440 KB): the block the kernel copies into
     // is still in the processor's cache when the visitor reads it.
     static constexpr qint32 kScanBlockRecords = 512;
+
+    // Until ReleaseArrangement or Close, no change of many cards by any copy moves the cards,
+    // so that card numbers read in one access (Count, then ReadAt) stay those of the same
+    // cards; saves go on meanwhile. A change of many cards waits, up to the lock timeout.
+    void HoldArrangement();
+    void ReleaseArrangement() noexcept;
+
+    // Hands the archive's bytes, a partial record at the end included, to `sink` in order, a
+    // block at a time, for a copy of the archive. The cards are not moved meanwhile and each
+    // block is read between two saves, so every card is whole.
+    void CopyOut(const std::function<void(QByteArrayView bytes)>& sink);
+
+    // What a change of many cards sees and says, inside ChangeMany: it reads the archive as it
+    // is and names the bytes to write and the length the archive will have.
+    class Change {
+    public:
+        qint64 length() const { return m_length; }  // the archive's bytes now
+        qint32 count() const;                       // whole records now
+        void read(qint64 offset, void* buffer, qint64 size);
+        TSchedaSondaggio readAt(qint32 index);
+        // Every whole record with its card number, in order; stops when the visitor says so.
+        void scan(const Visitor& visitor);
+
+        // Bytes to write at `offset`, in any order; later ones win where they overlap.
+        void write(qint64 offset, QByteArrayView bytes);
+        // The archive's length after the change (the current length unless set).
+        void setLength(qint64 length);
+        bool isEmpty() const { return !m_written && m_newLength == m_length; }
+
+    private:
+        friend class TArchivioSondaggi;
+        Change(TArchivioSondaggi& archive, Journal& journal, qint64 length)
+            : m_archive(archive), m_journal(journal), m_length(length), m_newLength(length) {}
+        TArchivioSondaggi& m_archive;
+        Journal& m_journal;
+        qint64 m_length;
+        qint64 m_newLength;
+        bool m_written = false;
+    };
+    using Plan = std::function<void(Change& change)>;
+
+    // Changes many cards at once, whole or not at all. Under the exclusive locks (no scan runs,
+    // no save is under way) `plan` reads what it needs and names the change, which goes to the
+    // journal; `beforeCommit` runs once the journal is on the disk and before the change is
+    // made (the operation's log entry). A plan or a `beforeCommit` that throws leaves the
+    // archive as it was. Returns false when the plan changed nothing (no journal was written).
+    // Throws ArchiveChangeUnfinished when the archive could not take the change after the
+    // journal was complete: the next access finishes it.
+    bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {});
+
+    // Where the journal of a change of many cards lies: beside the archive.
+    static QString journalPath(const QString& archivePath);
 
     void Close() noexcept;
 
@@ -92,11 +186,16 @@ public:
     static void setLockWaitHandler(LockWaitHandler handler);
     static LockWaitHandler lockWaitHandler();
 
+    // The two locks of the file: on the cards (their bytes) and on their arrangement (which
+    // card lies where).
+    enum class LockRange { Cards, Arrangement };
+
     // The system calls through which every archive object locks, writes, flushes and shortens
-    // its file. Each returns 0 or the system's error code (errno; GetLastError() on Windows).
-    // Tests put calls of their own in place, one process-wide set, to make one fail on purpose.
+    // its file and its journal. Each returns 0 or the system's error code (errno;
+    // GetLastError() on Windows). Tests put calls of their own in place, one process-wide set,
+    // to make one fail on purpose.
     struct SystemCalls {
-        std::function<int(qintptr handle, bool exclusive)> tryLock;  // never waits
+        std::function<int(qintptr handle, LockRange range, bool exclusive)> tryLock;  // no wait
         // Writes up to `size` bytes at `offset` and sets `written` to the bytes it wrote.
         std::function<int(qintptr handle, const void* data, qint64 size, qint64 offset,
                           qint64& written)>
@@ -110,6 +209,7 @@ public:
 private:
     enum class LockKind { Shared, Exclusive };
     class LockGuard;
+    class ArrangementGuard;
 
     template <typename F>
     auto guarded(F&& operation) -> decltype(operation());
@@ -119,16 +219,22 @@ private:
     qint64 fileLength();
     qint64 recordCount();
     void requireIndex(qint32 index);
-    void lock(LockKind kind);
-    bool tryLock(LockKind kind);
-    void unlock() noexcept;
+    void lock(LockRange range, LockKind kind);
+    bool tryLock(LockRange range, LockKind kind);
+    void unlock(LockRange range) noexcept;
+    void lockCards(LockKind kind);
+    bool journalPresent() const;
+    void finishJournal();
     void readExact(qint64 offset, void* buffer, qint64 size);
     void writeExact(qint64 offset, const void* buffer, qint64 size, qint64& written);
+    void writeRecord(qint32 index, const TSchedaSondaggio& record);
     void syncData();
     bool truncateTo(qint64 length) noexcept;
     void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
 
     QString m_path;
+    QString m_journalPath;
     qintptr m_handle = -1;  // file descriptor, or HANDLE on Windows; -1 when closed
     int m_lockTimeoutMs = 10000;
+    int m_arrangementHolds = 0;  // HoldArrangement and scans under way on this object
 };

@@ -38,6 +38,9 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
     try {
         TArchivioSondaggi archive(archivePath);
         archive.OpenOrCreate();
+        // The parts are cut from one count: no deletion or restore may move the cards
+        // before every part has been read.
+        archive.HoldArrangement();
         const qint32 count = archive.Count();
         parts = std::clamp(parts, 1, std::max<qint32>(count, 1));
         const auto firstOf = [&](int part) { return qint32(qint64(count) * part / parts); };

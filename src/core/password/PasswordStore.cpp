@@ -12,6 +12,7 @@
 
 #include "core/password/Crypt.h"
 #include "core/record/TextRules.h"
+#include "core/settings/IniText.h"
 
 namespace PasswordStore {
 
@@ -56,48 +57,8 @@ void ensureSodium() {
     if (!ready) throw PasswordStoreError("libsodium could not be initialised");
 }
 
-// The INI file is handled here rather than through QSettings: QSettings keeps a write that
-// failed pending in a process-wide cache, hands the unsaved value to later readers and writes
-// it silently once the file becomes writable, while a failed change must leave the old
-// password in force. Names compare ignoring case, as in the Windows INI services.
-struct IniText {
-    QList<QByteArray> lines;  // without line breaks
-    QByteArray lineBreak = "\n";
-    qsizetype sectionLine = -1;  // first "[Accesso]"
-    qsizetype keyLine = -1;      // first "Valore=" inside an "[Accesso]" section
-    QByteArray value;
-};
-
 IniText parseIni(const QByteArray& content) {
-    IniText ini;
-    if (content.contains("\r\n")) ini.lineBreak = "\r\n";
-    ini.lines = content.split('\n');
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty()) ini.lines.removeLast();
-    bool inSection = false;
-    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
-        QByteArray& line = ini.lines[i];
-        if (line.endsWith('\r')) line.chop(1);
-        const QByteArray text = line.trimmed();
-        if (text.startsWith('[') && text.endsWith(']')) {
-            inSection =
-                text.mid(1, text.size() - 2).trimmed().compare(kSection, Qt::CaseInsensitive) == 0;
-            if (inSection && ini.sectionLine < 0) ini.sectionLine = i;
-            continue;
-        }
-        if (!inSection || ini.keyLine >= 0 || text.startsWith(';')) continue;
-        const qsizetype equals = text.indexOf('=');
-        if (equals < 0 || text.left(equals).trimmed().compare(kKey, Qt::CaseInsensitive) != 0) {
-            continue;
-        }
-        ini.keyLine = i;
-        ini.value = text.mid(equals + 1).trimmed();
-        // A value in matching quotes is read without them.
-        if (ini.value.size() >= 2 && (ini.value.front() == '"' || ini.value.front() == '\'') &&
-            ini.value.back() == ini.value.front()) {
-            ini.value = ini.value.mid(1, ini.value.size() - 2);
-        }
-    }
-    return ini;
+    return IniText::parse(content, kSection, kKey);
 }
 
 QByteArray readWholeFile(const QString& path) {

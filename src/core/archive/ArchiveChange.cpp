@@ -1,0 +1,333 @@
+// Changes of many cards through the journal, the conditional overwrite, the copy of the whole
+// archive and the hold on the arrangement of the cards.
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/archive/ArchiveGuards.h"
+#include "core/archive/ArchiveJournal.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/NativeFile.h"
+
+namespace {
+
+// Bytes moved at a time between the journal and the archive.
+constexpr qint64 kChunk = qint64(1) << 20;
+// Records copied at a time by CopyOut: whole records, so that no card is split between two
+// reads that a save could come between.
+constexpr qint64 kCopyRecords = 1024;
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+}  // namespace
+
+// The journal being written for a change: created at the first extent, removed again unless
+// committed.
+class TArchivioSondaggi::Journal {
+public:
+    explicit Journal(TArchivioSondaggi& archive) : m_archive(archive) {}
+    ~Journal() {
+        closeFile();
+        if (m_created && !m_committed) NativeFile::remove(m_archive.m_journalPath);
+    }
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    void add(qint64 offset, QByteArrayView bytes) {
+        if (offset < 0) m_archive.fail(QStringLiteral("a change before the archive's start"), 0);
+        const QByteArray head = ArchiveJournal::extentHead(offset, bytes.size());
+        put(head);
+        put(bytes);
+        ++m_commit.extents;
+    }
+
+    // The journal reaches the disk, then its commit, then the folder's entry for it.
+    void commit(qint64 newLength) {
+        if (!m_created) put(QByteArrayView());
+        sync();
+        m_commit.newLength = newLength;
+        m_commit.bodyHash = m_hash.value();
+        write(ArchiveJournal::commitRecord(m_commit));
+        sync();
+        closeFile();
+        if (const int error = NativeFile::syncFolder(folderOf(m_archive.m_journalPath)))
+            m_archive.fail(QStringLiteral("cannot flush the journal's folder to disk"), error);
+        m_committed = true;
+    }
+
+private:
+    void put(QByteArrayView bytes) {
+        if (!m_created) {
+            int error = 0;
+            m_handle =
+                NativeFile::open(m_archive.m_journalPath, NativeFile::Mode::CreateNew, error);
+            if (m_handle == -1) m_archive.fail(QStringLiteral("cannot create the journal"), error);
+            m_created = true;
+            write(ArchiveJournal::header());
+        }
+        write(bytes);
+        m_hash.add(bytes);
+        m_commit.bodyBytes += bytes.size();
+    }
+
+    void write(QByteArrayView bytes) {
+        for (qint64 done = 0; done < bytes.size();) {
+            qint64 put = 0;
+            const int error = systemCalls().write(m_handle, bytes.data() + done,
+                                                  bytes.size() - done, m_position + done, put);
+            if (error != 0) {
+                if (NativeFile::interrupted(error)) continue;
+                m_archive.fail(QStringLiteral("cannot write the journal"), error);
+            }
+            if (put <= 0) m_archive.fail(QStringLiteral("the journal accepted no more bytes"), 0);
+            done += put;
+        }
+        m_position += bytes.size();
+    }
+
+    void sync() {
+        int error;
+        do {
+            error = systemCalls().flush(m_handle);
+        } while (NativeFile::interrupted(error));
+        if (error != 0) m_archive.fail(QStringLiteral("cannot flush the journal to disk"), error);
+    }
+
+    void closeFile() noexcept {
+        if (m_handle != -1) NativeFile::close(m_handle);
+        m_handle = -1;
+    }
+
+    TArchivioSondaggi& m_archive;
+    qintptr m_handle = -1;
+    bool m_created = false;
+    bool m_committed = false;
+    qint64 m_position = 0;
+    ArchiveJournal::Commit m_commit;
+    ArchiveJournal::Hash m_hash;
+};
+
+QString TArchivioSondaggi::journalPath(const QString& archivePath) {
+    return archivePath + QStringLiteral("-journal");
+}
+
+bool TArchivioSondaggi::journalPresent() const {
+    bool found = false;
+    if (const int error = NativeFile::exists(m_journalPath, found))
+        fail(QStringLiteral("cannot look for the archive's journal"), error);
+    return found;
+}
+
+// Under the exclusive lock on the cards: makes the change that a whole journal names and
+// removes the journal, or removes a journal that a crash cut short (its change was never
+// begun). Making the change again when it had been made already writes the same bytes.
+void TArchivioSondaggi::finishJournal() {
+    int error = 0;
+    const qintptr handle = NativeFile::open(m_journalPath, NativeFile::Mode::Read, error);
+    if (handle == -1) {
+        bool found = true;
+        if (NativeFile::exists(m_journalPath, found) == 0 && !found) return;
+        fail(QStringLiteral("cannot read the archive's journal"), error);
+    }
+    struct Opened {
+        qintptr handle;
+        void close() noexcept {
+            if (handle != -1) NativeFile::close(handle);
+            handle = -1;
+        }
+        ~Opened() { close(); }
+    } opened{handle};
+
+    const auto readAt = [&](qint64 offset, char* buffer, qint64 size) {
+        for (qint64 done = 0; done < size;) {
+            qint64 got = 0;
+            if (const int e =
+                    NativeFile::read(handle, buffer + done, size - done, offset + done, got))
+                fail(QStringLiteral("cannot read the archive's journal"), e);
+            if (got == 0) fail(QStringLiteral("the archive's journal ended early"), 0);
+            done += got;
+        }
+    };
+
+    qint64 size = 0;
+    if (const int e = NativeFile::size(handle, size))
+        fail(QStringLiteral("cannot read the archive's journal"), e);
+    std::optional<ArchiveJournal::Commit> commit;
+    if (size >= ArchiveJournal::kHeaderSize + ArchiveJournal::kCommitSize) {
+        QByteArray head(ArchiveJournal::kHeaderSize, Qt::Uninitialized);
+        readAt(0, head.data(), head.size());
+        QByteArray last(ArchiveJournal::kCommitSize, Qt::Uninitialized);
+        readAt(size - last.size(), last.data(), last.size());
+        if (ArchiveJournal::isHeader(head)) commit = ArchiveJournal::readCommit(last);
+    }
+    const qint64 bodyEnd = size - ArchiveJournal::kCommitSize;
+    if (commit && commit->bodyBytes != bodyEnd - ArchiveJournal::kHeaderSize) commit.reset();
+
+    // Walks the extents: checks them all first (`apply` false), then writes them.
+    std::vector<char> chunk;
+    const auto walk = [&](bool apply) {
+        ArchiveJournal::Hash hash;
+        qint64 extents = 0;
+        for (qint64 at = ArchiveJournal::kHeaderSize; at < bodyEnd;) {
+            char headBytes[ArchiveJournal::kExtentHeadSize];
+            qint64 offset = 0, length = 0;
+            if (bodyEnd - at < ArchiveJournal::kExtentHeadSize) return false;
+            readAt(at, headBytes, ArchiveJournal::kExtentHeadSize);
+            const QByteArrayView head(headBytes, ArchiveJournal::kExtentHeadSize);
+            if (!ArchiveJournal::readExtentHead(head, offset, length)) return false;
+            at += ArchiveJournal::kExtentHeadSize;
+            if (length > bodyEnd - at || offset > std::numeric_limits<qint64>::max() - length)
+                return false;
+            hash.add(head);
+            for (qint64 done = 0; done < length;) {
+                const qint64 n = std::min(kChunk, length - done);
+                chunk.resize(std::size_t(n));
+                readAt(at + done, chunk.data(), n);
+                if (apply) {
+                    qint64 written = 0;
+                    writeExact(offset + done, chunk.data(), n, written);
+                } else {
+                    hash.add(QByteArrayView(chunk.data(), n));
+                }
+                done += n;
+            }
+            at += length;
+            ++extents;
+        }
+        return apply || (extents == commit->extents && hash.value() == commit->bodyHash);
+    };
+
+    if (commit && walk(false)) {
+        walk(true);
+        if (!truncateTo(commit->newLength))
+            fail(QStringLiteral("cannot set the archive's length"), NativeFile::lastError());
+        syncData();
+    }
+    opened.close();
+    if (const int e = NativeFile::remove(m_journalPath))
+        fail(QStringLiteral("cannot remove the archive's journal"), e);
+    if (const int e = NativeFile::syncFolder(folderOf(m_journalPath)))
+        fail(QStringLiteral("cannot flush the archive's folder to disk"), e);
+}
+
+bool TArchivioSondaggi::ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit) {
+    return guarded([&] {
+        if (m_arrangementHolds > 0)
+            fail(QStringLiteral("a change of many cards inside a scan of the same access"), 0);
+        ArrangementGuard arrangement(*this, LockKind::Exclusive);
+        LockGuard cards(*this, LockKind::Exclusive);
+        Journal journal(*this);
+        Change change(*this, journal, fileLength());
+        plan(change);
+        if (change.isEmpty()) return false;
+        if (beforeCommit) beforeCommit();
+        journal.commit(change.m_newLength);
+        // From here the change is made, now or by the next access: the same steps either way.
+        try {
+            finishJournal();
+        } catch (const ArchiveError& e) {
+            throw ArchiveChangeUnfinished(e.what());
+        }
+        return true;
+    });
+}
+
+qint32 TArchivioSondaggi::Change::count() const {
+    return qint32(std::min<qint64>(m_length / kRecordSize, std::numeric_limits<qint32>::max()));
+}
+
+void TArchivioSondaggi::Change::read(qint64 offset, void* buffer, qint64 size) {
+    if (offset < 0 || size < 0 || offset > m_length - size)
+        m_archive.fail(QStringLiteral("bytes outside the archive"), 0);
+    m_archive.readExact(offset, buffer, size);
+}
+
+TSchedaSondaggio TArchivioSondaggi::Change::readAt(qint32 index) {
+    if (index < 0 || index >= count())
+        m_archive.fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1), 0);
+    TSchedaSondaggio record;
+    m_archive.readExact(qint64(index) * kRecordSize, &record, kRecordSize);
+    return record;
+}
+
+void TArchivioSondaggi::Change::scan(const Visitor& visitor) {
+    const qint64 total = count();
+    std::vector<TSchedaSondaggio> block(std::size_t(std::min<qint64>(total, kScanBlockRecords)));
+    for (qint64 done = 0; done < total;) {
+        const qint64 n = std::min<qint64>(total - done, kScanBlockRecords);
+        m_archive.readExact(done * kRecordSize, block.data(), n * kRecordSize);
+        for (qint64 i = 0; i < n; ++i) {
+            if (!visitor(block[std::size_t(i)], qint32(done + i + 1))) return;
+        }
+        done += n;
+    }
+}
+
+void TArchivioSondaggi::Change::write(qint64 offset, QByteArrayView bytes) {
+    m_journal.add(offset, bytes);
+    m_written = true;
+}
+
+void TArchivioSondaggi::Change::setLength(qint64 length) {
+    if (length < 0) m_archive.fail(QStringLiteral("a negative archive length"), 0);
+    m_newLength = length;
+}
+
+void TArchivioSondaggi::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
+                                           const TSchedaSondaggio& record) {
+    guarded([&] {
+        LockGuard guard(*this, LockKind::Exclusive);
+        if (index < 0) fail(QStringLiteral("card %1 is not in the archive").arg(index + 1), 0);
+        const auto changed = [&] {
+            return ArchiveCardChanged(QStringLiteral("card %1 changed since it was opened (%2)")
+                                          .arg(qint64(index) + 1)
+                                          .arg(m_path)
+                                          .toStdString(),
+                                      index + 1);
+        };
+        if (index >= recordCount()) throw changed();
+        TSchedaSondaggio stored;
+        readExact(qint64(index) * kRecordSize, &stored, kRecordSize);
+        if (std::memcmp(&stored, &expected, sizeof stored) != 0 &&
+            std::memcmp(&stored, &record, sizeof stored) != 0)
+            throw changed();
+        writeRecord(index, record);
+    });
+}
+
+void TArchivioSondaggi::HoldArrangement() {
+    guarded([&] {
+        if (m_arrangementHolds == 0) lock(LockRange::Arrangement, LockKind::Shared);
+        ++m_arrangementHolds;
+    });
+}
+
+void TArchivioSondaggi::ReleaseArrangement() noexcept {
+    if (!isOpen() || m_arrangementHolds == 0) return;
+    if (--m_arrangementHolds == 0) unlock(LockRange::Arrangement);
+}
+
+void TArchivioSondaggi::CopyOut(const std::function<void(QByteArrayView bytes)>& sink) {
+    guarded([&] {
+        ArrangementGuard arrangement(*this, LockKind::Shared);
+        qint64 length;
+        {
+            LockGuard guard(*this, LockKind::Shared);
+            length = fileLength();
+        }
+        std::vector<char> block(std::size_t(std::min(length, kCopyRecords * kRecordSize)));
+        for (qint64 done = 0; done < length;) {
+            const qint64 n = std::min(length - done, kCopyRecords * kRecordSize);
+            {
+                LockGuard guard(*this, LockKind::Shared);
+                readExact(done, block.data(), n);
+            }
+            sink(QByteArrayView(block.data(), n));
+            done += n;
+        }
+    });
+}

@@ -1,0 +1,296 @@
+#include "core/safety/Maintenance.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <cstring>
+#include <utility>
+
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/DateText.h"
+#include "core/record/TextRules.h"
+#include "core/safety/Backups.h"
+#include "core/safety/MaintenanceError.h"
+#include "core/safety/OperationsLog.h"
+#include "core/safety/SafetyTexts.h"
+
+namespace Maintenance {
+
+namespace {
+
+using Change = TArchivioSondaggi::Change;
+using Kind = MaintenanceError::Kind;
+
+constexpr qint64 kRecordSize = TArchivioSondaggi::kRecordSize;
+constexpr qint64 kChunk = kRecordSize * 1024;
+
+void requireArchive(const QString& archivePath) {
+    if (!QFileInfo(archivePath).isFile())
+        throw MaintenanceError(Kind::ArchiveMissing, SafetyTexts::archiveMissing(archivePath),
+                               "no archive at the path");
+}
+
+// Archive failures as the user is told of them.
+template <typename F>
+auto mapped(F&& operation) -> decltype(operation()) {
+    try {
+        return operation();
+    } catch (const ArchiveChangeUnfinished& e) {
+        throw MaintenanceError(Kind::Unfinished, SafetyTexts::kUnfinished, e.what());
+    } catch (const ArchiveError& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kAccess, e.what());
+    }
+}
+
+QByteArrayView bytesOf(const TSchedaSondaggio& card) {
+    return QByteArrayView(reinterpret_cast<const char*>(&card), kRecordSize);
+}
+
+QString customerKey(QStringView name) {
+    return TextRules::lowerAZ(TextRules::trimmedView(name));
+}
+
+void log(const SafetyContext& context, const QString& operation, const QString& details) {
+    if (!OperationsLog::append(context, operation, details))
+        throw MaintenanceError(Kind::LogFailed, SafetyTexts::kLogFailed,
+                               "cannot write the operations log");
+}
+
+QString numbers(const QList<qint32>& cards) {
+    QStringList texts;
+    texts.reserve(cards.size());
+    for (qint32 n : cards) texts.append(QString::number(n));
+    return texts.join(QStringLiteral(", "));
+}
+
+QString cardsText(qint64 count) {
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" scheda") : QStringLiteral(" schede"));
+}
+
+// The archive as it is inside the change, for its backup.
+Backups::Source changeSource(Change& change) {
+    return [&change](const std::function<void(QByteArrayView)>& sink) {
+        QByteArray block;
+        for (qint64 done = 0; done < change.length();) {
+            const qint64 n = std::min(kChunk, change.length() - done);
+            block.resize(n);
+            change.read(done, block.data(), n);
+            sink(block);
+            done += n;
+        }
+    };
+}
+
+// The timed backup, and the day's one when it is still missing (a copy of the same bytes).
+QString backUp(const SafetyContext& context, const Backups::Source& source) {
+    const QString timed = Backups::freeTimedPath(context.archivePath, context.now);
+    Backups::write(timed, source);
+    const QString daily = Backups::dailyPath(context.archivePath, context.now.date());
+    if (!QFileInfo::exists(daily)) Backups::write(daily, Backups::fileSource(timed));
+    return timed;
+}
+
+// One change of many cards: `plan` reads the archive, backs it up through `backUp` when it
+// changes anything and names the change; `details` is the log's account of it.
+template <typename Plan, typename Details>
+Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&& plan,
+                   Details&& details) {
+    requireArchive(context.archivePath);
+    Outcome outcome;
+    mapped([&] {
+        TArchivioSondaggi archive(context.archivePath);
+        archive.OpenOrCreate();
+        archive.ChangeMany(
+            [&](Change& change) {
+                outcome.count = change.count();
+                plan(change, outcome);
+            },
+            [&] { log(context, operation, details(outcome)); });
+    });
+    if (!outcome.backupPath.isEmpty()) Backups::prune(context);
+    return outcome;
+}
+
+// The cards that anonymised() changes among those `picked` chooses, rewritten in place.
+template <typename Pick>
+void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outcome, bool withTexts,
+                    Pick&& picked) {
+    change.scan([&](const TSchedaSondaggio& card, qint32 number) {
+        if (!picked(card)) return true;
+        const TSchedaSondaggio after = anonymised(card, withTexts);
+        if (std::memcmp(&card, &after, sizeof card) != 0) outcome.cards.append(number);
+        return true;
+    });
+    if (outcome.cards.isEmpty()) return;
+    outcome.backupPath = backUp(context, changeSource(change));
+    for (qint32 number : std::as_const(outcome.cards)) {
+        const TSchedaSondaggio card = anonymised(change.readAt(number - 1), withTexts);
+        change.write(qint64(number - 1) * kRecordSize, bytesOf(card));
+    }
+}
+
+}  // namespace
+
+QString backupNow(const SafetyContext& context) {
+    requireArchive(context.archivePath);
+    const QString path = mapped([&] {
+        TArchivioSondaggi archive(context.archivePath);
+        archive.OpenOrCreate();
+        return backUp(context, [&](const std::function<void(QByteArrayView)>& sink) {
+            mapped([&] { archive.CopyOut(sink); });
+        });
+    });
+    log(context, QStringLiteral("Copia di sicurezza"), QFileInfo(path).fileName());
+    Backups::prune(context);
+    return path;
+}
+
+void backupBeforeSave(const SafetyContext& context) {
+    const QString daily = Backups::dailyPath(context.archivePath, context.now.date());
+    // The first save of all creates the archive: there is nothing to back up yet.
+    if (QFileInfo::exists(daily) || !QFileInfo(context.archivePath).isFile()) return;
+    try {
+        TArchivioSondaggi archive(context.archivePath);
+        archive.OpenOrCreate();
+        Backups::write(
+            daily, [&](const std::function<void(QByteArrayView)>& sink) { archive.CopyOut(sink); });
+    } catch (const ArchiveError& e) {
+        throw MaintenanceError(Kind::BackupFailed, SafetyTexts::kBackupFailed, e.what());
+    }
+    Backups::prune(context);
+}
+
+Outcome deleteCard(const SafetyContext& context, qint32 number,
+                   const std::optional<TSchedaSondaggio>& expected) {
+    return changeMany(
+        context, QStringLiteral("Eliminazione"),
+        [&](Change& change, Outcome& outcome) {
+            if (number < 1 || number > change.count())
+                throw MaintenanceError(Kind::CardMissing,
+                                       SafetyTexts::cardMissing(number, change.count()),
+                                       "no card of that number");
+            if (expected) {
+                const TSchedaSondaggio stored = change.readAt(number - 1);
+                if (std::memcmp(&stored, &*expected, sizeof stored) != 0)
+                    throw MaintenanceError(Kind::CardChanged, SafetyTexts::kCardChanged,
+                                           "the card changed since it was opened");
+            }
+            outcome.backupPath = backUp(context, changeSource(change));
+            // The cards after it, and any partial card at the end, move up by one card.
+            QByteArray block;
+            for (qint64 from = qint64(number) * kRecordSize; from < change.length();) {
+                const qint64 n = std::min(kChunk, change.length() - from);
+                block.resize(n);
+                change.read(from, block.data(), n);
+                change.write(from - kRecordSize, block);
+                from += n;
+            }
+            change.setLength(change.length() - kRecordSize);
+            outcome.cards = {number};
+            outcome.count = change.count() - 1;
+        },
+        [&](const Outcome& outcome) -> QString {
+            return QStringLiteral("scheda %1; ora l'archivio ").arg(number) +
+                   SafetyTexts::holds(outcome.count);
+        });
+}
+
+bool isCustomer(const TSchedaSondaggio& card, QStringView name) {
+    return customerKey(GetField(card.Cliente)) == customerKey(name);
+}
+
+TSchedaSondaggio anonymised(const TSchedaSondaggio& card, bool withTexts) {
+    TSchedaSondaggio out = card;
+    PutField(out.Cliente, kAnonymous);
+    PutField(out.TelCel, QStringView());
+    PutField(out.Email, QStringView());
+    if (withTexts) {
+        PutField(out.Feedback, QStringView());
+        PutField(out.Note, QStringView());
+    }
+    return out;
+}
+
+QList<qint32> findCustomer(const QString& archivePath, QStringView name) {
+    requireArchive(archivePath);
+    const QString key = customerKey(name);
+    QList<qint32> cards;
+    if (key.isEmpty()) return cards;
+    mapped([&] {
+        TArchivioSondaggi archive(archivePath);
+        archive.OpenOrCreate();
+        archive.ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
+            if (customerKey(GetField(card.Cliente)) == key) cards.append(number);
+            return true;
+        });
+    });
+    return cards;
+}
+
+Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool withTexts) {
+    const QString key = customerKey(name);
+    if (key.isEmpty())
+        throw MaintenanceError(Kind::NoCustomer, SafetyTexts::kNoCustomer, "no customer name");
+    return changeMany(
+        context, QStringLiteral("Anonimizzazione cliente"),
+        [&](Change& change, Outcome& outcome) {
+            anonymiseWhere(context, change, outcome, withTexts, [&](const TSchedaSondaggio& card) {
+                return customerKey(GetField(card.Cliente)) == key;
+            });
+        },
+        [&](const Outcome& outcome) -> QString {
+            return cardsText(outcome.cards.size()) + QStringLiteral(": ") + numbers(outcome.cards) +
+                   (withTexts ? QStringLiteral("; con commenti e note") : QString());
+        });
+}
+
+Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts) {
+    const int firstKept = day.year() * 10000 + day.month() * 100 + day.day();
+    Outcome result = changeMany(
+        context, QStringLiteral("Conservazione"),
+        [&](Change& change, Outcome& outcome) {
+            anonymiseWhere(context, change, outcome, withTexts, [&](const TSchedaSondaggio& card) {
+                const std::optional<int> key = DateText::key(rawField(card.DataRit));
+                return key && *key < firstKept;
+            });
+        },
+        [&](const Outcome& outcome) -> QString {
+            return cardsText(outcome.cards.size()) + QStringLiteral(" rilevate prima del ") +
+                   day.toString(QStringLiteral("dd/MM/yyyy")) +
+                   (withTexts ? QStringLiteral("; con commenti e note") : QString());
+        });
+    Backups::removeBefore(context.archivePath, day);
+    return result;
+}
+
+Outcome applyRetention(const SafetyContext& context) {
+    if (context.settings.retentionMonths <= 0 || !QFileInfo(context.archivePath).isFile())
+        return {};
+    return anonymiseBefore(context, context.now.date().addMonths(-context.settings.retentionMonths),
+                           context.settings.retentionWithTexts);
+}
+
+Outcome restore(const SafetyContext& context, const QString& backupPath) {
+    requireArchive(context.archivePath);
+    if (!QFileInfo(backupPath).isFile())
+        throw MaintenanceError(Kind::BackupMissing, SafetyTexts::backupMissing(backupPath),
+                               "no backup at the path");
+    return changeMany(
+        context, QStringLiteral("Ripristino"),
+        [&](Change& change, Outcome& outcome) {
+            outcome.backupPath = backUp(context, changeSource(change));
+            qint64 length = 0;
+            Backups::fileSource(backupPath)([&](QByteArrayView bytes) {
+                change.write(length, bytes);
+                length += bytes.size();
+            });
+            change.setLength(length);
+            outcome.count = qint32(length / kRecordSize);
+        },
+        [&](const Outcome& outcome) -> QString {
+            return QStringLiteral("da ") + QFileInfo(backupPath).fileName() +
+                   QStringLiteral("; ora l'archivio ") + SafetyTexts::holds(outcome.count);
+        });
+}
+
+}  // namespace Maintenance

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include "core/safety/SafetyContext.h"
+
+// The log of the changes made to the archive other than saves: `Registro_Operazioni.log`
+// beside the archive, plain UTF-8 text, one line appended per operation:
+//
+//   15/12/2026 14:03:27<TAB>mario<TAB>Eliminazione<TAB>scheda 17; ora l'archivio contiene 119
+//   schede
+//
+// date and time, the system user, the operation, its cards (numbers or a count). A line never
+// holds the data of a card.
+namespace OperationsLog {
+
+QString fileName();  // "Registro_Operazioni.log"
+QString path(const QString& archivePath);
+
+// Appends the line (one write, so lines of several copies never mix); false when the file
+// cannot be written. Line breaks in the texts become blanks.
+bool append(const SafetyContext& context, QStringView operation, QStringView details);
+
+}  // namespace OperationsLog

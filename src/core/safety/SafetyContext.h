@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/safety/SafetySettings.h"
+
+// Where and when a change of the archive runs and who makes it, for its backups and its log.
+// The screens take the time from their clock; the tool from the system's.
+struct SafetyContext {
+    QString archivePath;
+    SafetySettings settings;
+    QDateTime now;  // local time
+    QString user;   // the system user, as the log names it
+
+    // The settings read from `settingsPath` (Valutiva.ini beside the program), the system user.
+    static SafetyContext make(const QString& archivePath, const QString& settingsPath,
+                              const QDateTime& now);
+    // The name of the user the program runs as; "?" when the system does not say.
+    static QString systemUser();
+};

@@ -1,0 +1,223 @@
+// A copy of the program that deletes a card, makes a customer's cards anonymous or restores a
+// backup, stopped at every step of the change and killed at random moments, now and then
+// while another copy appends cards: the next access, a read, finds the whole old archive or
+// the whole new one, every appended card follows it in order, and no journal is left.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <random>
+#include <thread>
+
+#include "KeyedCard.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/safety/Maintenance.h"
+
+namespace {
+
+constexpr int kCards = 140;
+constexpr int kDeleted = 50;
+constexpr int kAppends = 40;
+const QString kCustomer = QStringLiteral("Cliente Comune");
+
+// Every seventh card is of one customer, who is made anonymous.
+QByteArray fixture() {
+    QByteArray bytes;
+    for (quint32 key = 1; key <= kCards; ++key) {
+        TSchedaSondaggio card = keyedCard(key);
+        if (key % 7 == 0) PutField(card.Cliente, kCustomer);
+        bytes += bytesOf(card);
+    }
+    return bytes;
+}
+
+// A backup unlike the archive: other cards and a partial card at the end.
+QByteArray backupBytes() {
+    QByteArray bytes;
+    for (quint32 key = 1001; key <= 1200; ++key) bytes += bytesOf(keyedCard(key));
+    return bytes + QByteArray(100, 'x');
+}
+
+QByteArray changed(const QString& op, const QByteArray& old) {
+    const qsizetype size = qsizetype(TArchivioSondaggi::kRecordSize);
+    if (op == u"delete") return old.left((kDeleted - 1) * size) + old.mid(kDeleted * size);
+    if (op == u"restore") return backupBytes();
+    QByteArray out;
+    for (qsizetype at = 0; at < old.size(); at += size) {
+        TSchedaSondaggio card;
+        std::memcpy(&card, old.constData() + at, sizeof card);
+        if (Maintenance::isCustomer(card, kCustomer)) card = Maintenance::anonymised(card, false);
+        out += bytesOf(card);
+    }
+    return out;
+}
+
+QString argumentOf(const QString& op, const QString& backupPath) {
+    if (op == u"delete") return QString::number(kDeleted);
+    if (op == u"restore") return backupPath;
+    return QStringLiteral("  cliente COMUNE ");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+enum class Found { Old, New, Neither };
+
+}  // namespace
+
+class TestMaintenanceCrash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stoppedAtEveryStep_data();
+    void stoppedAtEveryStep();
+    void killedAtRandomMoments_data();
+    void killedAtRandomMoments();
+
+private:
+    struct Run {
+        int calls = 0;      // of a run to the end
+        qint64 micros = 0;  // from "go" to "done"
+    };
+    // Runs the worker once in a fresh archive; kills it `killAfterMicros` after "go" unless
+    // negative. Appends `appends` cards meanwhile through another copy. What the next access
+    // finds goes to `found`.
+    void runOnce(const QString& op, int dieAt, qint64 killAfterMicros, int appends, Found& found,
+                 Run* run);
+};
+
+void TestMaintenanceCrash::runOnce(const QString& op, int dieAt, qint64 killAfterMicros,
+                                   int appends, Found& found, Run* run) {
+    found = Found::Neither;
+    const std::unique_ptr<QTemporaryDir> dir = fastTemporaryDir();
+    QVERIFY(dir->isValid());
+    const QString path = dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    const QString backup = dir->filePath(QStringLiteral("copia.pro"));
+    const QString go = dir->filePath(QStringLiteral("go"));
+    const QByteArray old = fixture();
+    QVERIFY(writeFile(path, old));
+    QVERIFY(writeFile(backup, backupBytes()));
+
+    QProcess appender;
+    if (appends > 0) {
+        appender.start(
+            QStringLiteral(WRITER_PATH),
+            {QStringLiteral("append"), path, QStringLiteral("7"), QString::number(appends), go});
+        QVERIFY(appender.waitForStarted());
+    }
+    QProcess worker;
+    worker.start(QStringLiteral(WORKER_PATH), {QStringLiteral("once"), path, QString::number(dieAt),
+                                               op, argumentOf(op, backup)});
+    QVERIFY(worker.waitForStarted());
+    QVERIFY(worker.waitForReadyRead(30000));
+    QCOMPARE(worker.readLine().trimmed(), QByteArray("ready"));
+    QElapsedTimer clock;
+    clock.start();
+    worker.write("go\n");
+    worker.waitForBytesWritten();
+    QVERIFY(writeFile(go, {}));
+    if (killAfterMicros >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
+        worker.kill();
+    }
+    QVERIFY(worker.waitForFinished(30000));
+    const QByteArray output = worker.readAllStandardOutput();
+    if (run) {
+        run->micros = clock.nsecsElapsed() / 1000;
+        QVERIFY2(worker.exitCode() == 0, worker.readAllStandardError().constData());
+        run->calls = output.mid(output.indexOf("calls ") + 6).trimmed().toInt();
+    } else if (killAfterMicros < 0) {
+        QCOMPARE(worker.exitCode(), 9);  // stopped where it was told to
+    }
+
+    QByteArray appended;
+    if (appends > 0) {
+        QVERIFY(appender.waitForFinished(60000));
+        QVERIFY2(appender.exitCode() == 0, appender.readAllStandardError().constData());
+        QCOMPARE(appender.readAllStandardOutput().trimmed().split('\n').size(), appends);
+        for (int i = 0; i < appends; ++i) appended += bytesOf(keyedCard(7 * 100000 + quint32(i)));
+    }
+
+    // The next access is a read: it finds the change made or not made at all.
+    TArchivioSondaggi archive(path);
+    archive.OpenOrCreate();
+    qint32 seen = 0;
+    archive.ScanAll([&](const TSchedaSondaggio&, qint32) { return ++seen > 0; });
+    archive.Close();
+    QVERIFY(!QFile::exists(TArchivioSondaggi::journalPath(path)));
+    const QByteArray now = readFile(path);
+    const QByteArray fresh = changed(op, old);
+    if (now == old + appended) found = Found::Old;
+    if (now == fresh + appended) found = Found::New;
+    QVERIFY2(found != Found::Neither, "the archive is neither the old one nor the new one");
+}
+
+void TestMaintenanceCrash::stoppedAtEveryStep_data() {
+    QTest::addColumn<QString>("op");
+    QTest::newRow("delete") << QStringLiteral("delete");
+    QTest::newRow("anonymise") << QStringLiteral("anonymise");
+    QTest::newRow("restore") << QStringLiteral("restore");
+}
+
+// Stopped just before each of its writes, flushes and truncations: every moment at which the
+// files can differ. Once a stop finds the new archive, every later one does too.
+void TestMaintenanceCrash::stoppedAtEveryStep() {
+    QFETCH(QString, op);
+    Found found;
+    Run run;
+    runOnce(op, 0, -1, 0, found, &run);
+    QCOMPARE(found, Found::New);
+    QVERIFY(run.calls > 3);
+    int olds = 0, news = 0;
+    for (int step = 1; step <= run.calls; ++step) {
+        runOnce(op, step, -1, 0, found, nullptr);
+        if (QTest::currentTestFailed()) qWarning("stopped before step %d of %d", step, run.calls);
+        QVERIFY(!QTest::currentTestFailed());
+        if (found == Found::Old) {
+            QVERIFY2(news == 0, "an earlier stop had found the change made");
+            ++olds;
+        } else {
+            ++news;
+        }
+    }
+    QVERIFY(olds > 0);
+    QVERIFY(news > 0);
+    qInfo("%s: stopped before each of its %d steps: %d found the old archive, %d the new one",
+          qPrintable(op), run.calls, olds, news);
+}
+
+void TestMaintenanceCrash::killedAtRandomMoments_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("appends");
+    QTest::newRow("delete") << QStringLiteral("delete") << kAppends;
+    QTest::newRow("anonymise") << QStringLiteral("anonymise") << kAppends;
+    // A restore puts back an older archive, so cards saved before it are meant to go.
+    QTest::newRow("restore") << QStringLiteral("restore") << 0;
+}
+
+void TestMaintenanceCrash::killedAtRandomMoments() {
+    QFETCH(QString, op);
+    QFETCH(int, appends);
+    Found found;
+    Run run;
+    runOnce(op, 0, -1, 0, found, &run);
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<qint64> moment(0, run.micros * 3 / 2);
+    int olds = 0, news = 0;
+    for (int round = 0; round < 25; ++round) {
+        runOnce(op, 0, moment(random), round % 2 == 0 ? appends : 0, found, nullptr);
+        QVERIFY(!QTest::currentTestFailed());
+        (found == Found::Old ? olds : news)++;
+    }
+    qInfo("%s: %d kills found the old archive, %d the new one", qPrintable(op), olds, news);
+}
+
+QTEST_GUILESS_MAIN(TestMaintenanceCrash)
+#include "tst_maintenancecrash.moc"

@@ -1,0 +1,161 @@
+// valutiva-archive run as administrators and scheduled jobs run it: each command on an archive
+// of three cards, what it prints, its exit status and the archive afterwards.
+#include <QProcess>
+#include <QtTest>
+
+#include "core/safety/Backups.h"
+#include "core/safety/Maintenance.h"
+#include "support/SafetyFixture.h"
+
+namespace {
+constexpr qsizetype kSize = qsizetype(TArchivioSondaggi::kRecordSize);
+}
+
+class TestArchiveTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void command_data();
+    void command();
+    void backupAndRestore();
+};
+
+// "%A" stands for the archive, "%C" for the first card's customer. `cards`: the archive's
+// cards afterwards (-1: no archive).
+void TestArchiveTool::command_data() {
+    QTest::addColumn<QString>("archive");  // "3 cards", "damaged", "none"
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");  // on standard output, or on standard error if failed
+    QTest::addColumn<int>("cards");
+
+    const QString three = QStringLiteral("3 cards");
+    const auto args = [](const char* text) { return QString::fromUtf8(text).split(u' '); };
+    QTest::newRow("delete") << three << args("delete %A 2") << 0
+                            << QStringLiteral(
+                                   "Scheda 2 eliminata: ora l'archivio contiene 2 schede.\n")
+                            << 2;
+    QTest::newRow("delete beyond the last")
+        << three << args("delete %A 4") << 1
+        << QStringLiteral("Attenzione: la scheda 4 non esiste: l'archivio contiene 3 schede.\n")
+        << 3;
+    QTest::newRow("delete not a number")
+        << three << args("delete %A due") << 1
+        << QStringLiteral("Attenzione: due non è un numero di scheda.\n") << 3;
+    QTest::newRow("anonymise") << three
+                               << (args("anonymise %A --customer") << QStringLiteral(" %C ")) << 0
+                               << QStringLiteral("1\n") << 3;
+    QTest::newRow("anonymise with texts")
+        << three << (args("anonymise %A --with-texts --customer") << QStringLiteral("%C")) << 0
+        << QStringLiteral("1\n") << 3;
+    QTest::newRow("anonymise nobody")
+        << three << args("anonymise %A --customer Nessuno") << 0 << QStringLiteral("0\n") << 3;
+    QTest::newRow("anonymise without customer")
+        << three << args("anonymise %A") << 2
+        << QStringLiteral("Attenzione: manca l'opzione --customer.\n") << 3;
+    QTest::newRow("retain") << three << args("retain %A --before 01/01/2100 --with-texts") << 0
+                            << QStringLiteral("3\n") << 3;
+    QTest::newRow("retain not a real day")
+        << three << args("retain %A --before 29/02/2023") << 1
+        << QStringLiteral("Attenzione: la data 29/02/2023 non esiste.\n") << 3;
+    QTest::newRow("retain not a date")
+        << three << args("retain %A --before ieri") << 1
+        << QStringLiteral("Attenzione: la data ieri non esiste.\n") << 3;
+    QTest::newRow("verify") << three << args("verify %A") << 0
+                            << QStringLiteral("Schede: 3\nSchede danneggiate: 0\n") << 3;
+    QTest::newRow("verify damaged")
+        << QStringLiteral("damaged") << args("verify %A") << 1
+        << QStringLiteral(
+               "Schede: 3\nSchede danneggiate: 1\nScheda danneggiata: 2\n"
+               "Byte di una scheda incompleta alla fine: 5\n")
+        << 3;
+    for (const char* command : {"backup %A", "delete %A 1", "anonymise %A --customer X",
+                                "retain %A --before 01/01/2020", "verify %A", "restore %A %A"}) {
+        QTest::addRow("%s, no archive", command)
+            << QStringLiteral("none") << args(command) << 1
+            << QStringLiteral("Attenzione: l'archivio %A non esiste.\n") << -1;
+    }
+    QTest::newRow("unknown command")
+        << three << args("compact %A") << 2
+        << QStringLiteral("Attenzione: comando sconosciuto: compact\n") << 3;
+    QTest::newRow("export is not available yet")
+        << three << args("export %A") << 2
+        << QStringLiteral("Attenzione: il comando export non è ancora disponibile.\n") << 3;
+}
+
+void TestArchiveTool::command() {
+    QFETCH(QString, archive);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    QFETCH(int, cards);
+    SafetyFixture f;
+    QByteArray bytes = SafetyFixture::cards(3);
+    if (archive == u"damaged") {
+        bytes[kSize + 192] = '\x40';  // a customer's length beyond the field
+        bytes += "12345";
+    }
+    if (archive != u"none") QVERIFY(f.write(f.path, bytes));
+    const QString customer = GetField(sampleCard(0).Cliente);
+    for (QString& a : args)
+        a.replace(QStringLiteral("%A"), f.path).replace(QStringLiteral("%C"), customer);
+    printed.replace(QStringLiteral("%A"), f.path);
+
+    QProcess tool;
+    tool.start(QStringLiteral(TOOL_PATH), args);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(tool.exitCode() == exitCode, qPrintable(out + err));
+    if (exitCode == 0 || archive == u"damaged") {
+        QCOMPARE(out, printed);
+    } else {
+        QVERIFY2(err.startsWith(printed), qPrintable(err));
+    }
+    if (cards < 0) {
+        QVERIFY(!QFile::exists(f.path));
+        return;
+    }
+    QCOMPARE(f.archive().size() / kSize, cards);
+    if (exitCode != 0) QCOMPARE(f.archive(), bytes);  // a refusal changes nothing
+    if (args[0] == u"anonymise" && out == u"1\n") {
+        TSchedaSondaggio first;
+        std::memcpy(&first, f.archive().constData(), sizeof first);
+        QCOMPARE(GetField(first.Cliente), QStringLiteral("Anonimo"));
+    }
+}
+
+void TestArchiveTool::backupAndRestore() {
+    SafetyFixture f;
+    const QByteArray old = SafetyFixture::cards(3) + QByteArray(3, '\x01');
+    QVERIFY(f.write(f.path, old));
+    QProcess tool;
+    tool.start(QStringLiteral(TOOL_PATH), {QStringLiteral("backup"), f.path});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QString backup = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    QVERIFY2(backup.startsWith(QDir::toNativeSeparators(
+                 f.dir.filePath(QStringLiteral("Backup/Registro_Sondaggi_")))),
+             qPrintable(backup));
+    QCOMPARE(SafetyFixture::read(backup), old);
+
+    QVERIFY(f.write(f.path, SafetyFixture::cards(1, 40)));
+    tool.start(QStringLiteral(TOOL_PATH), {QStringLiteral("restore"), f.path, backup});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(f.archive(), old);
+    QVERIFY(
+        tool.readAllStandardOutput().startsWith("Archivio ripristinato: ora contiene 3 schede.\n"));
+    QVERIFY(f.log().contains(QStringLiteral("\tRipristino\t")));
+
+    tool.start(QStringLiteral(TOOL_PATH),
+               {QStringLiteral("restore"), f.path, f.dir.filePath(QStringLiteral("nessuna.pro"))});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY(tool.readAllStandardError().startsWith("Attenzione: la copia di sicurezza "));
+    QCOMPARE(f.archive(), old);
+}
+
+QTEST_GUILESS_MAIN(TestArchiveTool)
+#include "tst_archivetool.moc"

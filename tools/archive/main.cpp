@@ -1,0 +1,183 @@
+// valutiva-archive COMMAND ARCHIVE ...
+// The archive's backups, deletions, erasures, restores and checks for administrators and
+// scheduled jobs, through the same code, locks, backups and log as the program. Exit status:
+// 0 done, 1 failed (or, for verify, damaged cards found), 2 a command line that is not valid.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "core/record/DateText.h"
+#include "core/safety/ArchiveCheck.h"
+#include "core/safety/Maintenance.h"
+#include "core/safety/MaintenanceError.h"
+#include "core/safety/SafetyContext.h"
+#include "core/safety/SafetySettings.h"
+#include "core/safety/SafetyTexts.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+const char kUsage[] =
+    "Uso: valutiva-archive COMANDO ARCHIVIO ...\n"
+    "  backup ARCHIVIO\n"
+    "  restore ARCHIVIO COPIA\n"
+    "  delete ARCHIVIO N\n"
+    "  anonymise ARCHIVIO --customer NOME [--with-texts]\n"
+    "  retain ARCHIVIO --before GG/MM/AAAA [--with-texts]\n"
+    "  verify ARCHIVIO\n";
+
+void out(const QString& text) {
+    std::fputs(qPrintable(text + u'\n'), stdout);
+}
+
+void err(const QString& text) {
+    std::fputs(qPrintable(text + u'\n'), stderr);
+}
+
+int usage(const QString& problem) {
+    err(problem);
+    std::fputs(kUsage, stderr);
+    return kBadCommandLine;
+}
+
+SafetyContext context(const QString& archivePath) {
+    return SafetyContext::make(
+        QFileInfo(archivePath).absoluteFilePath(),
+        QDir(QCoreApplication::applicationDirPath()).filePath(SafetySettings::fileName()),
+        QDateTime::currentDateTime());
+}
+
+// The arguments after the archive: `--with-texts`, and the value of the one option `name`.
+struct Options {
+    std::optional<QString> value;
+    bool withTexts = false;
+    QString problem;
+};
+
+Options options(const QStringList& rest, const QString& name) {
+    Options o;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest[i] == QStringLiteral("--with-texts")) {
+            o.withTexts = true;
+        } else if (rest[i] == name && i + 1 < rest.size() && !o.value) {
+            o.value = rest[++i];
+        } else {
+            o.problem = QStringLiteral("Attenzione: argomento non previsto: ") + rest[i];
+            return o;
+        }
+    }
+    if (!o.value) o.problem = QStringLiteral("Attenzione: manca l'opzione ") + name + u'.';
+    return o;
+}
+
+int backup(const QString& archive, const QStringList& rest) {
+    if (!rest.isEmpty()) return usage(QStringLiteral("Attenzione: troppi argomenti."));
+    out(QDir::toNativeSeparators(Maintenance::backupNow(context(archive))));
+    return 0;
+}
+
+int restore(const QString& archive, const QStringList& rest) {
+    if (rest.size() != 1)
+        return usage(QStringLiteral("Attenzione: indicare la copia da ripristinare."));
+    const Maintenance::Outcome o = Maintenance::restore(context(archive), rest[0]);
+    out(QStringLiteral("Archivio ripristinato: ora ") + SafetyTexts::holds(o.count) + u'.');
+    out(QStringLiteral("Copia dell'archivio precedente: ") +
+        QDir::toNativeSeparators(o.backupPath));
+    return 0;
+}
+
+int remove(const QString& archive, const QStringList& rest) {
+    if (rest.size() != 1)
+        return usage(QStringLiteral("Attenzione: indicare il numero della scheda."));
+    bool ok = false;
+    const qint32 number = rest[0].toInt(&ok);
+    if (!ok || number < 1) {
+        err(QStringLiteral("Attenzione: %1 non è un numero di scheda.").arg(rest[0]));
+        return kFailed;
+    }
+    const Maintenance::Outcome o = Maintenance::deleteCard(context(archive), number);
+    out(QStringLiteral("Scheda %1 eliminata: ora l'archivio ").arg(number) +
+        SafetyTexts::holds(o.count) + u'.');
+    return 0;
+}
+
+int anonymise(const QString& archive, const QStringList& rest) {
+    const Options o = options(rest, QStringLiteral("--customer"));
+    if (!o.problem.isEmpty()) return usage(o.problem);
+    out(QString::number(
+        Maintenance::anonymiseCustomer(context(archive), *o.value, o.withTexts).cards.size()));
+    return 0;
+}
+
+int retain(const QString& archive, const QStringList& rest) {
+    const Options o = options(rest, QStringLiteral("--before"));
+    if (!o.problem.isEmpty()) return usage(o.problem);
+    const std::optional<QDate> day = DateText::parse(*o.value);
+    if (!day) {
+        err(SafetyTexts::noSuchDate(*o.value));
+        return kFailed;
+    }
+    out(QString::number(
+        Maintenance::anonymiseBefore(context(archive), *day, o.withTexts).cards.size()));
+    return 0;
+}
+
+int verify(const QString& archive, const QStringList& rest) {
+    if (!rest.isEmpty()) return usage(QStringLiteral("Attenzione: troppi argomenti."));
+    const ArchiveCheck::Report report = ArchiveCheck::check(archive);
+    out(QStringLiteral("Schede: %1").arg(report.cards));
+    out(QStringLiteral("Schede danneggiate: %1").arg(report.damaged.size()));
+    for (qint32 number : report.damaged) out(QStringLiteral("Scheda danneggiata: %1").arg(number));
+    if (report.trailingBytes > 0)
+        out(QStringLiteral("Byte di una scheda incompleta alla fine: %1")
+                .arg(report.trailingBytes));
+    return report.whole() ? 0 : kFailed;
+}
+
+struct Command {
+    const char* name;
+    // None for a command that is reserved but not available yet.
+    std::function<int(const QString& archive, const QStringList& rest)> run;
+};
+
+const Command kCommands[] = {
+    {"backup", backup}, {"restore", restore}, {"delete", remove},  {"anonymise", anonymise},
+    {"retain", retain}, {"verify", verify},   {"export", nullptr},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage(QStringLiteral("Attenzione: indicare il comando e l'archivio."));
+    for (const Command& command : kCommands) {
+        if (args[0] != QLatin1String(command.name)) continue;
+        if (!command.run) {
+            err(QStringLiteral("Attenzione: il comando %1 non è ancora disponibile.").arg(args[0]));
+            return kBadCommandLine;
+        }
+        try {
+            return command.run(args[1], args.mid(2));
+        } catch (const MaintenanceError& e) {
+            err(e.message());
+            using Kind = MaintenanceError::Kind;
+            // What the system said, for the administrator.
+            if (e.kind() == Kind::Access || e.kind() == Kind::BackupFailed ||
+                e.kind() == Kind::LogFailed || e.kind() == Kind::Unfinished)
+                err(QString::fromLocal8Bit(e.what()));
+            return kFailed;
+        }
+    }
+    return usage(QStringLiteral("Attenzione: comando sconosciuto: ") + args[0]);
+}
