@@ -23,7 +23,7 @@ struct Result {
     QString average;      // the average text as the summary screen shows it, e.g. "5,29"
 };
 
-// Runs the summary building exactly as the summary screen runs it, over the archive at
+// Runs the summary building that the summary screen runs, over the archive at
 // `archivePath`, and returns its line count and average text.
 Result build(const QString& archivePath, const Request& request);
 

@@ -117,10 +117,8 @@ QList<ScreenShot> renderMainScreens() {
 
     {
         // Two years of every product: enough scores for the charts to show a real spread.
-        screens.frmMenuRiepCosti()->lblDataInizio->setText(QStringLiteral("01/01/2024"));
-        screens.frmMenuRiepCosti()->lblDataFine->setText(QStringLiteral("31/12/2025"));
-        screens.frmMenuRiepCosti()->txtCliente->clear();
         TfrmRiepCosti summary(screens.frmMenuRiepCosti());
+        summary.setRequest({QString(), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2025")});
         shots.append(
             {QStringLiteral("summary"),
              QStringLiteral("Il riepilogo dell'indice di gradimento di prodotti e servizi"),

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/summary/SummaryBuilder.h"
-
 namespace InsightReport {
 
 namespace {
@@ -59,6 +57,18 @@ struct Items {
     }
 };
 
+QString colourOf(int score) {
+    switch (Summary::segmentOf(score)) {
+        case Summary::Segment::Satisfied:
+            return kSatisfied;
+        case Summary::Segment::Neutral:
+            return kNeutral;
+        case Summary::Segment::Dissatisfied:
+            break;
+    }
+    return kDissatisfied;
+}
+
 // A step of 1, 2 or 5 times a power of ten that cuts `top` into about five parts.
 int niceStep(int top) {
     const double rough = std::max(1.0, top / 5.0);
@@ -93,11 +103,7 @@ void distribution(Items& items, const Summary::Insight& insight, const QRectF& p
         const double x = plot.left() + score * slot + (slot - width) / 2;
         const double height = double(count) / top * plot.height();
         if (count > 0) {
-            items.box(QRectF(x, plot.bottom() - height, width, height),
-                      score >= 9   ? kSatisfied
-                      : score >= 7 ? kNeutral
-                                   : kDissatisfied,
-                      kBarra);
+            items.box(QRectF(x, plot.bottom() - height, width, height), colourOf(score), kBarra);
         }
         items.text(kValoreBarra, QRectF(x - 3, plot.bottom() - height - 4.5, width + 6, 4),
                    QString::number(count), 7.5, HAlign::Center, true);
@@ -123,9 +129,7 @@ void trend(Items& items, const Summary::Insight& insight, const QRectF& plot) {
                        HAlign::Center);
         }
         if (period.count == 0) continue;
-        const double y =
-            plot.bottom() -
-            Summary::roundHalfUpHundredths(period.total / period.count) / 10 * plot.height();
+        const double y = plot.bottom() - period.average / 10 * plot.height();
         points.append(QPointF(x, y));
         if (slot >= kPointLabelRoom) {
             // Neighbours close together take turns above and below their points.

@@ -1,7 +1,6 @@
 #include "core/summary/SummaryBuilder.h"
 
 #include <QByteArray>
-#include <cmath>
 #include <vector>
 
 #include "core/archive/ArchivioSondaggi.h"
@@ -61,37 +60,6 @@ std::optional<QDate> parseDayMonthYear(QStringView text) {
 
 std::optional<double> parseScore(QStringView text) {
     return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
-}
-
-double roundHalfUpHundredths(double average) {
-    // From 2^50 on a double has at most two binary fraction digits, so the rounded value,
-    // held as a double again, is the average itself.
-    if (!std::isfinite(average) || std::fabs(average) >= 0x1p50) return average;
-    // The average is m * 2^(e - 53) with m a whole number of at most 53 bits, so
-    // average * 100 = 100m / 2^k exactly, with 100m below 2^60 and k at least 3.
-    int e = 0;
-    const double fraction = std::frexp(average, &e);
-    const qint64 hundredFold = 100 * qint64(std::ldexp(fraction, 53));
-    const int k = 53 - e;
-    qint64 cut = 0;
-    // From k = 62 on, |average * 100| is below 1/4: plus 0.5 it is cut to 0.
-    if (k < 62) {
-        const qint64 half = qint64(1) << (k - 1);
-        if (hundredFold >= 0) {
-            cut = (hundredFold + half) >> k;
-        } else if (-hundredFold > half) {
-            // A negative sum is cut towards zero.
-            cut = -((-hundredFold - half) >> k);
-        }
-    }
-    return double(cut) / 100.0;
-}
-
-QString averageText(double total, qsizetype count) {
-    if (count <= 0) return QStringLiteral("0,00");
-    QString text = QString::number(roundHalfUpHundredths(total / double(count)), 'f', 2);
-    text.replace(u'.', u',');
-    return text;
 }
 
 Result build(IndexKind kind, const QString& archivePath, const Request& request) {

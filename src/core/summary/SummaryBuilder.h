@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/search/CardLine.h"
+#include "core/summary/Averages.h"
 #include "core/summary/IndexKind.h"
 #include "core/summary/SummaryInsight.h"
 
@@ -59,15 +60,5 @@ std::optional<QDate> parseDayMonthYear(QStringView text);
 // A score as a decimal number with a decimal comma ("7", "10", "7,5"; a sign is accepted).
 // None for an empty text or anything else.
 std::optional<double> parseScore(QStringView text);
-
-// The average rounded half up to two decimals, as the value is held: average * 100, plus 0.5,
-// cut to its integer part, divided by 100, where the first three steps are carried out on the
-// exact value of the double (as a 64-bit mantissa holds it), so a tie that the double holds
-// just below (107 / 40 = 2.675) goes down and one it holds exactly (57 / 8 = 7.125) goes up.
-double roundHalfUpHundredths(double average);
-
-// "0,00" for no lines; otherwise total / count rounded as above, with a decimal comma, no
-// grouping and two decimals.
-QString averageText(double total, qsizetype count);
 
 }  // namespace Summary

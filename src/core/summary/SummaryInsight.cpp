@@ -5,7 +5,7 @@
 
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
-#include "core/summary/SummaryBuilder.h"
+#include "core/summary/Averages.h"
 
 namespace Summary {
 
@@ -39,6 +39,12 @@ QDate dateOf(int key) {
 }
 
 }  // namespace
+
+Segment segmentOf(double score) {
+    if (score >= 9) return Segment::Satisfied;
+    if (score >= 7) return Segment::Neutral;
+    return Segment::Dissatisfied;
+}
 
 QString shareText(int part, int whole) {
     if (whole <= 0) return QStringLiteral("0,0%");
@@ -94,7 +100,7 @@ InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optiona
     switch (m_insight.unit) {
         case PeriodUnit::Day:
             for (QDate d = start; d <= end; d = d.addDays(1)) {
-                m_insight.periods.append({d, d.toString(QStringLiteral("dd/MM")), 0, 0, {}});
+                m_insight.periods.append({d, d.toString(QStringLiteral("dd/MM")), 0, 0, 0, {}});
             }
             break;
         case PeriodUnit::Month:
@@ -104,12 +110,13 @@ InsightAccumulator::InsightAccumulator(std::optional<int> startKey, std::optiona
                      monthAbbreviation(d.month()) + QLatin1Char(' ') + QString::number(d.year()),
                      0,
                      0,
+                     0,
                      {}});
             }
             break;
         case PeriodUnit::Year:
             for (int year = start.year(); year <= end.year(); ++year) {
-                m_insight.periods.append({QDate(year, 1, 1), QString::number(year), 0, 0, {}});
+                m_insight.periods.append({QDate(year, 1, 1), QString::number(year), 0, 0, 0, {}});
             }
             break;
     }
@@ -143,14 +150,19 @@ void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) 
 void InsightAccumulator::apply(int dateKey, double score, int spelling) {
     ++m_insight.scores;
     m_insight.total += score;
-    // Segments go by value, so a score such as 8,5 or one out of range still counts in one;
-    // only whole scores from 0 to 10 have a bar of the distribution.
-    if (score >= 9)
-        ++m_insight.satisfied;
-    else if (score >= 7)
-        ++m_insight.neutral;
-    else
-        ++m_insight.dissatisfied;
+    // A score such as 8,5 or one out of range still counts in a segment; only whole scores
+    // from 0 to 10 have a bar of the distribution.
+    switch (segmentOf(score)) {
+        case Segment::Satisfied:
+            ++m_insight.satisfied;
+            break;
+        case Segment::Neutral:
+            ++m_insight.neutral;
+            break;
+        case Segment::Dissatisfied:
+            ++m_insight.dissatisfied;
+            break;
+    }
     if (score >= 0 && score <= 10 && score == std::floor(score)) {
         ++m_insight.distribution[std::size_t(score)];
     }
@@ -203,7 +215,10 @@ Insight InsightAccumulator::finish() {
         Period& period = m_insight.periods[i];
         period.count = m_periodCounts[std::size_t(i)];
         period.total = m_periodTotals[std::size_t(i)];
-        if (period.count > 0) period.averageText = averageText(period.total, period.count);
+        if (period.count > 0) {
+            period.average = roundedAverage(period.total, period.count);
+            period.averageText = hundredthsText(period.average);
+        }
     }
     // Each subject shows its most frequent spelling; a strict comparison in archive order
     // keeps the first met of equally frequent ones.
@@ -220,8 +235,8 @@ Insight InsightAccumulator::finish() {
         subject.name = fromWindows1252(QByteArrayView(name.data(), qsizetype(name.size())));
         subject.count = group.count;
         subject.total = group.total;
-        subject.average = roundHalfUpHundredths(group.total / group.count);
-        subject.averageText = averageText(group.total, group.count);
+        subject.average = roundedAverage(group.total, group.count);
+        subject.averageText = hundredthsText(subject.average);
         m_insight.subjects.append(std::move(subject));
     }
     Insight done = std::move(m_insight);

@@ -23,6 +23,11 @@ namespace Summary {
 // Below this many scores the figures are a small sample and say so.
 inline constexpr int kSmallSample = 30;
 
+// Satisfied from 9, neutral from 7, dissatisfied below 7. A score goes by its value, so 8,5 is
+// neutral and a score out of range is in the segment nearest to it.
+enum class Segment { Dissatisfied, Neutral, Satisfied };
+Segment segmentOf(double score);
+
 enum class PeriodUnit { Day, Month, Year };
 
 struct Period {
@@ -30,6 +35,7 @@ struct Period {
     QString label;  // "15/03", "gen 2025" or "2025"
     int count = 0;
     double total = 0;
+    double average = 0;   // rounded to hundredths, as averageText shows it; 0 without scores
     QString averageText;  // as the summary's average; empty when the period has no scores
 };
 
@@ -50,10 +56,10 @@ struct Insight {
     // Whole scores 0 to 10; a score with a fraction or out of range has no bar.
     std::array<int, 11> distribution{};
     int scores = 0;
-    double total = 0;      // the scores added up one by one, in archive order
-    int satisfied = 0;     // 9 and above
-    int neutral = 0;       // 7 up to 9
-    int dissatisfied = 0;  // below 7
+    double total = 0;   // the scores added up one by one, in archive order
+    int satisfied = 0;  // scores of each segment
+    int neutral = 0;
+    int dissatisfied = 0;
     PeriodUnit unit = PeriodUnit::Month;
     QList<Period> periods;    // every period of the interval, in order
     bool ranked = false;      // the summary covers every subject, so the ranking is there

@@ -11,6 +11,7 @@
 using Cards = QList<TSchedaSondaggio>;
 using Distribution = QList<int>;
 Q_DECLARE_METATYPE(IndexKind)
+Q_DECLARE_METATYPE(Summary::Segment)
 
 namespace {
 
@@ -49,6 +50,11 @@ class TestSummaryInsight : public QObject {
             QCOMPARE(p.label, expected[i].label);
             QCOMPARE(p.count, expected[i].count);
             QCOMPARE(p.averageText, expected[i].average);
+            // The chart plots the value that the text shows.
+            if (p.count > 0)
+                QCOMPARE(Summary::hundredthsText(p.average), p.averageText);
+            else
+                QCOMPARE(p.average, 0.0);
         }
     }
 
@@ -101,6 +107,24 @@ private slots:
         QCOMPARE((QStringList{in.segmentText(in.satisfied), in.segmentText(in.neutral),
                               in.segmentText(in.dissatisfied)}),
                  segments);
+    }
+
+    void segmentOfAScore_data() {
+        QTest::addColumn<double>("score");
+        QTest::addColumn<Summary::Segment>("segment");
+        QTest::newRow("10") << 10.0 << Summary::Segment::Satisfied;
+        QTest::newRow("9") << 9.0 << Summary::Segment::Satisfied;
+        QTest::newRow("8,5") << 8.5 << Summary::Segment::Neutral;
+        QTest::newRow("7") << 7.0 << Summary::Segment::Neutral;
+        QTest::newRow("6,5") << 6.5 << Summary::Segment::Dissatisfied;
+        QTest::newRow("0") << 0.0 << Summary::Segment::Dissatisfied;
+        QTest::newRow("above the range") << 99.0 << Summary::Segment::Satisfied;
+        QTest::newRow("below the range") << -1.0 << Summary::Segment::Dissatisfied;
+    }
+    void segmentOfAScore() {
+        QFETCH(double, score);
+        QFETCH(Summary::Segment, segment);
+        QCOMPARE(Summary::segmentOf(score), segment);
     }
 
     void shareTextRoundsHalfUpToATenth_data() {

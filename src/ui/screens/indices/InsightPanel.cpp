@@ -232,9 +232,10 @@ void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
     for (int score = 0; score <= 10; ++score) {
         const int count = insight.distribution[std::size_t(score)];
         highest = std::max(highest, count);
-        barInsoddisfatti->replace(score, score <= 6 ? count : 0);
-        barNeutrali->replace(score, score == 7 || score == 8 ? count : 0);
-        barSoddisfatti->replace(score, score >= 9 ? count : 0);
+        const Summary::Segment segment = Summary::segmentOf(score);
+        barInsoddisfatti->replace(score, segment == Summary::Segment::Dissatisfied ? count : 0);
+        barNeutrali->replace(score, segment == Summary::Segment::Neutral ? count : 0);
+        barSoddisfatti->replace(score, segment == Summary::Segment::Satisfied ? count : 0);
     }
     axConteggi->setRange(0, std::max(highest, 5));
     axConteggi->applyNiceNumbers();

@@ -10,9 +10,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "core/record/TextRules.h"
 #include "core/rules/Formats.h"
-#include "core/summary/SummaryBuilder.h"
+#include "core/summary/IntervalCheck.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/widgets/IntervalFields.h"
@@ -23,19 +22,8 @@ namespace {
 
 using ListScreenParts::textFont;
 
-// Two line breaks, each a line feed followed by a carriage return.
-const QString kBlankLine = QStringLiteral("\n\r\n\r");
-
 const QString kArchiveFailure =
     QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
-
-QString missingDate(const QString& date, const QString& end) {
-    return QStringLiteral("Attenzione: la data ") + date + QStringLiteral(" di ") + end +
-           QStringLiteral(" intervallo non esiste.") + kBlankLine +
-           QStringLiteral(
-               "Per poter visualizzare il riepilogo è necessario indicare una data "
-               "valida.");
-}
 
 QLabel* caption(const QString& text, QWidget* parent, int pointSize = 11, bool bold = false) {
     auto* label = new QLabel(text, parent);
@@ -149,8 +137,12 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
     title->addWidget(
         new Picture(QStringLiteral("imgTitolo"), info.titlePicture, background, QSize(400, 84)));
     title->addStretch();
-    title->addWidget(new Picture(QStringLiteral("imgIstruzioni"), QStringLiteral("interval-banner"),
-                                 background, QSize(560, 44)));
+    auto* banner = new Picture(QStringLiteral("imgIstruzioni"), QStringLiteral("interval-banner"),
+                               background, QSize(560, 44));
+    // On a small display the banner is drawn narrower, so that the band fits the window.
+    banner->setMinimumSize(280, 22);
+    banner->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    title->addWidget(banner);
     title->addStretch();
     title->addWidget(new Picture(QStringLiteral("imgLogo"), QStringLiteral("app-logo"), background,
                                  QSize(64, 64)));
@@ -252,91 +244,64 @@ void TIntervalScreen::btnVisualizzaMouseDown() {
 
 void TIntervalScreen::btnVisualizzaClick() {
     try {
-        lblDataInizio->clear();
-        lblDataFine->clear();
-
-        const struct {
-            bool failed;
-            const char* message;
-            QWidget* focus;
-        } checks[] = {
-            {TextRules::trim(txtGiornoInizio->text()).isEmpty(),
-             "Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a "
-             "cascata.",
-             txtGiornoInizio},
-            {TextRules::trim(txtMeseInizio->text()).isEmpty(),
-             "Attenzione: indicare il mese di inizio intervallo selezionandolo dall'elenco a "
-             "cascata.",
-             txtMeseInizio},
-            {txtAnnoInizio->text().size() != 4,
-             "Attenzione: indicare l'anno solare di inizio intervallo utilizzando quattro cifre.",
-             txtAnnoInizio},
-            {TextRules::trim(txtGiornoFine->text()).isEmpty(),
-             "Attenzione: indicare il giorno di fine intervallo selezionandolo dall'elenco a "
-             "cascata.",
-             txtGiornoFine},
-            {TextRules::trim(txtMeseFine->text()).isEmpty(),
-             "Attenzione: indicare il mese di fine intervallo selezionandolo dall'elenco a "
-             "cascata.",
-             txtMeseFine},
-            {txtAnnoFine->text().size() != 4,
-             "Attenzione: indicare l'anno solare di fine intervallo utilizzando quattro cifre.",
-             txtAnnoFine},
-        };
-        for (const auto& check : checks) {
-            if (!check.failed) continue;
-            lblAttendere->hide();
-            env().messages->typed(this, MessageKind::Warning, QString::fromUtf8(check.message));
-            check.focus->setFocus();
+        const Summary::IntervalCheck check = Summary::checkInterval(
+            {txtCliente->text(), txtGiornoInizio->text(), txtMeseInizio->text(),
+             txtAnnoInizio->text(), txtGiornoFine->text(), txtMeseFine->text(),
+             txtAnnoFine->text()});
+        lblDataInizio->setText(check.startDate);
+        lblDataFine->setText(check.endDate);
+        if (check.problem) {
+            report(*check.problem);
             return;
         }
-
-        lblDataInizio->setText(
-            buildDataRit(txtGiornoInizio->text(), txtMeseInizio->text(), txtAnnoInizio->text()));
-        const QString start = TextRules::trim(lblDataInizio->text());
-        const std::optional<QDate> startDate = Summary::parseDayMonthYear(start);
-        if (!startDate) {
-            env().messages->plain(this, missingDate(start, QStringLiteral("inizio")));
-            txtGiornoInizio->setFocus();
-            lblAttendere->hide();
-            return;
-        }
-
-        lblDataFine->setText(
-            buildDataRit(txtGiornoFine->text(), txtMeseFine->text(), txtAnnoFine->text()));
-        const QString end = TextRules::trim(lblDataFine->text());
-        const std::optional<QDate> endDate = Summary::parseDayMonthYear(end);
-        if (!endDate) {
-            lblAttendere->hide();
-            env().messages->plain(this, missingDate(end, QStringLiteral("fine")));
-            txtGiornoFine->setFocus();
-            return;
-        }
-
-        if (*startDate > *endDate) {
-            lblAttendere->hide();
-            env().messages->plain(
-                this, QStringLiteral("Attenzione: la data di fine intervallo (") + end +
-                          QStringLiteral(") non può essere anteriore a quella di inizio "
-                                         "intervallo (") +
-                          start + QStringLiteral(").") + kBlankLine +
-                          QStringLiteral("Per poter visualizzare il riepilogo è necessario "
-                                         "indicare un intervallo di tempo valido."));
-            return;
-        }
-
-        openSummary();
+        openSummary(*check.request);
     } catch (const std::exception&) {
         lblAttendere->hide();
         env().messages->plain(this, kArchiveFailure);
     }
 }
 
-void TIntervalScreen::openSummary() {
-    if (m_kind == IndexKind::ProdottiServizi)
-        openPerUse<TfrmRiepCosti>(this);
+void TIntervalScreen::report(const Summary::IntervalProblem& problem) {
+    // A start date that does not exist is told while the wait notice still shows; every other
+    // problem takes the notice away first.
+    const bool noticeLast = problem.plainBox && problem.focus == Summary::IntervalField::StartDay;
+    if (!noticeLast) lblAttendere->hide();
+    if (problem.plainBox)
+        env().messages->plain(this, problem.message);
     else
-        openPerUse<TfrmRiepDipendenti>(this);
+        env().messages->typed(this, MessageKind::Warning, problem.message);
+    if (problem.focus) field(*problem.focus)->setFocus();
+    lblAttendere->hide();
+}
+
+QWidget* TIntervalScreen::field(Summary::IntervalField which) const {
+    switch (which) {
+        case Summary::IntervalField::StartDay:
+            return txtGiornoInizio;
+        case Summary::IntervalField::StartMonth:
+            return txtMeseInizio;
+        case Summary::IntervalField::StartYear:
+            return txtAnnoInizio;
+        case Summary::IntervalField::EndDay:
+            return txtGiornoFine;
+        case Summary::IntervalField::EndMonth:
+            return txtMeseFine;
+        case Summary::IntervalField::EndYear:
+            return txtAnnoFine;
+    }
+    return txtGiornoInizio;
+}
+
+// The summary builds what it is given; when it closes, the wait notice goes.
+void TIntervalScreen::openSummary(const Summary::Request& request) {
+    const auto setUp = [&](TSummaryScreen& summary) {
+        summary.setRequest(request);
+        connect(&summary, &TSummaryScreen::closed, lblAttendere, &QWidget::hide);
+    };
+    if (m_kind == IndexKind::ProdottiServizi)
+        openPerUse<TfrmRiepCosti>(this, setUp);
+    else
+        openPerUse<TfrmRiepDipendenti>(this, setUp);
 }
 
 void TIntervalScreen::btnEsciClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/summary/IndexKind.h"
+#include "core/summary/IntervalCheck.h"
 #include "ui/widgets/Screen.h"
 
 class DigitsEdit;
@@ -11,7 +12,8 @@ class QLineEdit;
 class QPushButton;
 
 // The interval screen of a satisfaction index: an optional search text and a date interval,
-// checked by "Visualizza riepilogo", which opens the summary screen of the same kind over it.
+// checked by "Visualizza riepilogo", which opens the summary screen of the same kind over it
+// with the request the checks made.
 // The two kinds differ only by the data of their IndexKind.
 class TIntervalScreen : public PersistentScreen {
     Q_OBJECT
@@ -31,8 +33,8 @@ public:
     PickListEdit* txtGiornoFine;
     PickListEdit* txtMeseFine;
     DigitsEdit* txtAnnoFine;
-    QLabel* lblDataInizio;  // the built start date, "dd/mm/yyyy"
-    QLabel* lblDataFine;    // the built end date
+    QLabel* lblDataInizio;  // the start date built by the last check, "dd/mm/yyyy"
+    QLabel* lblDataFine;    // the end date built by the last check
     QLabel* lblAttendere;   // the wait notice
     QPushButton* btnVisualizza;
     QPushButton* btnEsci;
@@ -48,7 +50,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void openSummary();
+    void report(const Summary::IntervalProblem& problem);
+    QWidget* field(Summary::IntervalField which) const;
+    void openSummary(const Summary::Request& request);
 
     IndexKind m_kind;
 };

@@ -12,10 +12,8 @@
 
 #include "core/help/HelpTopics.h"
 #include "core/rules/Formats.h"
-#include "core/summary/SummaryBuilder.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/InsightPanel.h"
-#include "ui/screens/indices/IntervalScreen.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
@@ -173,13 +171,7 @@ void TSummaryScreen::showEvent(QShowEvent* event) {
 }
 
 void TSummaryScreen::FormShow() {
-    Summary::Request request;
-    if (const TIntervalScreen* interval = intervalScreen(m_kind)) {
-        request.searchText = interval->txtCliente->text();
-        request.startDate = interval->lblDataInizio->text();
-        request.endDate = interval->lblDataFine->text();
-    }
-    Summary::Result summary = Summary::build(m_kind, Files::archive(), request);
+    Summary::Result summary = Summary::build(m_kind, Files::archive(), m_request);
     titTipologia->setText(summary.title);
     lblConta->setText(QString::number(summary.filterCount));
     lstRecords->lines()->setLines(std::move(summary.lines));
@@ -201,7 +193,7 @@ void TSummaryScreen::done(int result) {
 
 void TSummaryScreen::FormClose() {
     lstRecords->lines()->clear();
-    if (TIntervalScreen* interval = intervalScreen(m_kind)) interval->lblAttendere->hide();
+    emit closed();
 }
 
 void TSummaryScreen::btnTrovaClick() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/summary/IndexKind.h"
-#include "core/summary/SummaryInsight.h"
+#include "core/summary/SummaryBuilder.h"
 #include "ui/widgets/Screen.h"
 
 class CardLineView;
@@ -13,13 +13,15 @@ class QPushButton;
 class QSplitter;
 
 // The summary screen of a satisfaction index, opened per use over its interval screen: when
-// shown it builds the summary from what the interval screen of its kind holds, and lists it
-// with its count and average; the lines can be searched and printed.
+// shown it builds the summary of the request it was given, and lists it with its count and
+// average; the lines can be searched and printed.
 class TSummaryScreen : public PerUseScreen {
     Q_OBJECT
 public:
     TSummaryScreen(IndexKind kind, QWidget* owner);
     IndexKind kind() const { return m_kind; }
+    // What to build when the screen is shown: the search text as typed and the two dates.
+    void setRequest(const Summary::Request& request) { m_request = request; }
 
     QLabel* lblTipologia;
     QLabel* titTipologia;
@@ -47,6 +49,10 @@ public:
     // Closing, whichever way: FormClose, then the dialog's own closing.
     void done(int result) override;
 
+signals:
+    // The screen is closing, whichever way: the opener's wait notice can go.
+    void closed();
+
 public slots:
     void btnTrovaClick();
     void btnStampaClick();
@@ -61,6 +67,7 @@ private:
     void FormClose();
 
     IndexKind m_kind;
+    Summary::Request m_request;
     // For the printed summary.
     Summary::Insight m_insight;
     bool m_complete = false;

@@ -7,7 +7,6 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "core/summary/SummaryBuilder.h"
 #include "ui/screens/indices/ChartParts.h"
 
 namespace {
@@ -96,8 +95,7 @@ void TrendChart::setPeriods(const QList<Summary::Period>& periods, Summary::Peri
     for (qsizetype i = 0; i < n; ++i) {
         const Summary::Period& period = periods[i];
         if (period.count == 0) continue;
-        points.append(
-            QPointF(double(i), Summary::roundHalfUpHundredths(period.total / period.count)));
+        points.append(QPointF(double(i), period.average));
         auto* label = new QGraphicsSimpleTextItem(period.averageText, chart());
         label->setFont(ChartParts::axisFont());
         label->setBrush(kTrend);

@@ -1,7 +1,7 @@
 // The summary screens as a user meets them on a real display: they fill the screen by their own
 // geometry, where no window manager maximises them, and on a small screen as on a large one
 // every label, tab and chart text stands whole, nothing overlaps, and the trend's values keep
-// clear of their markers.
+// clear of their markers. The interval screens fit the small display too.
 #include <QChart>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -80,11 +80,13 @@ class TestSummaryLayout : public QObject {
     std::unique_ptr<TSummaryScreen> summary(IndexKind kind, const QString& start,
                                             const QString& end, const QString& search) {
         TIntervalScreen* interval = intervalScreen(kind);
-        interval->txtCliente->setText(search);
-        interval->lblDataInizio->setText(start);
-        interval->lblDataFine->setText(end);
-        if (kind == kProducts) return std::make_unique<TfrmRiepCosti>(interval);
-        return std::make_unique<TfrmRiepDipendenti>(interval);
+        std::unique_ptr<TSummaryScreen> s;
+        if (kind == kProducts)
+            s = std::make_unique<TfrmRiepCosti>(interval);
+        else
+            s = std::make_unique<TfrmRiepDipendenti>(interval);
+        s->setRequest({search, start, end});
+        return s;
     }
 
     static void settle() {
@@ -92,7 +94,7 @@ class TestSummaryLayout : public QObject {
     }
 
     // Every label shown on the screen holds its whole text, and none covers another.
-    static void checkLabels(const TSummaryScreen* s) {
+    static void checkLabels(const QWidget* s) {
         QList<const QLabel*> shown;
         for (const QLabel* l : s->findChildren<QLabel*>()) {
             if (!l->isVisible() || l->text().isEmpty()) continue;
@@ -256,6 +258,34 @@ private slots:
         settle();
         checkChart(p->chvAndamento);
         checkTrendValues(p->chvAndamento, crowded);
+    }
+
+    // The interval screens at the smallest display size: the window keeps the size it is
+    // given, and every control shown lies whole inside it.
+    void intervalScreenFitsTheSmallDisplay_data() {
+        QTest::addColumn<IndexKind>("kind");
+        QTest::newRow("products") << kProducts;
+        QTest::newRow("employees") << kEmployees;
+    }
+    void intervalScreenFitsTheSmallDisplay() {
+        QFETCH(IndexKind, kind);
+        const QSize small(1024, 768);
+        TIntervalScreen* s = intervalScreen(kind);
+        s->setWindowState(Qt::WindowNoState);
+        s->resize(small);
+        s->show();
+        settle();
+        QCOMPARE(s->size(), small);
+        const QRect window(QPoint(0, 0), small);
+        int shown = 0;
+        for (const QWidget* w : s->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            ++shown;
+            QVERIFY2(window.contains(placeOf(w)), qPrintable(w->objectName()));
+        }
+        QVERIFY(shown > 10);
+        checkLabels(s);
+        s->hide();
     }
 };
 
