@@ -10,6 +10,7 @@
 
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
+#include "support/FileBytes.h"
 
 // A card named by a key and a variant (how many times it was rewritten), with every text field
 // filled to its capacity from them: a card read back can be named, and compared byte by byte
@@ -62,10 +63,6 @@ inline bool isIntactKeyedCard(const TSchedaSondaggio& card) {
     if (!k) return false;
     const TSchedaSondaggio expected = keyedCard(k->key, k->variant);
     return std::memcmp(&card, &expected, sizeof card) == 0;
-}
-
-inline QByteArray bytesOf(const TSchedaSondaggio& card) {
-    return QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
 }
 
 // A temporary folder in memory where the machine has one: every save flushes the archive to

@@ -30,25 +30,12 @@
 #include <thread>
 
 #include "KeyedCard.h"
+#include "WorkerLines.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 
 namespace {
-
-void say(const QByteArray& line) {
-    const QByteArray out = line + '\n';
-    if (::write(STDOUT_FILENO, out.constData(), std::size_t(out.size())) != out.size())
-        std::_Exit(3);
-}
-
-bool waitFor(const QString& file) {
-    for (int waited = 0; !QFile::exists(file); ++waited) {
-        if (waited > 60000) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 SafetyContext contextFor(const QString& path) {
     return {path, SafetySettings{}, QDateTime::currentDateTime(), QStringLiteral("prova")};

@@ -25,24 +25,10 @@
 #include <thread>
 
 #include "KeyedCard.h"
+#include "WorkerLines.h"
 #include "core/archive/ArchivioSondaggi.h"
 
 namespace {
-
-void say(const QByteArray& line) {
-    const QByteArray out = line + '\n';
-    // One write per line: a line is in the pipe whole or not at all, whenever the kill comes.
-    if (::write(STDOUT_FILENO, out.constData(), std::size_t(out.size())) != out.size())
-        std::_Exit(3);
-}
-
-bool waitFor(const QString& file) {
-    for (int waited = 0; !QFile::exists(file); ++waited) {
-        if (waited > 60000) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 int crash(const QString& path, quint32 firstKey, quint32 seed) {
     std::mt19937 random(seed);

@@ -9,6 +9,7 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "support/ArchiveFaults.h"
+#include "support/FileBytes.h"
 #include "support/MarkedCard.h"
 #include "support/OtherOpen.h"
 
@@ -16,24 +17,10 @@ namespace {
 
 constexpr int kSize = 881;
 
-QByteArray bytesOf(const TSchedaSondaggio& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), kSize);
-}
-
 QByteArray markedCards(int first, int count) {
     QByteArray out;
     for (int i = first; i < first + count; ++i) out += bytesOf(markedCard(i));
     return out;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // What a save ended with: its card number, or which failure.

@@ -13,6 +13,7 @@
 
 #include "UnprivilegedUser.h"
 #include "support/ExportTexts.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/indices/IntervalScreen.h"
@@ -76,10 +77,6 @@ TSchedaSondaggio todaysCard(int i) {
     return card;
 }
 
-QByteArray bytesOf(const TSchedaSondaggio& card) {
-    return QByteArray(reinterpret_cast<const char*>(&card), kRecord);
-}
-
 // The card with every length byte 255 and the storage after its text filled with 'ÿ' (0xFF):
 // each field reads as its whole storage, and never a byte of the next field.
 QByteArray allLengths255(const TSchedaSondaggio& card) {
@@ -91,11 +88,6 @@ QByteArray allLengths255(const TSchedaSondaggio& card) {
         for (int i = used; i < layout.capacity; ++i) bytes[layout.offset + 1 + i] = char(0xFF);
     }
     return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 int rowsOf(const QAbstractItemModel* model) {

@@ -12,6 +12,7 @@
 
 #include "core/password/Crypt.h"
 #include "core/password/PasswordStore.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/shell/frmAvvio.h"
@@ -33,11 +34,6 @@ QByteArray hashValue(const QString& cost) {
     return plainValue(QStringLiteral("$argon2id$v=19$%1$c2FsdHNhbHRzYWx0c2FsdA$"
                                      "YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXoxMjM0NTY")
                           .arg(cost));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 void typeInto(QLineEdit* edit, const QString& text) {

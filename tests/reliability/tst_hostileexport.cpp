@@ -11,6 +11,7 @@
 #include "UnprivilegedUser.h"
 #include "core/record/Windows1252.h"
 #include "support/ExportTexts.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
@@ -24,16 +25,7 @@ using ExportTexts::kAskExport;
 using ExportTexts::kAskOpen;
 using ExportTexts::kFailed;
 
-QByteArray bytesOf(const TSchedaSondaggio& card) {
-    return QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeOrStop(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -135,14 +127,14 @@ void TestHostileExport::anUnwritableTargetKeepsWhatWasThere() {
     QFETCH(QString, target);
     const QByteArray archive = bytesOf(todaysCard(QStringLiteral("Rossi Mario"))) +
                                bytesOf(todaysCard(QStringLiteral("Verdi Anna")));
-    writeFile(archivePath(), archive);
+    writeOrStop(archivePath(), archive);
     const QString path = spreadsheet(which);
     const QByteArray oldExport = "<html>esportazione precedente</html>";
     if (target == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
-        writeFile(path + QStringLiteral("/dentro.txt"), "da non perdere");
+        writeOrStop(path + QStringLiteral("/dentro.txt"), "da non perdere");
     } else if (target == QLatin1String("read-only file")) {
-        writeFile(path, oldExport);
+        writeOrStop(path, oldExport);
     }
 
     TSurveyGridScreen* s = show(which);
@@ -188,7 +180,7 @@ void TestHostileExport::hostileTextsKeepTheTableWhole() {
         "riga\x01"
         "due\ttab\x1b[31m\x7f fine");
     const QString outside = QStringLiteral("Ωμέγα ā 𝄞 ☃ €");
-    writeFile(archivePath(), bytesOf(todaysCard(quotes, markup, controls, outside)) +
+    writeOrStop(archivePath(), bytesOf(todaysCard(quotes, markup, controls, outside)) +
                                  bytesOf(todaysCard(QStringLiteral("Verdi Anna"))));
     const QByteArray archive = readFile(archivePath());
 

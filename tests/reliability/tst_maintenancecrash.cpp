@@ -12,6 +12,7 @@
 #include "KeyedCard.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/safety/Maintenance.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ QString argumentOf(const QString& op, const QString& backupPath) {
     if (op == u"delete") return QString::number(kDeleted);
     if (op == u"restore") return backupPath;
     return QStringLiteral("  cliente COMUNE ");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum class Found { Old, New, Neither };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "support/FileBytes.h"
 #include "support/MarkedCard.h"
 #include "support/OtherOpen.h"
 
@@ -19,26 +20,11 @@ constexpr int kSize = 881;
 
 enum class Op { Count, ReadAt, WriteAt, Append, ScanAll };
 
-QByteArray bytesOf(const TSchedaSondaggio& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), kSize);
-}
-
 QByteArray markedCards(int first, int count) {
     QByteArray out;
     out.reserve(qsizetype(count) * kSize);
     for (int i = first; i < first + count; ++i) out += bytesOf(markedCard(i));
     return out;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 void run(TArchivioSondaggi& archive, Op op) {

@@ -10,6 +10,7 @@
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
 #include "support/ArchiveFaults.h"
+#include "support/FileBytes.h"
 #include "support/MarkedCard.h"
 #include "support/OtherOpen.h"
 
@@ -17,24 +18,10 @@ namespace {
 
 constexpr int kSize = 881;
 
-QByteArray bytesOf(const TSchedaSondaggio& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), kSize);
-}
-
 QByteArray markedCards(int count) {
     QByteArray out;
     for (int i = 0; i < count; ++i) out += bytesOf(markedCard(i));
     return out;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Another copy of the program can take the archive's write lock: no call kept it.

@@ -4,17 +4,9 @@
 
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
+#include "support/FileBytes.h"
 
 namespace {
-
-QByteArray bytesOf(const TSchedaSondaggio& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Run {
     int exitCode;

@@ -2,14 +2,11 @@
 #include <cstring>
 
 #include "core/record/SchedaSondaggio.h"
+#include "support/FileBytes.h"
 
 Q_DECLARE_METATYPE(Campo)
 
 namespace {
-
-QByteArray bytesOf(const TSchedaSondaggio& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
-}
 
 TSchedaSondaggio recordFrom(const QByteArray& bytes) {
     TSchedaSondaggio record;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/record/SampleCards.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/register/frmCalendario.h"
@@ -38,10 +39,6 @@ const QStringList kRing = {
     "txtGiornoRit", "txtMeseRit", "lblAnnoRit",    "txtOreRit", "txtMinutiRit", "txtProdotto",
     "txtDataPro",   "txtGradPro", "txtDipendente", "txtCelDip", "txtGradDip",   "txtCliente",
     "txtTelCel",    "txtEmail",   "txtFeedback",   "txtNote",   "txtOperatore"};
-
-QByteArray bytesOf(const TSchedaSondaggio& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), kRecord);
-}
 
 TSchedaSondaggio recordAt(const QByteArray& archive, int index) {
     TSchedaSondaggio record;
