@@ -7,6 +7,7 @@
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/maintenance/frmManutenzione.h"
 #include "ui/screens/printing/frmStampaChiamata.h"
 #include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/register/frmSondaggi.h"
@@ -112,4 +113,8 @@ void ScreenRegistry::openExport(QWidget* owner) {
 
 void ScreenRegistry::openCardPrint(QWidget* owner, const CardPrintValues& card) {
     openPerUse<TfrmStampaChiamata>(owner, [&](TfrmStampaChiamata& print) { print.values = card; });
+}
+
+void ScreenRegistry::openMaintenance(QWidget* owner) {
+    openPerUse<TfrmManutenzione>(owner);
 }

@@ -60,6 +60,7 @@ public:
     void openTodaysSurveys(QWidget* owner) override;
     void openExport(QWidget* owner) override;
     void openCardPrint(QWidget* owner, const CardPrintValues& card) override;
+    void openMaintenance(QWidget* owner) override;
 
 private:
     std::unique_ptr<TfrmPassword> m_password;

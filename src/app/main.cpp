@@ -3,6 +3,7 @@
 #include "app/DesktopEnvironment.h"
 #include "app/QtTranslations.h"
 #include "app/ScreenRegistry.h"
+#include "app/StartUp.h"
 #include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Widgets.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     DesktopEnvironment desktop;
     setEnv(desktop.environment());
     installArchiveWaitCursor();
+    applyRetentionAtStartUp();
 
     ScreenRegistry screens;
     screens.frmPassword()->ShowScreen();

@@ -12,12 +12,14 @@
 #include "core/archive/CardStore.h"
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
+#include "core/safety/Maintenance.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/maintenance/frmManutenzione.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/screens/shell/frmAvvio.h"
 #include "ui/screens/shell/frmPassword.h"
@@ -115,6 +117,22 @@ QList<ScreenShot> renderMainScreens() {
                       grabScreen(&todays, todays.size())});
     }
 
+    {
+        // Two backups made on two days, and the cards of the tenth card's customer found.
+        const QString archivePath = folder + QLatin1String(TArchivioSondaggi::kFileName);
+        for (int daysAgo : {2, 0}) {
+            Maintenance::backupNow(SafetyContext{archivePath,
+                                                 {},
+                                                 QDateTime(day.addDays(-daysAgo), QTime(12, 15)),
+                                                 QStringLiteral("valutiva")});
+        }
+        TfrmManutenzione maintenance(screens.frmAvvio());
+        maintenance.txtCliente->setText(GetField(CardStore(archivePath).read(10).record.Cliente));
+        maintenance.btnTrova->click();
+        shots.append({QStringLiteral("maintenance"),
+                      QStringLiteral("La manutenzione dell'archivio"),
+                      grabScreen(&maintenance, maintenance.size())});
+    }
     {
         // Two years of every product: enough scores for the charts to show a real spread.
         TfrmRiepCosti summary(screens.frmMenuRiepCosti());

@@ -65,15 +65,20 @@ CardStore::Browsed CardStore::browse(Move move, std::optional<qint64> shown) con
     return browsed;
 }
 
-CardStore::Saved CardStore::save(const TSchedaSondaggio& record,
-                                 std::optional<qint64> shown) const {
+namespace {
+
+// One save access: `overwrite` writes card `number`; without a number the record is appended.
+template <typename Overwrite>
+CardStore::Saved saveWith(const QString& path, const TSchedaSondaggio& record,
+                          std::optional<qint64> number, Overwrite&& overwrite) {
+    using Saved = CardStore::Saved;
     try {
-        TArchivioSondaggi archive(m_path);
+        TArchivioSondaggi archive(path);
         archive.OpenOrCreate();
         Saved saved;
-        if (shown) {
-            archive.WriteAt(indexOf(*shown), record);
-            saved = {Saved::Outcome::Overwritten, *shown};
+        if (number) {
+            overwrite(archive, indexOf(*number));
+            saved = {Saved::Outcome::Overwritten, *number};
         } else {
             saved = {Saved::Outcome::Appended, archive.Append(record)};
         }
@@ -82,4 +87,22 @@ CardStore::Saved CardStore::save(const TSchedaSondaggio& record,
     } catch (const ArchiveUnconfirmedSave& unconfirmed) {
         return {Saved::Outcome::Unconfirmed, unconfirmed.cardNumber()};
     }
+}
+
+}  // namespace
+
+CardStore::Saved CardStore::save(const TSchedaSondaggio& record,
+                                 std::optional<qint64> shown) const {
+    return saveWith(m_path, record, shown, [&record](TArchivioSondaggi& archive, qint32 index) {
+        archive.WriteAt(index, record);
+    });
+}
+
+CardStore::Saved CardStore::saveIfUnchanged(const TSchedaSondaggio& record,
+                                            const std::optional<StoredCard>& opened) const {
+    std::optional<qint64> number;
+    if (opened) number = opened->number;
+    return saveWith(m_path, record, number, [&](TArchivioSondaggi& archive, qint32 index) {
+        archive.WriteAtIfUnchanged(index, opened->record, record);
+    });
 }

@@ -49,6 +49,11 @@ public:
     // Writes `record` over card `shown`, or appends it as a new card when no card is shown (a
     // new or duplicated card). A save that throws left nothing of the record in the archive.
     Saved save(const TSchedaSondaggio& record, std::optional<qint64> shown) const;
+    // The same, overwriting card `opened.number` only while it still holds `opened.record`, the
+    // bytes it had when it was put on the screen: when another copy changed it, or a deletion
+    // moved it, nothing is written and ArchiveCardChanged is thrown.
+    Saved saveIfUnchanged(const TSchedaSondaggio& record,
+                          const std::optional<StoredCard>& opened) const;
 
 private:
     QString m_path;

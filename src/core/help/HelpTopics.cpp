@@ -65,6 +65,56 @@ const QString kR9 = QStringLiteral(
     "Il pulsante con l'icona di Excel, invece, consente di esportare in Excel l'intero "
     "registro dei sondaggi.");
 
+const QString kR10 = QStringLiteral(
+    "Il pulsante Elimina (icona del foglio con la croce rossa) cancella definitivamente "
+    "dall'archivio la scheda visualizzata, dopo una richiesta di conferma: le schede successive "
+    "scalano di una posizione e viene visualizzata la scheda che ha preso il posto di quella "
+    "eliminata, oppure l'ultima. Se un'altra postazione ha modificato o eliminato la scheda "
+    "dopo che è stata aperta, il salvataggio e l'eliminazione vengono rifiutati, in modo che "
+    "nessuna modifica vada persa: basta visualizzare di nuovo la scheda e ripetere "
+    "l'operazione.");
+
+// Archive maintenance.
+
+const QString kM1 = QStringLiteral(
+    "La finestra Manutenzione archivio, che si apre dal pulsante con la chiave inglese nella "
+    "schermata iniziale, riunisce le funzioni che proteggono i dati personali dei clienti: la "
+    "cancellazione dei dati di un cliente, il ripristino delle copie di sicurezza e il periodo "
+    "di conservazione delle schede. Ogni operazione chiede conferma e viene annotata nel file "
+    "Registro_Operazioni.log accanto all'archivio, con data, ora, utente e numeri delle schede, "
+    "mai con i dati cancellati.");
+
+const QString kM2 = QStringLiteral(
+    "Per cancellare i dati di un cliente che ne fa richiesta, bisogna scriverne il cognome e il "
+    "nome e fare clic su Trova: sono elencate tutte le schede in cui il nome coincide per "
+    "intero, senza distinguere fra lettere maiuscole e minuscole e senza contare gli spazi "
+    "all'inizio e alla fine. Il pulsante Rendi anonime sostituisce il nome del cliente con "
+    "\"Anonimo\" e cancella il numero di cellulare e l'indirizzo e-mail, oltre al feedback e "
+    "alle note se la relativa casella è spuntata. Data, prodotto, dipendente e voti restano "
+    "come sono, così gli indici di gradimento non cambiano; i dati cancellati sono sovrascritti "
+    "nel file e non possono essere recuperati dall'archivio.");
+
+const QString kM3 = QStringLiteral(
+    "Prima della prima modifica di ogni giorno il programma copia l'archivio nella cartella "
+    "Backup accanto a esso, in un file che porta la data del giorno, e prima di ogni "
+    "eliminazione, cancellazione e ripristino ne fa un'altra copia con anche l'ora. Le copie "
+    "sono conservate per 30 giorni, un numero che si può cambiare con la voce Giorni della "
+    "sezione [Backup] del file Valutiva.ini accanto al programma. Se la copia non può essere "
+    "fatta, la modifica viene annullata e l'archivio resta com'era.");
+
+const QString kM4 = QStringLiteral(
+    "L'elenco delle copie di sicurezza ne mostra la data e la dimensione. Per tornare a una "
+    "copia basta selezionarla e fare clic su Ripristina: dell'archivio attuale viene fatta "
+    "prima una nuova copia, così anche il ripristino può essere annullato ripristinando "
+    "quest'ultima.");
+
+const QString kM5 = QStringLiteral(
+    "Il periodo di conservazione rende anonime tutte le schede dei sondaggi anteriori alla "
+    "data indicata ed elimina le copie di sicurezza precedenti a quel giorno. Per applicarlo "
+    "automaticamente a ogni avvio del programma, basta indicare nella sezione [Privacy] del "
+    "file Valutiva.ini la voce MesiConservazione con il numero di mesi per cui le schede "
+    "conservano i dati dei clienti; con 0, il valore iniziale, la funzione è disattivata.");
+
 // Satisfaction indices.
 
 const QString kG1 = QStringLiteral(
@@ -164,7 +214,11 @@ const QString kL18 = QStringLiteral(
     "tempi di apprendimento: bastano pochi minuti per imparare a usarlo.");
 
 QStringList registerParagraphs() {
-    return {kR1, kR2, kR3, kR4, kR5, kR6, kR7, kR8, kR9};
+    return {kR1, kR2, kR3, kR4, kR5, kR6, kR7, kR8, kR9, kR10};
+}
+
+QStringList maintenanceParagraphs() {
+    return {kM1, kM2, kM3, kM4, kM5};
 }
 
 QStringList indicesParagraphs() {
@@ -183,7 +237,7 @@ HelpTopic launcher() {
     QStringList paragraphs{kL1};
     paragraphs += registerParagraphs();
     paragraphs += indicesParagraphs();
-    paragraphs += {kL15, kL16, kL17, kL18};
+    paragraphs += {kM1, kL15, kL16, kL17, kL18};
     return {QStringLiteral("Uno sguardo a Valutiva"), paragraphs};
 }
 
@@ -201,6 +255,10 @@ HelpTopic archiveExport() {
 
 HelpTopic indices() {
     return {QStringLiteral("App Indici Gradimento"), indicesParagraphs()};
+}
+
+HelpTopic maintenance() {
+    return {QStringLiteral("Manutenzione archivio"), maintenanceParagraphs()};
 }
 
 }  // namespace HelpTopics

@@ -37,6 +37,7 @@ public:
     virtual void openTodaysSurveys(QWidget* owner) = 0;
     virtual void openExport(QWidget* owner) = 0;
     virtual void openCardPrint(QWidget* owner, const CardPrintValues& card) = 0;
+    virtual void openMaintenance(QWidget* owner) = 0;
 };
 
 // The links in force: the application's screen registry, from its creation to its end.

@@ -4,12 +4,20 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/export/SurveyExport.h"
+#include "core/safety/SafetyContext.h"
 #include "ui/widgets/Environment.h"
 
 // Every file of the program sits in the executable's folder under a fixed name.
 namespace Files {
 inline QString archive() {
     return programFolder() + QLatin1String(TArchivioSondaggi::kFileName);
+}
+inline QString settings() {
+    return programFolder() + SafetySettings::fileName();
+}
+// A change of the archive made now by the program's user, with the settings as they stand.
+inline SafetyContext safetyContext() {
+    return SafetyContext::make(archive(), settings(), now());
 }
 inline QString guide() {
     return programFolder() + QStringLiteral("Guida.pdf");

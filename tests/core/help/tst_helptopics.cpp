@@ -15,12 +15,13 @@ HelpTopic topicNamed(const QString& name) {
     if (name == u"today") return HelpTopics::todaysSurveys();
     if (name == u"export") return HelpTopics::archiveExport();
     if (name == u"indices") return HelpTopics::indices();
+    if (name == u"maintenance") return HelpTopics::maintenance();
     qFatal("unknown help topic %s", qPrintable(name));
 }
 
 const QStringList& topicNames() {
-    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s, u"export"_s,
-                                   u"indices"_s};
+    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,
+                                   u"export"_s,   u"indices"_s,  u"maintenance"_s};
     return names;
 }
 
@@ -41,6 +42,8 @@ const QStringList& registerOpenings() {
         u"Excel."_s,
         u"La scheda dell'intervista può essere stampata su foglio A4 premendo il pulsante "
         u"Stampa."_s,
+        u"Il pulsante Elimina (icona del foglio con la croce rossa) cancella definitivamente "
+        u"dall'archivio la scheda visualizzata, dopo una richiesta di conferma"_s,
     };
     return openings;
 }
@@ -65,6 +68,9 @@ const QString kSaveFileParagraph =
 const QString kLocalNetworkParagraph =
     u"Valutiva può essere usato anche in una rete locale se si ha necessità di condividere "
     u"gli archivi fra più postazioni di lavoro."_s;
+const QString kMaintenanceOpening =
+    u"La finestra Manutenzione archivio, che si apre dal pulsante con la chiave inglese nella "
+    u"schermata iniziale"_s;
 const QString kPasswordOpening =
     u"L'accesso al software è protetto da una password aggiornabile dall'utente che può "
     u"essere cambiata tutte le volte che si desidera. Per il primo accesso al programma,"_s;
@@ -96,11 +102,12 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("count");
-    QTest::newRow("launcher") << u"launcher"_s << u"Uno sguardo a Valutiva"_s << 18;
-    QTest::newRow("register") << u"register"_s << u"App Registro Sondaggi"_s << 9;
+    QTest::newRow("launcher") << u"launcher"_s << u"Uno sguardo a Valutiva"_s << 20;
+    QTest::newRow("register") << u"register"_s << u"App Registro Sondaggi"_s << 10;
     QTest::newRow("today") << u"today"_s << u"Riepilogo sondaggi di oggi"_s << 3;
     QTest::newRow("export") << u"export"_s << u"Esportazione registro sondaggi in Excel"_s << 3;
     QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
+    QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 5;
 }
 
 void TestHelpTopics::titleAndParagraphCount() {
@@ -126,7 +133,7 @@ void TestHelpTopics::openingWords_data() {
     }
     for (int i = 0; i < indicesOpenings().size(); ++i) {
         add(u"indices"_s, i, indicesOpenings()[i]);
-        add(u"launcher"_s, 10 + i, indicesOpenings()[i]);
+        add(u"launcher"_s, 11 + i, indicesOpenings()[i]);
     }
     add(u"today"_s, 0,
         u"Il pulsante Sondaggi di oggi consente di visualizzare il riepilogo di tutti i sondaggi "
@@ -141,10 +148,20 @@ void TestHelpTopics::openingWords_data() {
     add(u"launcher"_s, 0,
         u"Valutiva è un software studiato per registrare le opinioni e il grado di "
         u"soddisfazione dei clienti"_s);
-    add(u"launcher"_s, 14, kLocalNetworkParagraph);
-    add(u"launcher"_s, 15, kPasswordOpening);
-    add(u"launcher"_s, 16, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
-    add(u"launcher"_s, 17, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
+    add(u"launcher"_s, 15, kMaintenanceOpening);
+    add(u"launcher"_s, 16, kLocalNetworkParagraph);
+    add(u"launcher"_s, 17, kPasswordOpening);
+    add(u"launcher"_s, 18, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
+    add(u"launcher"_s, 19, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
+    add(u"maintenance"_s, 0, kMaintenanceOpening);
+    add(u"maintenance"_s, 1, u"Per cancellare i dati di un cliente che ne fa richiesta"_s);
+    add(u"maintenance"_s, 2,
+        u"Prima della prima modifica di ogni giorno il programma copia l'archivio nella "
+        u"cartella Backup"_s);
+    add(u"maintenance"_s, 3,
+        u"L'elenco delle copie di sicurezza ne mostra la data e la "
+        u"dimensione."_s);
+    add(u"maintenance"_s, 4, u"Il periodo di conservazione rende anonime tutte le schede"_s);
 }
 
 void TestHelpTopics::openingWords() {
@@ -163,7 +180,7 @@ void TestHelpTopics::wholeParagraphs_data() {
     QTest::newRow("register 8") << u"register"_s << 7 << registerOpenings()[7];
     QTest::newRow("launcher 6") << u"launcher"_s << 5 << registerOpenings()[4];
     QTest::newRow("launcher 9") << u"launcher"_s << 8 << registerOpenings()[7];
-    QTest::newRow("launcher 15") << u"launcher"_s << 14 << kLocalNetworkParagraph;
+    QTest::newRow("launcher 17") << u"launcher"_s << 16 << kLocalNetworkParagraph;
     QTest::newRow("today 3") << u"today"_s << 2 << kSaveFileParagraph;
     QTest::newRow("export 3") << u"export"_s << 2 << kSaveFileParagraph;
 }
@@ -177,8 +194,9 @@ void TestHelpTopics::wholeParagraphs() {
 
 void TestHelpTopics::launcherRepeatsRegisterAndIndices() {
     const QStringList launcher = HelpTopics::launcher().paragraphs;
-    QCOMPARE(launcher.mid(1, 9), HelpTopics::surveyRegister().paragraphs);
-    QCOMPARE(launcher.mid(10, 4), HelpTopics::indices().paragraphs);
+    QCOMPARE(launcher.mid(1, 10), HelpTopics::surveyRegister().paragraphs);
+    QCOMPARE(launcher.mid(11, 4), HelpTopics::indices().paragraphs);
+    QCOMPARE(launcher.value(15), HelpTopics::maintenance().paragraphs.first());
 }
 
 void TestHelpTopics::exportAndTodayShareTheirText() {
@@ -255,7 +273,7 @@ void TestHelpTopics::paragraphsAreCleanProse() {
 }
 
 void TestHelpTopics::initialPasswordOpensDeliveredFile() {
-    const QString paragraph = HelpTopics::launcher().paragraphs.value(15);
+    const QString paragraph = HelpTopics::launcher().paragraphs.value(17);
     QVERIFY2(paragraph.startsWith(kPasswordOpening), qPrintable(paragraph));
 
     // The password is the one double-quoted word of the sentence about the first access.

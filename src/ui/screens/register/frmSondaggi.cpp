@@ -9,12 +9,10 @@
 #include <QUrl>
 #include <utility>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/help/HelpTopics.h"
 #include "core/record/TextRules.h"
 #include "core/rules/EntryRules.h"
 #include "core/rules/Formats.h"
-#include "core/rules/SaveChecks.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/register/frmCalendario.h"
 #include "ui/widgets/EntryFields.h"
@@ -24,10 +22,6 @@
 
 namespace {
 
-const QString kEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
-const QString kChangesSaved =
-    QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
-const QString kCardSaved = QStringLiteral("La scheda corrente è stata salvata in archivio.");
 const QString kNothingToDuplicate = QStringLiteral(
     "Attenzione: per duplicare i dati bisogna prima visualizzare una scheda già inserita in "
     "archivio.");
@@ -78,6 +72,7 @@ void TfrmSondaggi::connectHandlers() {
         {cmdNuovo, &TfrmSondaggi::cmdNuovoClick},
         {cmdDuplica, &TfrmSondaggi::cmdDuplicaClick},
         {cmdSalva, &TfrmSondaggi::cmdSalvaClick},
+        {cmdElimina, &TfrmSondaggi::cmdEliminaClick},
         {cmdTrova, &TfrmSondaggi::cmdTrovaClick},
         {cmdStampa, &TfrmSondaggi::cmdStampaClick},
         {cmdPrimo, &TfrmSondaggi::cmdPrimoClick},
@@ -109,6 +104,7 @@ void TfrmSondaggi::setUpInformationBar(const QList<QWidget*>& backgrounds) {
         {cmdDuplica, QStringLiteral("Prepara la schermata per la registrazione di una nuova "
                                     "scheda duplicando i dati correnti.")},
         {cmdSalva, QStringLiteral("Salva la scheda corrente in archivio.")},
+        {cmdElimina, QStringLiteral("Elimina definitivamente la scheda corrente dall'archivio.")},
         {cmdTrova, QStringLiteral("Trova una scheda in archivio.")},
         {cmdStampa, QStringLiteral("Stampa la scheda corrente.")},
         {cmdPrimo, QStringLiteral("Visualizza la prima scheda in archivio.")},
@@ -200,7 +196,7 @@ void TfrmSondaggi::PreparaNuovaScheda() {
         field->clear();
     chkRicontatta->setChecked(false);
     lblAnnoRit->setText(fourDigitYear(current.date()));
-    setShownNumber(std::nullopt);
+    setShown(std::nullopt);
     txtProdotto->setFocus(Qt::OtherFocusReason);
 }
 
@@ -228,47 +224,15 @@ void TfrmSondaggi::showCard(const TSchedaSondaggio& card, qint64 number) {
     const QString recontact = GetField(card.Ricontatta);
     if (recontact == kRecontactYes) chkRicontatta->setChecked(true);
     if (recontact == kRecontactNo) chkRicontatta->setChecked(false);
-    setShownNumber(number);
+    setShown(StoredCard{number, card});
 }
 
-void TfrmSondaggi::setShownNumber(std::optional<qint64> number) {
-    m_shownNumber = number;
-    if (number)
-        lblPosizione->setText(QString::number(*number));
+void TfrmSondaggi::setShown(std::optional<StoredCard> card) {
+    m_shown = std::move(card);
+    if (m_shown)
+        lblPosizione->setText(QString::number(m_shown->number));
     else
         lblPosizione->clear();
-}
-
-void TfrmSondaggi::browse(CardStore::Move move) {
-    CardStore::Browsed browsed;
-    try {
-        browsed = CardStore(Files::archive()).browse(move, m_shownNumber);
-    } catch (const ArchiveError&) {
-        env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
-        return;
-    }
-    if (browsed.empty) {
-        if (move == CardStore::Move::Next) setShownNumber(std::nullopt);
-        env().messages->typed(this, MessageKind::Information, kEmptyArchive);
-        return;
-    }
-    if (browsed.card) showCard(browsed.card->record, browsed.card->number);
-}
-
-void TfrmSondaggi::cmdPrimoClick() {
-    browse(CardStore::Move::First);
-}
-
-void TfrmSondaggi::cmdUltimoClick() {
-    browse(CardStore::Move::Last);
-}
-
-void TfrmSondaggi::cmdAvantiClick() {
-    browse(CardStore::Move::Next);
-}
-
-void TfrmSondaggi::cmdIndietroClick() {
-    browse(CardStore::Move::Previous);
 }
 
 void TfrmSondaggi::cmdNuovoClick() {
@@ -276,12 +240,12 @@ void TfrmSondaggi::cmdNuovoClick() {
 }
 
 void TfrmSondaggi::cmdDuplicaClick() {
-    if (!m_shownNumber) {
+    if (!m_shown) {
         env().messages->typed(this, MessageKind::Warning, kNothingToDuplicate);
         return;
     }
     // The card on the screen is now a new one: saving it appends it.
-    setShownNumber(std::nullopt);
+    setShown(std::nullopt);
     for (ListField* list : {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit})
         list->setText(QString());
     txtDataPro->clear();
@@ -366,52 +330,6 @@ CardTexts TfrmSondaggi::fieldTexts() const {
 
 TSchedaSondaggio TfrmSondaggi::currentCard() const {
     return recordFromTexts(fieldTexts());
-}
-
-void TfrmSondaggi::cmdSalvaClick() {
-    for (ListField* list : {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit})
-        list->clearListSelection();
-    // Leaving the field being edited applies its exit rule before anything is checked. The
-    // rules give the same text when run twice, so the field is passed on also in case no focus
-    // event came (a window that is not the active one gets none).
-    QWidget* editing = focusWidget();
-    btnFocus->setFocus(Qt::OtherFocusReason);
-    if (editing) fieldExit(editing);
-
-    const CardCheck check = checkCard({txtGiornoRit->text(), txtMeseRit->text(), lblAnnoRit->text(),
-                                       txtOreRit->text(), txtMinutiRit->text(), txtProdotto->text(),
-                                       txtDipendente->text(), txtCliente->text()});
-    if (!check.surveyDate.isEmpty()) lblDataRit->setText(check.surveyDate);
-    if (check.problem) {
-        if (check.problem->plainBox)
-            env().messages->plain(this, check.problem->message);
-        else
-            env().messages->typed(this, MessageKind::Warning, check.problem->message);
-        fieldFor(check.problem->focus)->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-
-    CardStore::Saved saved;
-    try {
-        saved = CardStore(Files::archive()).save(currentCard(), m_shownNumber);
-    } catch (const ArchiveError&) {
-        env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
-        return;
-    }
-    // The card is shown under its number also when the save was not confirmed, so that saving
-    // again rewrites it instead of adding it a second time.
-    setShownNumber(saved.number);
-    switch (saved.outcome) {
-        case CardStore::Saved::Outcome::Overwritten:
-            env().messages->typed(this, MessageKind::Information, kChangesSaved);
-            break;
-        case CardStore::Saved::Outcome::Appended:
-            env().messages->typed(this, MessageKind::Information, kCardSaved);
-            break;
-        case CardStore::Saved::Outcome::Unconfirmed:
-            env().messages->typed(this, MessageKind::Error, Messages::kSaveUnconfirmed);
-            break;
-    }
 }
 
 void TfrmSondaggi::cmdTrovaClick() {

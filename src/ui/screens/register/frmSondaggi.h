@@ -29,7 +29,7 @@ public:
 
     // Puts a stored card on the screen as card `number`: every text as stored (trimmed), no
     // list item selected, no exit rule applied, the focus left where it is. A save then
-    // overwrites that card.
+    // overwrites that card, as long as no other copy changed or moved it meanwhile.
     void showCard(const TSchedaSondaggio& card, qint64 number);
     // The blank state: today's date, the current time, empty texts, scores "0", no card shown,
     // the focus on the product field.
@@ -43,6 +43,7 @@ public:
     ClickablePicture* cmdNuovo;
     ClickablePicture* cmdDuplica;
     ClickablePicture* cmdSalva;
+    ClickablePicture* cmdElimina;
     ClickablePicture* cmdTrova;
     ClickablePicture* cmdStampa;
     ClickablePicture* cmdPrimo;
@@ -96,6 +97,7 @@ public slots:
     void cmdNuovoClick();
     void cmdDuplicaClick();
     void cmdSalvaClick();
+    void cmdEliminaClick();
     void cmdTrovaClick();
     void cmdStampaClick();
     void cmdPrimoClick();
@@ -140,12 +142,15 @@ private:
     CardTexts fieldTexts() const;
     // One archive access of a navigation button.
     void browse(CardStore::Move move);
-    // The number of the stored card shown from now on (none for a new card), also shown in the
-    // position label.
-    void setShownNumber(std::optional<qint64> number);
+    // The stored card shown from now on, as its bytes stand in the archive (none for a new
+    // card); its number is shown in the position label.
+    void setShown(std::optional<StoredCard> card);
+    // After a deletion: the card now at `number`, or the new last one, or a new card when the
+    // archive is empty.
+    void showAfterDeletion(qint32 number, qint32 count);
     QWidget* fieldFor(Campo field) const;
 
-    std::optional<qint64> m_shownNumber;
+    std::optional<StoredCard> m_shown;
     QList<QWidget*> m_enterRing;
     QHash<QObject*, QString> m_hints;
 };

@@ -175,6 +175,8 @@ void TfrmSondaggi::createControls() {
                             QStringLiteral("Duplica scheda"), this);
     cmdSalva = toolButton(QStringLiteral("cmdSalva"), QStringLiteral("save"),
                           QStringLiteral("Salva"), this);
+    cmdElimina = toolButton(QStringLiteral("cmdElimina"), QStringLiteral("delete"),
+                            QStringLiteral("Elimina"), this);
     cmdTrova = toolButton(QStringLiteral("cmdTrova"), QStringLiteral("find"),
                           QStringLiteral("Trova"), this);
     cmdStampa = toolButton(QStringLiteral("cmdStampa"), QStringLiteral("print-wide"),
@@ -269,10 +271,10 @@ void TfrmSondaggi::setUpTabOrder() {
         if (previous) setTabOrder(previous, next);
         previous = next;
     }
-    for (QWidget* next :
-         QList<QWidget*>{chkRicontatta, cmdNuovo, cmdDuplica, cmdSalva, cmdTrova, cmdStampa,
-                         cmdPrimo, cmdIndietro, cmdAvanti, cmdUltimo, cmdEsporta, cmdRiepOggi,
-                         cmdRicontatta, cmdGuida, cmdEsci, impRitiro, impOraRit, btnEmail}) {
+    for (QWidget* next : QList<QWidget*>{chkRicontatta, cmdNuovo, cmdDuplica, cmdSalva, cmdElimina,
+                                         cmdTrova, cmdStampa, cmdPrimo, cmdIndietro, cmdAvanti,
+                                         cmdUltimo, cmdEsporta, cmdRiepOggi, cmdRicontatta,
+                                         cmdGuida, cmdEsci, impRitiro, impOraRit, btnEmail}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -306,7 +308,7 @@ QWidget* TfrmSondaggi::buildToolbar() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     const QList<QList<QWidget*>> groups = {
-        {cmdNuovo, cmdDuplica, cmdSalva},
+        {cmdNuovo, cmdDuplica, cmdSalva, cmdElimina},
         {cmdTrova, cmdStampa},
         {cmdPrimo, cmdIndietro, lblPosizione, cmdAvanti, cmdUltimo},
         {cmdEsporta, cmdRiepOggi, cmdRicontatta},

@@ -26,6 +26,11 @@ TfrmAvvio::TfrmAvvio()
     imgInfo->setToolTip(QStringLiteral("Informazioni su Valutiva"));
     imgGuida = new ClickablePicture(QStringLiteral("imgGuida"), QStringLiteral("help"), background);
     imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgManutenzione = new ClickablePicture(QStringLiteral("imgManutenzione"),
+                                           QStringLiteral("maintenance"), background);
+    imgManutenzione->setToolTip(QStringLiteral(
+        "Manutenzione archivio: cancellazione dei dati di un cliente, copie di sicurezza e "
+        "periodo di conservazione"));
     imgTitolo = new Picture(QStringLiteral("imgTitolo"), QStringLiteral("title"), background);
     imgSottotitolo =
         new Picture(QStringLiteral("imgSottotitolo"), QStringLiteral("subtitle"), background);
@@ -51,10 +56,14 @@ TfrmAvvio::TfrmAvvio()
          {imgInfo, imgGuida, imgApp01, imgApp02, imgSito, imgCopyright, imgEsci}) {
         p->setAccessibleName(p->toolTip());
     }
+    imgManutenzione->setAccessibleName(QStringLiteral("Manutenzione archivio"));
+    imgManutenzione->setAccessibleDescription(imgManutenzione->toolTip());
 
     auto* top = new QHBoxLayout;
     top->addWidget(imgInfo);
     top->addStretch();
+    top->addWidget(imgManutenzione);
+    top->addSpacing(8);
     top->addWidget(imgGuida);
 
     auto* apps = new QGridLayout;
@@ -84,6 +93,7 @@ TfrmAvvio::TfrmAvvio()
 
     connect(imgInfo, &ClickablePicture::clicked, this, &TfrmAvvio::imgInfoClick);
     connect(imgGuida, &ClickablePicture::clicked, this, &TfrmAvvio::imgGuidaClick);
+    connect(imgManutenzione, &ClickablePicture::clicked, this, &TfrmAvvio::imgManutenzioneClick);
     connect(imgApp01, &ClickablePicture::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(btnApp01, &QPushButton::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(imgApp02, &ClickablePicture::clicked, this, &TfrmAvvio::imgApp02Click);
@@ -100,6 +110,10 @@ void TfrmAvvio::imgInfoClick() {
 
 void TfrmAvvio::imgGuidaClick() {
     links().openHelp(this, HelpTopics::launcher());
+}
+
+void TfrmAvvio::imgManutenzioneClick() {
+    links().openMaintenance(this);
 }
 
 void TfrmAvvio::imgApp01Click() {

@@ -6,7 +6,8 @@ class AppButton;
 class ClickablePicture;
 class Picture;
 
-// The launcher: reaches the survey register and the satisfaction indices.
+// The launcher: reaches the survey register, the satisfaction indices and the archive's
+// maintenance.
 class TfrmAvvio : public PersistentScreen {
     Q_OBJECT
 public:
@@ -14,6 +15,7 @@ public:
 
     ClickablePicture* imgInfo;
     ClickablePicture* imgGuida;
+    ClickablePicture* imgManutenzione;
     Picture* imgTitolo;
     Picture* imgSottotitolo;
     ClickablePicture* imgApp01;
@@ -27,6 +29,7 @@ public:
 public slots:
     void imgInfoClick();
     void imgGuidaClick();
+    void imgManutenzioneClick();
     void imgApp01Click();
     void imgApp02Click();
     void imgSitoClick();

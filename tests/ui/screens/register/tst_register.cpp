@@ -248,11 +248,12 @@ private slots:
         auto* f = screens().frmSondaggi();
         QCOMPARE(f->windowTitle(), QStringLiteral(" Valutiva - Registro Sondaggi"));
         QVERIFY(f->isMaximized());
-        const QStringList names = {
-            "cmdNuovo",      "cmdDuplica",    "cmdSalva",  "cmdTrova",  "cmdStampa",  "cmdPrimo",
-            "cmdIndietro",   "lblPosizione",  "cmdAvanti", "cmdUltimo", "cmdEsporta", "cmdRiepOggi",
-            "cmdRicontatta", "cmdGuida",      "cmdEsci",   "impRitiro", "lblDataRit", "impOraRit",
-            "btnEmail",      "chkRicontatta", "btnFocus",  "panInfo"};
+        const QStringList names = {"cmdNuovo",      "cmdDuplica",    "cmdSalva",  "cmdElimina",
+                                   "cmdTrova",      "cmdStampa",     "cmdPrimo",  "cmdIndietro",
+                                   "lblPosizione",  "cmdAvanti",     "cmdUltimo", "cmdEsporta",
+                                   "cmdRiepOggi",   "cmdRicontatta", "cmdGuida",  "cmdEsci",
+                                   "impRitiro",     "lblDataRit",    "impOraRit", "btnEmail",
+                                   "chkRicontatta", "btnFocus",      "panInfo"};
         for (const QString& name : names + kRing)
             QVERIFY2(f->findChild<QWidget*>(name), qPrintable(name));
 
@@ -893,16 +894,33 @@ private slots:
     void archiveFailureOnSaveWritesNothing_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("shown");
-        QTest::newRow("read-only archive, new card") << "read-only" << 0;
-        QTest::newRow("read-only archive, card 2 shown") << "read-only" << 2;
-        QTest::newRow("shown card beyond the end of the archive") << "short archive" << 9;
-        QTest::newRow("folder in place of the archive") << "folder" << 0;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString access = Messages::kArchiveAccess;
+        QTest::newRow("read-only archive, new card") << "read-only" << 0 << "error" << access;
+        QTest::newRow("read-only archive, card 2 shown") << "read-only" << 2 << "error" << access;
+        // No card at that number any more: as if a deletion elsewhere had moved it.
+        QTest::newRow("shown card beyond the end of the archive")
+            << "short archive" << 9 << "warning"
+            << QStringLiteral(
+                   "Attenzione: la scheda è stata modificata o eliminata da un'altra "
+                   "postazione dopo la sua apertura.\n\nRicaricare la scheda prima "
+                   "di salvarla.");
+        QTest::newRow("folder in place of the archive") << "folder" << 0 << "error" << access;
     }
     void archiveFailureOnSaveWritesNothing() {
         QFETCH(QString, failure);
         QFETCH(int, shown);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
         auto* f = screens().frmSondaggi();
         const QByteArray stored = sampleArchive(3);
+        // The day's backup is made already, so that the save itself meets the failure.
+        QVERIFY(QDir().mkpath(m_env->file(QStringLiteral("Backup"))));
+        {
+            QFile daily(m_env->file(QStringLiteral("Backup/Registro_Sondaggi_2025-03-03.pro")));
+            QVERIFY(daily.open(QIODevice::WriteOnly));
+        }
         if (failure == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(archivePath()));
         else
@@ -920,8 +938,8 @@ private slots:
             click(f->cmdSalva);
         }
         QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->lastKind(), QStringLiteral("error"));
-        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
+        QCOMPARE(m_env->lastKind(), kind);
+        QCOMPARE(m_env->lastMessage(), message);
         QCOMPARE(f->lblPosizione->text(), shown > 0 ? QString::number(shown) : QString());
         if (failure != QLatin1String("folder")) QCOMPARE(archiveBytes(), stored);
         QCOMPARE(f->txtProdotto->text(), QStringLiteral("Consulenza fiscale"));
@@ -1129,7 +1147,9 @@ private slots:
         QVERIFY(focused(f->txtGiornoRit));
 
         // A score being typed is held to 10 before it is stored; the other score is untouched.
-        f->showCard(card({{Campo::GiornoRit, "07"}, {Campo::GradPro, "55"}}), 1);
+        const TSchedaSondaggio stored = card({{Campo::GiornoRit, "07"}, {Campo::GradPro, "55"}});
+        writeArchive(bytesOf(stored));
+        f->showCard(stored, 1);
         retype(f->txtGradDip, QStringLiteral("12"));
         click(f->cmdSalva);
         QCOMPARE(m_env->lastMessage(), kChangesSaved);
@@ -1439,6 +1459,7 @@ private slots:
              "Prepara la schermata per la registrazione di una nuova scheda "
              "duplicando i dati correnti."},
             {f->cmdSalva, "Salva la scheda corrente in archivio."},
+            {f->cmdElimina, "Elimina definitivamente la scheda corrente dall'archivio."},
             {f->cmdTrova, "Trova una scheda in archivio."},
             {f->cmdStampa, "Stampa la scheda corrente."},
             {f->cmdPrimo, "Visualizza la prima scheda in archivio."},
