@@ -63,6 +63,10 @@ std::optional<double> parseScore(QStringView text) {
     return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
 }
 
+std::optional<double> parseScore(QByteArrayView windows1252) {
+    return score(windows1252.size(), [&](qsizetype i) { return char16_t(quint8(windows1252[i])); });
+}
+
 double roundHalfUpHundredths(double average) {
     // From 2^50 on a double has at most two binary fraction digits, so the rounded value,
     // held as a double again, is the average itself.

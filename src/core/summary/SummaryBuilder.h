@@ -59,6 +59,8 @@ std::optional<QDate> parseDayMonthYear(QStringView text);
 // A score as a decimal number with a decimal comma ("7", "10", "7,5"; a sign is accepted).
 // None for an empty text or anything else.
 std::optional<double> parseScore(QStringView text);
+// The same over stored Windows-1252 bytes.
+std::optional<double> parseScore(QByteArrayView windows1252);
 
 // The average rounded half up to two decimals, as the value is held: average * 100, plus 0.5,
 // cut to its integer part, divided by 100, where the first three steps are carried out on the
