@@ -62,6 +62,10 @@ std::optional<double> parseScore(QStringView text) {
     return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
 }
 
+std::optional<double> parseScore(QByteArrayView windows1252) {
+    return score(windows1252.size(), [&](qsizetype i) { return char16_t(quint8(windows1252[i])); });
+}
+
 Result build(IndexKind kind, const QString& archivePath, const Request& request) {
     return buildInParts(kind, archivePath, request, PartedScan::partsFor(archivePath));
 }
