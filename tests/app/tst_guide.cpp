@@ -34,9 +34,9 @@ private slots:
         QVERIFY2(!text.isEmpty(), "pdftotext could not read the guide");
         text.replace(u'\n', u' ');
         QVERIFY(text.contains(QStringLiteral("Guida all'utilizzo del software")));
-        const QList<HelpTopic> topics = {HelpTopics::launcher(), HelpTopics::surveyRegister(),
+        const QList<HelpTopic> topics = {HelpTopics::launcher(),      HelpTopics::surveyRegister(),
                                          HelpTopics::todaysSurveys(), HelpTopics::archiveExport(),
-                                         HelpTopics::indices()};
+                                         HelpTopics::indices(),       HelpTopics::fileExports()};
         int number = 0;
         qsizetype last = 0;
         for (const HelpTopic& topic : topics) {

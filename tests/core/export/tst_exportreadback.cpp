@@ -12,8 +12,12 @@
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportColumns.h"
+#include "core/export/SummaryExport.h"
 #include "core/record/DateText.h"
 #include "core/summary/SummaryBuilder.h"
+#include "support/IndexTestCards.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,15 +70,17 @@ ReadCell readCell(QXmlStreamReader& xml) {
     return cell;
 }
 
-// The rows of the first sheet of a flat OpenDocument spreadsheet, with its name; empty cells
-// and rows at the ends left out.
-QList<ReadRow> readFirstSheet(const QString& path, QString* sheetName) {
+// The rows of a sheet (the first: 0) of a flat OpenDocument spreadsheet, with its name; empty
+// cells and rows left out at the ends, empty rows also between others.
+QList<ReadRow> readSheet(const QString& path, QString* sheetName, int sheet = 0) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QXmlStreamReader xml(&file);
     QList<ReadRow> rows;
-    while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement &&
-                             xml.qualifiedName() == u"table:table")) {
+    for (int skipped = -1; skipped < sheet; ++skipped) {
+        while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement &&
+                                 xml.qualifiedName() == u"table:table")) {
+        }
     }
     *sheetName = xml.attributes().value(QLatin1String("table:name")).toString();
     while (!xml.atEnd()) {
@@ -157,6 +163,14 @@ QList<TSchedaSondaggio> awkwardCards() {
     return cards;
 }
 
+// The row of `rows` whose first cell shows `text`; empty when there is none.
+ReadRow rowStarting(const QList<ReadRow>& rows, const QString& text) {
+    for (const ReadRow& row : rows) {
+        if (!row.isEmpty() && row[0].text == text) return row;
+    }
+    return {};
+}
+
 bool hasSurveyDateText(const TSchedaSondaggio& card) {
     return !GetField(card, Campo::DataRit).isEmpty();
 }
@@ -175,9 +189,10 @@ private:
         return m_dir.filePath(QLatin1String(TArchivioSondaggi::kFileName));
     }
 
-    // The file converted by LibreOffice to a flat OpenDocument spreadsheet, read back.
+    // The file converted by LibreOffice to a flat OpenDocument spreadsheet, read back: the
+    // sheet numbered `sheet` from 0.
     QList<ReadRow> readBack(const QString& file, const QStringList& importOptions,
-                            QString* sheetName) {
+                            QString* sheetName, int sheet = 0) {
         const QString out = m_dir.filePath(QStringLiteral("converted"));
         QProcess soffice;
         soffice.setProgram(m_soffice);
@@ -195,7 +210,7 @@ private:
         const QString converted = out + u'/' + QFileInfo(file).completeBaseName() + u".fods";
         if (soffice.exitCode() != 0 || !QFile::exists(converted))
             qWarning("soffice: %s", soffice.readAll().constData());
-        return readFirstSheet(converted, sheetName);
+        return readSheet(converted, sheetName, sheet);
     }
 
     void compareHeader(const ReadRow& header) {
@@ -296,6 +311,84 @@ private slots:
                 QCOMPARE(cell.type, stored.isEmpty() ? QString() : QStringLiteral("string"));
             }
         }
+    }
+
+    // The workbook of a summary of every product in March 2025: the listed cards, then the
+    // figures as numbers: count, average, segments, distribution, trend and ranking.
+    void summaryWorkbookHoldsCardsAndFigures() {
+        const QString archive = m_dir.filePath(QStringLiteral("riepilogo.dat"));
+        {
+            TArchivioSondaggi a(archive);
+            a.OpenOrCreate();
+            a.Append(indexCard(u"03/03/2025"_s, u"Caldaia"_s, u"9"_s, u"Neri"_s, u"1"_s, u"A"_s));
+            a.Append(indexCard(u"05/04/2025"_s, u"Caldaia"_s, u"2"_s, u"Neri"_s, u"1"_s, u"X"_s));
+            a.Append(indexCard(u"10/03/2025"_s, u"caldaia "_s, u"10"_s, u"Neri"_s, u"1"_s, u"B"_s));
+            a.Append(indexCard(u"15/03/2025"_s, u"Stufa"_s, u"6"_s, u"Neri"_s, u"1"_s, u"C"_s));
+            a.Append(indexCard(u"15/03/2025"_s, u"Stufa"_s, u"8"_s, u"Neri"_s, u"1"_s, u"D"_s));
+            a.Close();
+        }
+        const Summary::Request request{QString(), u"01/03/2025"_s, u"31/03/2025"_s};
+        const IndexKind kind = IndexKind::ProdottiServizi;
+        const Summary::Result summary = Summary::build(kind, archive, request);
+        QVERIFY(summary.complete);
+        const QString file = m_dir.filePath(QStringLiteral("Riepilogo.xlsx"));
+        const ArchiveCards listed(archive, chooseWhere(SummaryExport::listed(kind, request)));
+        const FileExport::Result result = SummaryExport::write(
+            file, FileExport::Format::Xlsx, kind, SummaryExport::figuresOf(summary), listed);
+        QCOMPARE(result.outcome, FileExport::Outcome::Written);
+        QCOMPARE(result.cards, qint64(4));
+
+        QString sheet;
+        const QList<ReadRow> cards = readBack(file, {}, &sheet, 0);
+        QCOMPARE(sheet, SummaryExport::kCardsSheet);
+        QCOMPARE(cards.size(), 5);
+        compareHeader(cards[0]);
+        QStringList customers;
+        for (int r = 1; r < cards.size(); ++r) customers << cards[r].value(8).text;
+        QCOMPARE(customers, (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+
+        const QList<ReadRow> figures = readBack(file, {}, &sheet, 1);
+        QCOMPARE(sheet, SummaryExport::kFiguresSheet);
+        // The first cell's text, then the values of the others (numbers as numbers).
+        const auto values = [&](const QString& caption) {
+            QStringList out;
+            const ReadRow row = rowStarting(figures, caption);
+            for (int c = 1; c < row.size(); ++c)
+                out << (row[c].type == u"float" || row[c].type == u"percentage"
+                            ? row[c].type + u' ' + row[c].value
+                            : row[c].text);
+            return out;
+        };
+        QCOMPARE(values(u"Schede in elenco"_s), QStringList{u"float 4"_s});
+        QCOMPARE(values(u"Media"_s), QStringList{u"float 8.25"_s});
+        QCOMPARE(values(u"Intervallo"_s), QStringList{summary.intervalText});
+        QCOMPARE(values(u"Soddisfatti (9-10)"_s), (QStringList{u"float 2"_s, u"percentage 0.5"_s}));
+        QCOMPARE(values(u"Neutrali (7-8)"_s), (QStringList{u"float 1"_s, u"percentage 0.25"_s}));
+        QCOMPARE(values(u"Insoddisfatti (0-6)"_s),
+                 (QStringList{u"float 1"_s, u"percentage 0.25"_s}));
+        // The distribution: a row per whole score, its first cell the score.
+        QStringList distribution;
+        for (const ReadRow& row : figures) {
+            if (row.size() == 2 && row[0].type == u"float" && row[1].type == u"float")
+                distribution << row[0].value + u':' + row[1].value;
+        }
+        QCOMPARE(distribution,
+                 (QStringList{u"0:0"_s, u"1:0"_s, u"2:0"_s, u"3:0"_s, u"4:0"_s, u"5:0"_s, u"6:1"_s,
+                              u"7:0"_s, u"8:1"_s, u"9:1"_s, u"10:1"_s}));
+        // A day of the trend with a score, and one without.
+        QCOMPARE(values(u"15/03"_s), (QStringList{u"float 2"_s, u"float 7"_s}));
+        QCOMPARE(values(u"16/03"_s), QStringList{u"float 0"_s});
+        // The ranking, highest average first, the spellings of one product as one.
+        QCOMPARE(values(u"Prodotto o servizio"_s),
+                 (QStringList{u"Schede"_s, u"Media"_s, u"Campione"_s}));
+        QCOMPARE(values(u"Caldaia"_s), (QStringList{u"float 2"_s, u"float 9.5"_s, u"ridotto"_s}));
+        QCOMPARE(values(u"Stufa"_s), (QStringList{u"float 2"_s, u"float 7"_s, u"ridotto"_s}));
+        QStringList ranking;
+        for (const ReadRow& row : figures) {
+            if (!row.isEmpty() && (row[0].text == u"Caldaia" || row[0].text == u"Stufa"))
+                ranking << row[0].text;
+        }
+        QCOMPARE(ranking, (QStringList{u"Caldaia"_s, u"Stufa"_s}));
     }
 };
 

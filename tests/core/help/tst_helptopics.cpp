@@ -15,12 +15,13 @@ HelpTopic topicNamed(const QString& name) {
     if (name == u"today") return HelpTopics::todaysSurveys();
     if (name == u"export") return HelpTopics::archiveExport();
     if (name == u"indices") return HelpTopics::indices();
+    if (name == u"exports") return HelpTopics::fileExports();
     qFatal("unknown help topic %s", qPrintable(name));
 }
 
 const QStringList& topicNames() {
-    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s, u"export"_s,
-                                   u"indices"_s};
+    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,
+                                   u"export"_s,   u"indices"_s,  u"exports"_s};
     return names;
 }
 
@@ -101,6 +102,7 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::newRow("today") << u"today"_s << u"Riepilogo sondaggi di oggi"_s << 3;
     QTest::newRow("export") << u"export"_s << u"Esportazione registro sondaggi in Excel"_s << 3;
     QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
+    QTest::newRow("exports") << u"exports"_s << u"Esportazioni in Excel (.xlsx) e in CSV"_s << 5;
 }
 
 void TestHelpTopics::titleAndParagraphCount() {
