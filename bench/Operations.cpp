@@ -23,6 +23,7 @@
 #include "Process.h"
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
+#include "core/export/CardExport.h"
 #include "core/export/SurveyExport.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/CardTexts.h"
@@ -146,6 +147,51 @@ Result exportAll(const Context& c) {
     });
     result.answer += QStringLiteral(" rows, %1 MB").arg(QFile(out).size() / 1e6, 0, 'f', 1);
     QFile::remove(out);
+    return result;
+}
+
+// The archive export to a file for other programs (every card with a survey date), as the
+// export screen and the command-line tool write it.
+Result exportFor(const Context& c, FileExport::Format format, const QString& out) {
+    Result result = timed([&] {
+        const FileExport::Result r =
+            FileExport::writeCards(out, format, TfrmExpChiamate::Kind().sheetName,
+                                   ArchiveCards(c.archive, chooseWhere(hasSurveyDate)));
+        return r.outcome == FileExport::Outcome::Written ? QString::number(r.cards)
+                                                         : QStringLiteral("failed");
+    });
+    result.answer += QStringLiteral(" cards, %1 MB").arg(QFile(out).size() / 1e6, 0, 'f', 1);
+    return result;
+}
+
+Result exportXlsx(const Context& c) {
+    const QString out = c.folder + QStringLiteral("/Registro_Sondaggi.xlsx");
+    const Result result = exportFor(c, FileExport::Format::Xlsx, out);
+    QFile::remove(out);
+    return result;
+}
+
+// With the reference: `dd` writing as many bytes to a file of the same folder, the page
+// cache's floor for writing the file.
+Result exportCsv(const Context& c) {
+    const QString out = c.folder + QStringLiteral("/Registro_Sondaggi.csv");
+    Result result = exportFor(c, FileExport::Format::Csv, out);
+    const qint64 bytes = QFile(out).size();
+    QFile::remove(out);
+    const QString ddOut = c.folder + QStringLiteral("/dd.bin");
+    ProcessSpec dd;
+    dd.arguments = {QStringLiteral("dd"),
+                    QStringLiteral("if=/dev/zero"),
+                    QStringLiteral("of=") + ddOut,
+                    QStringLiteral("bs=4M"),
+                    QStringLiteral("count=%1").arg(bytes),
+                    QStringLiteral("iflag=count_bytes"),
+                    QStringLiteral("status=none")};
+    const auto start = BenchClock::now();
+    const ProcessRun run = runProcess(dd);
+    result.reference = secondsBetween(start, BenchClock::now());
+    QFile::remove(ddOut);
+    if (!run.started || run.exitCode != 0) throw std::runtime_error("dd failed");
     return result;
 }
 
@@ -374,6 +420,8 @@ constexpr Operation kOperations[] = {
     {"summary-dipendenti-text", "summary, employees, text", Needs::Core, false,
      summaryDipendentiText},
     {"export", "export of every card (file written)", Needs::Core, false, exportAll},
+    {"export-xlsx", "export of every card to .xlsx", Needs::Core, false, exportXlsx},
+    {"export-csv", "export of every card to CSV", Needs::Core, false, exportCsv},
     {"today", "today's surveys grid fill", Needs::Core, false, todaysSurveys},
     {"screen-find", "find results page shown, every card", Needs::Screen, true, findScreen},
     {"screen-export", "export grid shown", Needs::Screen, true, exportScreen},

@@ -275,7 +275,9 @@ struct Suite {
         }
         f.samples.push_back(Sample{s, peak, fields[2]});
         if (fields.size() == 4) {
-            const QString reference = QLatin1String(op.name) == u"save-append"
+            const QString name = QLatin1String(op.name);
+            const QString reference = name == u"export-csv" ? QStringLiteral("ref-dd-csv")
+                                      : name == u"save-append"
                                           ? QStringLiteral("ref-pwrite-append")
                                           : QStringLiteral("ref-pwrite-overwrite");
             figures[size][reference].samples.push_back(Sample{fields[3].toDouble(), 0, QString()});
@@ -396,6 +398,7 @@ constexpr Reference kReferences[] = {
     {"ref-grep", "reference: `grep -a -c -i -F rossi ARCHIVE`"},
     {"ref-sqlite-query", "reference: `sqlite3` two-filter `LIKE` query"},
     {"ref-sqlite-html", "reference: `sqlite3 -html` of the exported columns"},
+    {"ref-dd-csv", "reference: `dd` of as many bytes as the CSV export, same folder"},
     {"ref-pwrite-append", "reference: `pwrite` 881 B at the end + `fdatasync`, after each append"},
     {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`, after each save"},
 };
@@ -468,6 +471,15 @@ void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const
             times(m("ref-sqlite-query"), 0.5));
     }
     row(QStringLiteral("export ≤ `sqlite3 -html`"), m("export"), m("ref-sqlite-html"));
+    {
+        const Figure fig = figures.value(largest).value(QStringLiteral("export-xlsx"));
+        row(QStringLiteral("export to .xlsx ≤ 15 s"), fig.median(), 15.0);
+        out << "| export to .xlsx ≤ 300 MB | " << megabytes(fig.peakKiB()) << " | 300 MB | "
+            << (fig.peakKiB() > 0 && fig.peakKiB() <= 300 * 1024 ? "**met**" : "**not met**")
+            << " |\n";
+    }
+    row(QStringLiteral("export to CSV ≤ 1.3 × `dd` of its bytes"), m("export-csv"),
+        times(m("ref-dd-csv"), 1.3));
     for (const char* name : {"screen-find", "screen-export", "screen-summary"}) {
         const Figure fig = figures.value(largest).value(QLatin1String(name));
         const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);

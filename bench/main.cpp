@@ -46,8 +46,8 @@ constexpr const char* kUsage =
     "      the archive export file (sheet \"Registro Sondaggi\"); prints the number of rows\n"
     "  valutiva-bench measure OPERATION FOLDER\n"
     "      one operation of the suite on FOLDER/Registro_Sondaggi.pro; prints seconds, peak\n"
-    "      memory (KiB), its answer and, for the saves, the seconds of the bare write measured\n"
-    "      alongside, separated by tabs. OPERATION: %s\n";
+    "      memory (KiB), its answer and, for the saves and the CSV export, the seconds of the\n"
+    "      bare write measured alongside, separated by tabs. OPERATION: %s\n";
 
 // The suite's fixed clock: a day that the sample archives hold cards of.
 const QDateTime kBenchNow(QDate(2023, 6, 15), QTime(10, 0));

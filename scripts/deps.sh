@@ -17,14 +17,17 @@ declare -A packages tools files
 # libqt6opengl6-dev: Qt Charts' CMake files need Qt6OpenGL's, which qt6-base-dev only recommends.
 # fonts-liberation: the fonts of the printed documents and of the guide written by the build.
 # qt6-translations-l10n: Qt's own texts (menus, print dialog) in Italian, loaded at start-up.
+# libxlsxwriter-dev: the .xlsx exports; zlib1g-dev: its .pc file names libz, which it only recommends.
 packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
-  qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n"
+  qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n libxlsxwriter-dev
+  zlib1g-dev"
 tools[build]="cmake g++ make pkg-config"
 files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.
 # sqlite3: the reference points of `valutiva-bench suite`.
-packages[test]="poppler-utils sqlite3"
-tools[test]="pdftotext sqlite3"
+# libreoffice-calc-nogui: soffice opens the exported .xlsx and CSV files to read them back.
+packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui"
+tools[test]="pdftotext sqlite3 soffice"
 files[test]=""
 # The sanitizer runtimes come with g++ (libasan, libubsan); named so the check follows them.
 packages[sanitize]="g++"

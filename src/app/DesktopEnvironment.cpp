@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -113,7 +114,8 @@ namespace {
 class DialogProgress : public Progress {
 public:
     DialogProgress(QWidget* parent, const QString& text)
-        : m_dialog(new QProgressDialog(text, QStringLiteral("Annulla"), 0, kSteps, parent)) {
+        : m_text(text),
+          m_dialog(new QProgressDialog(text, QStringLiteral("Annulla"), 0, kSteps, parent)) {
         m_dialog->setWindowTitle(kBoxTitle);
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setAutoClose(false);
@@ -135,8 +137,16 @@ public:
         return !m_dialog->wasCanceled();
     }
 
+    void produced(qint64 items) override {
+        if (!m_dialog || items == m_produced) return;
+        m_produced = items;
+        m_dialog->setLabelText(m_text + QStringLiteral("\n\nSchede scritte: %1").arg(items));
+    }
+
 private:
     static constexpr int kSteps = 1000;
+    QString m_text;
+    qint64 m_produced = -1;
     // Owned here, unless the screen beneath it is destroyed first.
     QPointer<QProgressDialog> m_dialog;
 };
@@ -147,6 +157,12 @@ std::unique_ptr<Progress> DesktopEnvironment::start(QWidget* parent, const QStri
     return std::make_unique<DialogProgress>(parent, text);
 }
 
+QString DesktopEnvironment::saveFileName(QWidget* parent, const QString& caption,
+                                         const QString& proposedPath, const QString& filter) {
+    // Qt's own dialog asks before an existing file is replaced.
+    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+}
+
 Environment DesktopEnvironment::environment() {
-    return Environment{this, this, this, this, this, this, this, this};
+    return Environment{this, this, this, this, this, this, this, this, this};
 }

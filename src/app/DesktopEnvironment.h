@@ -3,8 +3,8 @@
 #include "ui/widgets/Environment.h"
 
 // The real seams: Qt message boxes, the desktop's open action, the system clock, the
-// executable's folder, real modal loops, the application's event loop, the printer and a
-// progress dialog.
+// executable's folder, real modal loops, the application's event loop, the printer, a
+// progress dialog and the save dialog.
 class DesktopEnvironment : public MessageBoxes,
                            public ShellOpener,
                            public Clock,
@@ -12,7 +12,8 @@ class DesktopEnvironment : public MessageBoxes,
                            public ModalRunner,
                            public Lifecycle,
                            public ReportPrinter,
-                           public ProgressReporter {
+                           public ProgressReporter,
+                           public FileDialogs {
 public:
     bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
     void plain(QWidget* parent, const QString& text) override;
@@ -23,6 +24,8 @@ public:
     void quit() override;
     bool print(QWidget* parent, const PreparedReport& report) override;
     std::unique_ptr<Progress> start(QWidget* parent, const QString& text) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                         const QString& filter) override;
 
     Environment environment();
 };

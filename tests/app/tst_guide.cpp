@@ -36,7 +36,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Guida all'utilizzo del software")));
         const QList<HelpTopic> topics = {HelpTopics::launcher(),      HelpTopics::surveyRegister(),
                                          HelpTopics::todaysSurveys(), HelpTopics::archiveExport(),
-                                         HelpTopics::indices(),       HelpTopics::maintenance()};
+                                         HelpTopics::indices(),       HelpTopics::fileExports(),
+                                         HelpTopics::maintenance()};
         int number = 0;
         qsizetype last = 0;
         for (const HelpTopic& topic : topics) {

@@ -24,7 +24,8 @@ class TestEnvironment : public MessageBoxes,
                         public ModalRunner,
                         public Lifecycle,
                         public ReportPrinter,
-                        public ProgressReporter {
+                        public ProgressReporter,
+                        public FileDialogs {
 public:
     struct Message {
         QString kind;  // "warning", "information", "error", "confirmation" or "plain"
@@ -34,7 +35,7 @@ public:
     TestEnvironment() : m_previous(env()) {
         clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
         folderPath = QDir::toNativeSeparators(m_tempDir.path() + QLatin1Char('/'));
-        setEnv(Environment{this, this, this, this, this, this, this, this});
+        setEnv(Environment{this, this, this, this, this, this, this, this, this});
     }
     ~TestEnvironment() override { setEnv(m_previous); }
 
@@ -79,6 +80,13 @@ public:
         return std::make_unique<RecordedProgress>(*this);
     }
 
+    QString saveFileName(QWidget*, const QString& caption, const QString& proposedPath,
+                         const QString& filter) override {
+        saveDialogs.append({caption, proposedPath, filter});
+        if (saveAnswer.isEmpty()) return QString();
+        return QDir(m_tempDir.path()).filePath(saveAnswer);
+    }
+
     // What the test reads back.
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
     QString lastKind() const { return messages.isEmpty() ? QString() : messages.last().kind; }
@@ -91,6 +99,15 @@ public:
     std::function<void(QDialog*)> onModal;
     QDateTime clockNow;
     QString folderPath;
+    // Save dialogs: what each one showed, and the file name (in the program folder) that the
+    // user picks in every one of them; empty: the user cancels.
+    struct SaveDialog {
+        QString caption;
+        QString proposedPath;
+        QString filter;
+    };
+    QList<SaveDialog> saveDialogs;
+    QString saveAnswer;
     int quitCount = 0;
     int printRequests = 0;     // print dialogs that the real printer would have shown
     bool cancelPrint = false;  // answer them with "cancel"
@@ -101,17 +118,21 @@ public:
     QStringList progressTexts;
     QList<qint64> progressSteps;
     qint64 progressTotal = 0;
+    qint64 progressProduced = 0;  // the items last told made
     int progressEnded = 0;
     qint64 cancelProgressAt = 0;
+    bool cancelProgressAtStart = false;  // the user cancels before the first step
 
 private:
     class RecordedProgress : public Progress {
     public:
         explicit RecordedProgress(TestEnvironment& env) : m_env(env) {}
         ~RecordedProgress() override { ++m_env.progressEnded; }
+        void produced(qint64 items) override { m_env.progressProduced = items; }
         bool advance(qint64 done, qint64 total) override {
             m_env.progressSteps.append(done);
             m_env.progressTotal = total;
+            if (m_env.cancelProgressAtStart) return false;
             return m_env.cancelProgressAt <= 0 || done < m_env.cancelProgressAt;
         }
 

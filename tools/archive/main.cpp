@@ -1,6 +1,6 @@
 // valutiva-archive COMMAND ARCHIVE ...
-// The archive's backups, deletions, erasures, restores and checks for administrators and
-// scheduled jobs, through the same code, locks, backups and log as the program. Exit status:
+// The archive's backups, deletions, erasures, restores, checks and exports for administrators
+// and scheduled jobs, through the same code, locks, backups and log as the program. Exit status:
 // 0 done, 1 failed (or, for verify, damaged cards found), 2 a command line that is not valid.
 
 #include <QCoreApplication>
@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/export/CardExport.h"
+#include "core/export/SurveyExport.h"
 #include "core/record/DateText.h"
 #include "core/safety/ArchiveCheck.h"
 #include "core/safety/Maintenance.h"
@@ -20,6 +22,7 @@
 #include "core/safety/SafetyContext.h"
 #include "core/safety/SafetySettings.h"
 #include "core/safety/SafetyTexts.h"
+#include "core/search/CardSearch.h"
 
 namespace {
 
@@ -33,7 +36,8 @@ const char kUsage[] =
     "  delete ARCHIVIO N\n"
     "  anonymise ARCHIVIO --customer NOME [--with-texts]\n"
     "  retain ARCHIVIO --before GG/MM/AAAA [--with-texts]\n"
-    "  verify ARCHIVIO\n";
+    "  verify ARCHIVIO\n"
+    "  export ARCHIVIO FILE.xlsx|FILE.csv [CAMPO=TESTO ...]\n";
 
 void out(const QString& text) {
     std::fputs(qPrintable(text + u'\n'), stdout);
@@ -143,6 +147,52 @@ int verify(const QString& archive, const QStringList& rest) {
     return report.whole() ? 0 : kFailed;
 }
 
+// The cards of the archive export (every card with a survey date) or, with filters, the cards
+// the find screen lists for them, written to a workbook or a CSV file.
+int exportCards(const QString& archive, const QStringList& rest) {
+    if (rest.isEmpty())
+        return usage(QStringLiteral("Attenzione: indicare il file da scrivere (.xlsx o .csv)."));
+    const QString target = rest[0];
+    const std::optional<FileExport::Format> format = FileExport::formatOf(target);
+    if (!format) {
+        return usage(
+            QStringLiteral("Attenzione: il file %1 non termina con .xlsx o .csv.").arg(target));
+    }
+    const CardSearch::FilterArguments filters = CardSearch::filterArguments(rest.mid(1));
+    if (!filters.ok()) return usage(filters.error());
+    if (!QFileInfo(archive).isFile()) {
+        // Reading would create it.
+        err(SafetyTexts::archiveMissing(archive));
+        return kFailed;
+    }
+
+    const CardSearch::CardFilters find(filters.texts);
+    const CardFilter keep =
+        rest.size() > 1
+            ? CardFilter([find](const TSchedaSondaggio& card) { return find.matchesAll(card); })
+            : SurveyExport::cards(SurveyExport::Kind::Archive, [] { return QDate::currentDate(); });
+    const FileExport::Result result = FileExport::writeCards(
+        target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive),
+        ArchiveCards(archive, chooseWhere(keep)));
+    switch (result.outcome) {
+        case FileExport::Outcome::Written:
+            out(QString::number(result.cards));
+            return 0;
+        case FileExport::Outcome::TooManyCards:
+            err(
+                QStringLiteral("Attenzione: le schede sono troppe per un foglio di Excel: "
+                               "esportarle in CSV."));
+            return kFailed;
+        case FileExport::Outcome::Cancelled:
+        case FileExport::Outcome::Failed:
+            break;
+    }
+    err(QStringLiteral("Attenzione: non è stato possibile leggere l'archivio %1 o scrivere il "
+                       "file %2.")
+            .arg(archive, target));
+    return kFailed;
+}
+
 struct Command {
     const char* name;
     // None for a command that is reserved but not available yet.
@@ -150,8 +200,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"backup", backup}, {"restore", restore}, {"delete", remove},  {"anonymise", anonymise},
-    {"retain", retain}, {"verify", verify},   {"export", nullptr},
+    {"backup", backup}, {"restore", restore}, {"delete", remove},      {"anonymise", anonymise},
+    {"retain", retain}, {"verify", verify},   {"export", exportCards},
 };
 
 }  // namespace

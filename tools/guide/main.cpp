@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         {HelpTopics::todaysSurveys(), {QStringLiteral("todays")}},
         {HelpTopics::archiveExport(), {QStringLiteral("export")}},
         {HelpTopics::indices(), {QStringLiteral("indices-menu"), QStringLiteral("summary")}},
+        {HelpTopics::fileExports(), {QStringLiteral("find")}},
         {HelpTopics::maintenance(), {QStringLiteral("maintenance")}},
     };
 

@@ -253,6 +253,43 @@ HelpTopic archiveExport() {
     return {QStringLiteral("Esportazione registro sondaggi in Excel"), {kE1, kE2, kSaveFile}};
 }
 
+HelpTopic fileExports() {
+    return {QStringLiteral("Esportazioni in Excel (.xlsx) e in CSV"),
+            {QStringLiteral(
+                 "Ogni elenco di schede si può esportare in un file per altri programmi con i "
+                 "pulsanti Esporta in Excel (.xlsx) ed Esporta in CSV: l'esportazione "
+                 "dell'archivio e il riepilogo dei sondaggi di oggi (accanto all'icona di "
+                 "Excel, che continua a scrivere il proprio file), le schede trovate con la "
+                 "funzione Trova, l'elenco dei clienti da ricontattare e i riepiloghi degli "
+                 "indici di gradimento. Si esportano soltanto le schede in elenco."),
+             QStringLiteral(
+                 "Il pulsante apre la finestra di salvataggio, che propone un nome e la cartella "
+                 "del programma. Se il file scelto esiste già, la finestra chiede conferma prima "
+                 "di sostituirlo. Il file viene scritto con un nome provvisorio e prende il nome "
+                 "scelto solo quando è completo: se l'esportazione non riesce o viene annullata, "
+                 "un file già esistente resta com'era. Un'esportazione che dura più di mezzo "
+                 "secondo mostra il numero di schede scritte e il pulsante Annulla."),
+             QStringLiteral(
+                 "Il file Excel (.xlsx) è pensato per i fogli di calcolo: le date sono vere date, "
+                 "i voti sono numeri che si possono sommare e ordinare, ogni altro valore resta "
+                 "esattamente com'è in archivio. La prima riga è bloccata e porta i filtri. Il "
+                 "riepilogo di un indice di gradimento aggiunge un secondo foglio con le cifre: "
+                 "numero di schede, media, segmenti, distribuzione dei voti, andamento e "
+                 "classifica."),
+             QStringLiteral(
+                 "Il file CSV è pensato per altri programmi, non per i fogli di calcolo: è in "
+                 "UTF-8, con il punto e virgola come separatore e una riga di intestazione. Un "
+                 "foglio di calcolo che apre un file CSV reinterpreta i valori (per esempio i "
+                 "numeri di telefono perdono gli zeri iniziali): per lavorare sui dati in un "
+                 "foglio di calcolo si usi il file Excel (.xlsx)."),
+             QStringLiteral(
+                 "Le stesse esportazioni si ottengono dalla riga di comando con valutiva-archive "
+                 "export ARCHIVIO FILE, dove il file termina con .xlsx o .csv: senza altri "
+                 "argomenti si esportano tutte le schede con una data di sondaggio; con argomenti "
+                 "come Cliente=rossi si esportano le schede che la funzione Trova elencherebbe "
+                 "con quei filtri. Il programma scrive il numero di schede esportate.")}};
+}
+
 HelpTopic indices() {
     return {QStringLiteral("App Indici Gradimento"), indicesParagraphs()};
 }

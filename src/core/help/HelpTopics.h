@@ -18,5 +18,6 @@ HelpTopic surveyRegister();  // "App Registro Sondaggi"
 HelpTopic todaysSurveys();   // "Riepilogo sondaggi di oggi"
 HelpTopic archiveExport();   // "Esportazione registro sondaggi in Excel"
 HelpTopic indices();         // "App Indici Gradimento"
+HelpTopic fileExports();     // "Esportazioni in Excel (.xlsx) e in CSV"
 HelpTopic maintenance();     // "Manutenzione archivio"
 }  // namespace HelpTopics

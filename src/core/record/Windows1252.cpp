@@ -1,6 +1,8 @@
 #include "core/record/Windows1252.h"
 
 #include <QChar>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +65,59 @@ QString fromWindows1252(QByteArrayView bytes) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const quint8 b = quint8(bytes[i]);
         dest[i] = (b < 0x80 || b >= 0xA0) ? QChar(char16_t(b)) : QChar(kHighHalf[b - 0x80]);
+    }
+    return out;
+}
+
+namespace {
+
+struct Utf8Form {
+    char bytes[kMaxUtf8PerWindows1252Byte];
+    quint8 size;
+};
+
+std::array<Utf8Form, 256> utf8Forms() {
+    std::array<Utf8Form, 256> forms{};
+    for (int b = 0; b < 256; ++b) {
+        const char16_t cp = (b < 0x80 || b >= 0xA0) ? char16_t(b) : kHighHalf[b - 0x80];
+        Utf8Form& f = forms[std::size_t(b)];
+        if (cp < 0x80) {
+            f.bytes[0] = char(cp);
+            f.size = 1;
+        } else if (cp < 0x800) {
+            f.bytes[0] = char(0xC0 | (cp >> 6));
+            f.bytes[1] = char(0x80 | (cp & 0x3F));
+            f.size = 2;
+        } else {
+            f.bytes[0] = char(0xE0 | (cp >> 12));
+            f.bytes[1] = char(0x80 | ((cp >> 6) & 0x3F));
+            f.bytes[2] = char(0x80 | (cp & 0x3F));
+            f.size = 3;
+        }
+    }
+    return forms;
+}
+
+const std::array<Utf8Form, 256> kUtf8Forms = utf8Forms();
+
+}  // namespace
+
+char* windows1252ToUtf8(QByteArrayView bytes, char* out) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        // Runs of ASCII, most of every text, are copied whole.
+        const char* run = p;
+        while (run != end && quint8(*run) < 0x80) ++run;
+        if (run != p) {
+            std::memcpy(out, p, std::size_t(run - p));
+            out += run - p;
+            p = run;
+            continue;
+        }
+        const Utf8Form& f = kUtf8Forms[quint8(*p++)];
+        std::memcpy(out, f.bytes, kMaxUtf8PerWindows1252Byte);
+        out += f.size;
     }
     return out;
 }

@@ -18,3 +18,10 @@
 // decomposition when Windows-1252 has that (U+0101 'ā' -> 'a'), otherwise '?'.
 QByteArray toWindows1252(QStringView text);
 QString fromWindows1252(QByteArrayView bytes);
+
+// The longest UTF-8 form of one Windows-1252 byte ("€" is E2 82 AC).
+inline constexpr int kMaxUtf8PerWindows1252Byte = 3;
+
+// Writes the UTF-8 form of the bytes at `out`, which has room for
+// kMaxUtf8PerWindows1252Byte bytes per byte, and returns the end of what it wrote.
+char* windows1252ToUtf8(QByteArrayView bytes, char* out);

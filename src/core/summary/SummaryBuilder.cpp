@@ -62,6 +62,31 @@ std::optional<double> parseScore(QStringView text) {
     return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
 }
 
+std::optional<double> parseScore(QByteArrayView windows1252) {
+    return score(windows1252.size(), [&](qsizetype i) { return char16_t(quint8(windows1252[i])); });
+}
+
+Selection::Selection(IndexKind kind, const Request& request)
+    : m_info(&indexKindInfo(kind)),
+      m_start(DateText::key(TextRules::trimmedView(request.startDate))),
+      m_end(DateText::key(TextRules::trimmedView(request.endDate))) {
+    const QString search = TextRules::trim(request.searchText);
+    m_ranked = search.isEmpty();
+    // A search text that Windows-1252 cannot hold occurs in no stored field.
+    m_needle = CardSearch::exactWindows1252(TextRules::lowerAZ(search));
+}
+
+bool Selection::searched(const TSchedaSondaggio& record) const {
+    return m_ranked || (m_needle && CardSearch::containsLowerAZ(
+                                        rawField(record, m_info->searchedField), *m_needle));
+}
+
+bool Selection::listed(const TSchedaSondaggio& record) const {
+    if (!searched(record) || !m_start || !m_end) return false;
+    const std::optional<int> date = DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
+    return date && *m_start <= *date && *date <= *m_end;
+}
+
 Result build(IndexKind kind, const QString& archivePath, const Request& request) {
     return buildInParts(kind, archivePath, request, PartedScan::partsFor(archivePath));
 }
@@ -72,13 +97,11 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     const QString search = TextRules::trim(request.searchText);
     result.filterCount = search.isEmpty() ? 0 : 1;
     result.title = search.isEmpty() ? QStringLiteral("- - -") : search;
-    // A search text that Windows-1252 cannot hold occurs in no stored field.
-    const std::optional<QByteArray> needle =
-        CardSearch::exactWindows1252(TextRules::lowerAZ(search));
-    const std::optional<int> start = DateText::key(TextRules::trimmedView(request.startDate));
-    const std::optional<int> end = DateText::key(TextRules::trimmedView(request.endDate));
+    const Selection selection(kind, request);
+    const std::optional<int>& start = selection.start();
+    const std::optional<int>& end = selection.end();
 
-    const bool ranked = result.filterCount == 0;
+    const bool ranked = selection.ranked();
     // What one part of the archive gives; the parts are joined in archive order below.
     struct Part {
         CardLines lines;
@@ -93,10 +116,7 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
                         false};
         },
         [&](Part& part, const TSchedaSondaggio& record, qint32) {
-            if (!ranked && !(needle && CardSearch::containsLowerAZ(
-                                           rawField(record, info.searchedField), *needle))) {
-                return true;
-            }
+            if (!selection.searched(record)) return true;
             const std::optional<int> date =
                 DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
             if (!start || !end || !date) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
@@ -28,6 +29,31 @@ struct Request {
 inline const QString kLetturaInterrotta = QStringLiteral(
     "Attenzione: non è stato possibile leggere l'archivio fino in fondo; il riepilogo "
     "comprende solo le schede lette fino a quel punto.");
+
+// Which cards a summary lists: those whose searched field holds the search text (with A-Z in
+// any case; every card when there is no search text) and whose survey date lies in the interval.
+class Selection {
+public:
+    Selection(IndexKind kind, const Request& request);
+
+    // No search text: the summary covers every subject and ranks them.
+    bool ranked() const { return m_ranked; }
+    // Whether the card's searched field holds the search text.
+    bool searched(const TSchedaSondaggio& record) const;
+    // The two dates of the interval as DateText keys; none when a date cannot be read.
+    const std::optional<int>& start() const { return m_start; }
+    const std::optional<int>& end() const { return m_end; }
+    // Whether a card is listed: searched, with a survey date that can be read and lies in the
+    // interval.
+    bool listed(const TSchedaSondaggio& record) const;
+
+private:
+    const IndexKindInfo* m_info;
+    bool m_ranked;
+    std::optional<QByteArray> m_needle;  // none: the search text occurs in no stored field
+    std::optional<int> m_start;
+    std::optional<int> m_end;
+};
 
 struct Result {
     QString title;        // the trimmed search text, or "- - -"
@@ -60,5 +86,7 @@ std::optional<QDate> parseDayMonthYear(QStringView text);
 // A score as a decimal number with a decimal comma ("7", "10", "7,5"; a sign is accepted).
 // None for an empty text or anything else.
 std::optional<double> parseScore(QStringView text);
+// The same over stored Windows-1252 bytes.
+std::optional<double> parseScore(QByteArrayView windows1252);
 
 }  // namespace Summary

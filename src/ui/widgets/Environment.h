@@ -76,6 +76,16 @@ public:
     virtual std::unique_ptr<Progress> start(QWidget* parent, const QString& text) = 0;
 };
 
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The save dialog, opened on `proposedPath` (a folder and a file name) and showing the
+    // files that `filter` names ("Cartella di lavoro Excel (*.xlsx)"). It asks before an
+    // existing file is replaced. The chosen path, or an empty text when the user cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& caption,
+                                 const QString& proposedPath, const QString& filter) = 0;
+};
+
 struct Environment {
     MessageBoxes* messages = nullptr;
     ShellOpener* shell = nullptr;
@@ -85,6 +95,7 @@ struct Environment {
     Lifecycle* lifecycle = nullptr;
     ReportPrinter* printer = nullptr;
     ProgressReporter* progress = nullptr;
+    FileDialogs* files = nullptr;
 };
 
 // The environment in force; the real one is installed by main(), doubles by the tests.

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "core/export/CardExport.h"
 #include "core/search/CardSearch.h"
+#include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
@@ -26,6 +28,8 @@ ResultsPanel::ResultsPanel(const Setup& setup, QString& lastQuickFindText, QWidg
     : QWidget(parent),
       lblTrovate(nullptr),
       m_printTitle(setup.printTitle),
+      m_exportName(setup.exportName),
+      m_sheetName(setup.sheetName),
       m_lastQuickFindText(lastQuickFindText) {
     setObjectName(QStringLiteral("panContainer"));
     txtTrova = new QLineEdit(this);
@@ -43,6 +47,9 @@ ResultsPanel::ResultsPanel(const Setup& setup, QString& lastQuickFindText, QWidg
     }
     lblRigo03 = centredLabel(QStringLiteral("lblRigo03"), setup.hint, this);
     btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), this);
+    const CardFileExport::Buttons exports = CardFileExport::buttons(this);
+    btnEsportaXlsx = exports.xlsx;
+    btnEsportaCsv = exports.csv;
     btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this);
 
     auto* findRow = new QHBoxLayout;
@@ -58,6 +65,8 @@ ResultsPanel::ResultsPanel(const Setup& setup, QString& lastQuickFindText, QWidg
     hintRow->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnStampa);
+    buttons->addWidget(btnEsportaXlsx);
+    buttons->addWidget(btnEsportaCsv);
     buttons->addStretch();
     buttons->addWidget(btnChiudi);
     auto* page = new QVBoxLayout(this);
@@ -71,11 +80,15 @@ ResultsPanel::ResultsPanel(const Setup& setup, QString& lastQuickFindText, QWidg
 
     connect(btnTrova, &QPushButton::clicked, this, &ResultsPanel::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &ResultsPanel::btnStampaClick);
+    connect(btnEsportaXlsx, &QPushButton::clicked, this, &ResultsPanel::btnEsportaXlsxClick);
+    connect(btnEsportaCsv, &QPushButton::clicked, this, &ResultsPanel::btnEsportaCsvClick);
     connect(lstRecords, &CardLineView::listDoubleClicked, this, &ResultsPanel::lstRecordsDblClick);
     setTabOrder(txtTrova, btnTrova);
     setTabOrder(btnTrova, lstRecords);
     setTabOrder(lstRecords, btnStampa);
-    setTabOrder(btnStampa, btnChiudi);
+    setTabOrder(btnStampa, btnEsportaXlsx);
+    setTabOrder(btnEsportaXlsx, btnEsportaCsv);
+    setTabOrder(btnEsportaCsv, btnChiudi);
 }
 
 void ResultsPanel::startAfresh() {
@@ -83,13 +96,15 @@ void ResultsPanel::startAfresh() {
     txtTrova->clear();
 }
 
-void ResultsPanel::showLines(CardLines lines) {
+void ResultsPanel::showLines(CardLines lines, CardFilter listed) {
+    m_listed = std::move(listed);
     lstRecords->lines()->setLines(std::move(lines));
     if (lblTrovate) lblTrovate->setText(kCountText.arg(lstRecords->lines()->lineCount()));
 }
 
 void ResultsPanel::clearLines() {
     lstRecords->lines()->clear();
+    m_listed = nullptr;
 }
 
 bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -109,6 +124,20 @@ void ResultsPanel::btnTrovaClick() {
 
 void ResultsPanel::btnStampaClick() {
     printList(window(), m_printTitle, lstRecords->lines()->texts());
+}
+
+void ResultsPanel::btnEsportaXlsxClick() {
+    exportListed(FileExport::Format::Xlsx);
+}
+
+void ResultsPanel::btnEsportaCsvClick() {
+    exportListed(FileExport::Format::Csv);
+}
+
+void ResultsPanel::exportListed(FileExport::Format format) {
+    if (!m_listed) return;
+    const ArchiveCards listed(Files::archive(), chooseWhere(m_listed));
+    CardFileExport::exportCards(window(), format, m_exportName, m_sheetName, listed);
 }
 
 void ResultsPanel::lstRecordsDblClick() {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/export/FileExport.h"
+#include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/search/CardLine.h"
 
@@ -13,7 +15,8 @@ class QPushButton;
 
 // The results page of the find and recontact screens (panContainer): the quick find over the
 // list, the list of card lines, the count of the lines where the screen shows one, the hint on
-// loading a card, and the buttons "Stampa" and "Chiudi".
+// loading a card, and the buttons "Stampa", "Esporta in Excel (.xlsx)", "Esporta in CSV" and
+// "Chiudi". The exports write the listed cards, read again from the archive.
 //
 // A double-click on a line, or Enter on the list, reads the archive for the cards whose line it
 // is and hands each of them on through cardChosen, in archive order; loadFinished follows, also
@@ -28,6 +31,8 @@ public:
         QString printTitle;  // title of the printed list
         bool boldFindText;   // the quick-find field in bold
         bool showsCount;     // lblTrovate under the list
+        QString exportName;  // the exported file's proposed name, without its ending
+        QString sheetName;   // the exported workbook's sheet
     };
 
     // `lastQuickFindText` is the screen's own memory of the last quick find, shared by every
@@ -40,14 +45,17 @@ public:
     QLabel* lblTrovate;  // nullptr where the screen shows no count
     QLabel* lblRigo03;
     QPushButton* btnStampa;
+    QPushButton* btnEsportaXlsx;
+    QPushButton* btnEsportaCsv;
     QPushButton* btnChiudi;
 
     static const QString kCountText;  // "… %1 schede."
 
     // Forgets the last quick-find text and empties the quick-find field, as each showing does.
     void startAfresh();
-    // Lists the lines, in their order, and shows their count.
-    void showLines(CardLines lines);
+    // Lists the lines, in their order, and shows their count. `listed` is the rule that
+    // chose their cards, for the exports.
+    void showLines(CardLines lines, CardFilter listed);
     // Empties the list, as each closing does.
     void clearLines();
 
@@ -58,12 +66,19 @@ signals:
 public slots:
     void btnTrovaClick();
     void btnStampaClick();
+    void btnEsportaXlsxClick();
+    void btnEsportaCsvClick();
     void lstRecordsDblClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void exportListed(FileExport::Format format);
+
     QString m_printTitle;
+    QString m_exportName;
+    QString m_sheetName;
+    CardFilter m_listed;
     QString& m_lastQuickFindText;
 };

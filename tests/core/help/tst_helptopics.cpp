@@ -15,13 +15,14 @@ HelpTopic topicNamed(const QString& name) {
     if (name == u"today") return HelpTopics::todaysSurveys();
     if (name == u"export") return HelpTopics::archiveExport();
     if (name == u"indices") return HelpTopics::indices();
+    if (name == u"exports") return HelpTopics::fileExports();
     if (name == u"maintenance") return HelpTopics::maintenance();
     qFatal("unknown help topic %s", qPrintable(name));
 }
 
 const QStringList& topicNames() {
-    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,
-                                   u"export"_s,   u"indices"_s,  u"maintenance"_s};
+    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,      u"export"_s,
+                                   u"indices"_s,  u"exports"_s,  u"maintenance"_s};
     return names;
 }
 
@@ -107,6 +108,7 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::newRow("today") << u"today"_s << u"Riepilogo sondaggi di oggi"_s << 3;
     QTest::newRow("export") << u"export"_s << u"Esportazione registro sondaggi in Excel"_s << 3;
     QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
+    QTest::newRow("exports") << u"exports"_s << u"Esportazioni in Excel (.xlsx) e in CSV"_s << 5;
     QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 5;
 }
 

@@ -5,7 +5,11 @@
 
 #include "core/safety/Backups.h"
 #include "core/safety/Maintenance.h"
+#include "support/CsvRows.h"
+#include "support/FindTestCards.h"
 #include "support/SafetyFixture.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qsizetype kSize = qsizetype(TArchivioSondaggi::kRecordSize);
@@ -18,6 +22,8 @@ private slots:
     void command_data();
     void command();
     void backupAndRestore();
+    void exportCards_data();
+    void exportCards();
 };
 
 // "%A" stands for the archive, "%C" for the first card's customer. `cards`: the archive's
@@ -78,9 +84,12 @@ void TestArchiveTool::command_data() {
     QTest::newRow("unknown command")
         << three << args("compact %A") << 2
         << QStringLiteral("Attenzione: comando sconosciuto: compact\n") << 3;
-    QTest::newRow("export is not available yet")
+    QTest::newRow("export without a file")
         << three << args("export %A") << 2
-        << QStringLiteral("Attenzione: il comando export non è ancora disponibile.\n") << 3;
+        << QStringLiteral("Attenzione: indicare il file da scrivere (.xlsx o .csv).\n") << 3;
+    QTest::newRow("export, no archive")
+        << QStringLiteral("none") << args("export %A %A.csv") << 1
+        << QStringLiteral("Attenzione: l'archivio %A non esiste.\n") << -1;
 }
 
 void TestArchiveTool::command() {
@@ -159,3 +168,72 @@ void TestArchiveTool::backupAndRestore() {
 
 QTEST_GUILESS_MAIN(TestArchiveTool)
 #include "tst_archivetool.moc"
+
+// The export on an archive of four cards: three surveyed (two of them Rossi), one never
+// surveyed. `args` follow "export ARCHIVE"; "%D" stands for the archive's folder. `customers`:
+// the cards in the written CSV file, in order; for a workbook only the count printed is read.
+void TestArchiveTool::exportCards_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");  // on standard output, or the start of the error
+    QTest::addColumn<QStringList>("customers");
+
+    const auto args = [](const char* text) { return QString::fromUtf8(text).split(u' '); };
+    QTest::newRow("every surveyed card")
+        << args("%D/tutte.csv") << 0 << QStringLiteral("3\n")
+        << QStringList{u"Rossi Mario"_s, u"Bianchi Anna"_s, u"Rossi Paola"_s};
+    QTest::newRow("find filter, surveyed or not")
+        << args("%D/rossi.CSV Cliente=ROSSI") << 0 << QStringLiteral("3\n")
+        << QStringList{u"Rossi Mario"_s, u"Rossi Paola"_s, u"Rossini Carlo"_s};
+    QTest::newRow("two filters") << args("%D/due.csv Cliente=rossi Prodotto=caldaia") << 0
+                                 << QStringLiteral("1\n") << QStringList{u"Rossi Paola"_s};
+    QTest::newRow("filter matching nothing")
+        << args("%D/nessuna.csv Note=assente") << 0 << QStringLiteral("0\n") << QStringList{};
+    QTest::newRow("workbook") << args("%D/tutte.xlsx") << 0 << QStringLiteral("3\n")
+                              << QStringList{};
+    QTest::newRow("other ending")
+        << args("%D/tutte.xls") << 2
+        << QStringLiteral("Attenzione: il file %D/tutte.xls non termina con .xlsx o .csv.")
+        << QStringList{};
+    QTest::newRow("not a filter field")
+        << args("%D/x.csv Nome=rossi") << 2
+        << QStringLiteral("Attenzione: \"Nome\" non è un campo di ricerca.") << QStringList{};
+    QTest::newRow("folder missing")
+        << args("%D/manca/x.csv") << 1 << QStringLiteral("Attenzione: ") << QStringList{};
+}
+
+void TestArchiveTool::exportCards() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    QFETCH(QStringList, customers);
+    SafetyFixture f;
+    TSchedaSondaggio never = registerCard(u"Rossini Carlo"_s, u"Stufa"_s);
+    PutField(never, Campo::DataRit, QString());
+    writeArchive(f.path, {registerCard(u"Rossi Mario"_s, u"Stufa"_s),
+                          registerCard(u"Bianchi Anna"_s, u"Caldaia"_s),
+                          registerCard(u"Rossi Paola"_s, u"Caldaia"_s), never});
+    const QByteArray archive = f.archive();
+    const QString folder = f.dir.path();
+    for (QString& a : args) a.replace(QStringLiteral("%D"), folder);
+    printed.replace(QStringLiteral("%D"), folder);
+
+    QProcess tool;
+    tool.start(QStringLiteral(TOOL_PATH), QStringList{u"export"_s, f.path} + args);
+    QVERIFY(tool.waitForFinished(60000));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(tool.exitCode() == exitCode, qPrintable(out + err));
+    QCOMPARE(f.archive(), archive);
+    if (exitCode != 0) {
+        QVERIFY2(err.startsWith(printed), qPrintable(err));
+        QVERIFY(!QFile::exists(args[0]));
+        return;
+    }
+    QCOMPARE(out, printed);
+    if (args[0].endsWith(u".xlsx")) {
+        QCOMPARE(SafetyFixture::read(args[0]).left(2), QByteArray("PK"));
+    } else {
+        QCOMPARE(csvCustomers(args[0]), customers);
+    }
+}

@@ -25,10 +25,20 @@ const QString kRecontactHint =
 
 ResultsPanel::Setup setupNamed(const QString& which) {
     if (which == QLatin1String("find"))
-        return {QStringLiteral("Schede trovate"), kFindHint, ListReport::kTitoloTrovaChiamate,
-                false, true};
-    return {QStringLiteral("Clienti da ricontattare"), kRecontactHint,
-            ListReport::kTitoloRicontatta, true, false};
+        return {QStringLiteral("Schede trovate"),
+                kFindHint,
+                ListReport::kTitoloTrovaChiamate,
+                false,
+                true,
+                QStringLiteral("Schede_trovate"),
+                QStringLiteral("Schede trovate")};
+    return {QStringLiteral("Clienti da ricontattare"),
+            kRecontactHint,
+            ListReport::kTitoloRicontatta,
+            true,
+            false,
+            QStringLiteral("Clienti_da_ricontattare"),
+            QStringLiteral("Da ricontattare")};
 }
 
 // Cards 1 and 4 (numbered from 1) give the same line.
@@ -109,7 +119,7 @@ private slots:
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lblTrovate")) != nullptr,
                  setup.showsCount);
 
-        panel->showLines(linesOf({m_cards[0], m_cards[2], m_cards[1]}));
+        panel->showLines(linesOf({m_cards[0], m_cards[2], m_cards[1]}), {});
         QCOMPARE(panel->lstRecords->model()->rowCount(), 3);
         QCOMPARE(panel->lstRecords->model()->index(2, 0).data().toString(),
                  CardLine::text(m_cards[1]));
@@ -135,8 +145,8 @@ private slots:
     void quickFindKeepsItsOwnMemory() {
         Host find(setupNamed(QStringLiteral("find")));
         Host recontact(setupNamed(QStringLiteral("recontact")));
-        find.panel->showLines(linesOf(m_cards));
-        recontact.panel->showLines(linesOf(m_cards));
+        find.panel->showLines(linesOf(m_cards), {});
+        recontact.panel->showLines(linesOf(m_cards), {});
         find.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&find.window));
 
@@ -189,7 +199,7 @@ private slots:
         ResultsPanel* panel = host.panel;
         QList<TSchedaSondaggio> shown;
         for (int i : listed) shown << m_cards[i];
-        panel->showLines(linesOf(shown));
+        panel->showLines(linesOf(shown), {});
         QStringList happened;
         connect(panel, &ResultsPanel::cardChosen, this,
                 [&](const TSchedaSondaggio& record, qint32 cardNumber) {

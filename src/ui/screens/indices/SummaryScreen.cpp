@@ -14,6 +14,7 @@
 #include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/InsightPanel.h"
+#include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListPrint.h"
@@ -103,6 +104,9 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     lblConta = hiddenLabel(QStringLiteral("lblConta"), this, QStringLiteral("0"));
     btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this);
     btnStampa->setMinimumWidth(170);
+    const CardFileExport::Buttons exports = CardFileExport::buttons(this);
+    btnEsportaXlsx = exports.xlsx;
+    btnEsportaCsv = exports.csv;
     btnEsci = button(QStringLiteral("btnEsci"), QStringLiteral("Esci"), this);
 
     auto* band = new QHBoxLayout;
@@ -131,6 +135,8 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnStampa);
+    bottom->addWidget(btnEsportaXlsx);
+    bottom->addWidget(btnEsportaCsv);
     bottom->addWidget(lblTrovate, 1);
     bottom->addWidget(btnEsci);
 
@@ -156,11 +162,15 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     setTabOrder(lstRecords, panAnalisi->tabAnalisi);
     setTabOrder(panAnalisi->tabAnalisi, panAnalisi->grdClassifica);
     setTabOrder(panAnalisi->grdClassifica, btnStampa);
-    setTabOrder(btnStampa, btnEsci);
+    setTabOrder(btnStampa, btnEsportaXlsx);
+    setTabOrder(btnEsportaXlsx, btnEsportaCsv);
+    setTabOrder(btnEsportaCsv, btnEsci);
     setTabOrder(btnEsci, imgGuida);
 
     connect(btnTrova, &QPushButton::clicked, this, &TSummaryScreen::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TSummaryScreen::btnStampaClick);
+    connect(btnEsportaXlsx, &QPushButton::clicked, this, &TSummaryScreen::btnEsportaXlsxClick);
+    connect(btnEsportaCsv, &QPushButton::clicked, this, &TSummaryScreen::btnEsportaCsvClick);
     connect(btnEsci, &QPushButton::clicked, this, &TSummaryScreen::btnEsciClick);
     connect(imgGuida, &ClickablePicture::clicked, this, &TSummaryScreen::imgGuidaClick);
 }
@@ -174,10 +184,13 @@ void TSummaryScreen::FormShow() {
     Summary::Result summary = Summary::build(m_kind, Files::archive(), m_request);
     titTipologia->setText(summary.title);
     lblConta->setText(QString::number(summary.filterCount));
+    m_figures = SummaryExport::figuresOf(summary);
     lstRecords->lines()->setLines(std::move(summary.lines));
     panAnalisi->setInsight(summary.insight, summary.complete);
-    m_insight = std::move(summary.insight);
     m_complete = summary.complete;
+    // A summary that stopped short lists cards the archive's reading did not finish with.
+    btnEsportaXlsx->setEnabled(m_complete);
+    btnEsportaCsv->setEnabled(m_complete);
     if (summary.complete) {
         lblIntervallo->setText(summary.intervalText);
         txtTrova->setFocus();
@@ -202,7 +215,29 @@ void TSummaryScreen::btnTrovaClick() {
 
 void TSummaryScreen::btnStampaClick() {
     printSummary(this, titTipologia->text(), lstRecords->lines()->texts(), lblIntervallo->text(),
-                 lblTotCosti->text(), &m_insight, m_complete);
+                 lblTotCosti->text(), &m_figures.insight, m_complete);
+}
+
+void TSummaryScreen::btnEsportaXlsxClick() {
+    exportSummary(FileExport::Format::Xlsx);
+}
+
+void TSummaryScreen::btnEsportaCsvClick() {
+    exportSummary(FileExport::Format::Csv);
+}
+
+void TSummaryScreen::exportSummary(FileExport::Format format) {
+    if (!m_complete) return;
+    const ArchiveCards listed(Files::archive(),
+                              chooseWhere(SummaryExport::listed(m_kind, m_request)));
+    const QString baseName = m_kind == IndexKind::ProdottiServizi
+                                 ? QStringLiteral("Riepilogo_prodotti_servizi")
+                                 : QStringLiteral("Riepilogo_dipendenti");
+    CardFileExport::exportTo(
+        this, format, baseName,
+        [&](const QString& target, FileExport::Format chosen, Progress* progress) {
+            return SummaryExport::write(target, chosen, m_kind, m_figures, listed, progress);
+        });
 }
 
 void TSummaryScreen::btnEsciClick() {

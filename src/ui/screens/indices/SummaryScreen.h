@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/export/SummaryExport.h"
 #include "core/summary/IndexKind.h"
 #include "core/summary/SummaryBuilder.h"
 #include "ui/widgets/Screen.h"
@@ -35,6 +36,9 @@ public:
     QLabel* lblTrovate;
     QLabel* lblConta;
     QPushButton* btnStampa;
+    // The listed cards, and in a workbook the figures: once the summary is complete.
+    QPushButton* btnEsportaXlsx;
+    QPushButton* btnEsportaCsv;
     QPushButton* btnEsci;
     ClickablePicture* imgGuida;
     // Beside the list: how the scores spread and move, with the charts and the ranking.
@@ -56,6 +60,8 @@ signals:
 public slots:
     void btnTrovaClick();
     void btnStampaClick();
+    void btnEsportaXlsxClick();
+    void btnEsportaCsvClick();
     void btnEsciClick();
     void imgGuidaClick();
 
@@ -69,7 +75,9 @@ private:
     IndexKind m_kind;
     Summary::Request m_request;
     // For the printed summary.
-    Summary::Insight m_insight;
+    void exportSummary(FileExport::Format format);
+
+    SummaryExport::Figures m_figures;  // of the summary shown
     bool m_complete = false;
 };
 

@@ -5,13 +5,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/export/CardExport.h"
 #include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
+#include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/Widgets.h"
@@ -82,6 +85,9 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
                                     QSize(48, 48));
     cmdEsci = new ClickablePicture(QStringLiteral("cmdEsci"), QStringLiteral("exit"), shpSfondo,
                                    QSize(48, 48));
+    const CardFileExport::Buttons exports = CardFileExport::buttons(shpSfondo);
+    btnEsportaXlsx = exports.xlsx;
+    btnEsportaCsv = exports.csv;
     cmdEsporta->setAccessibleName(kExportHint);
     cmdGuida->setAccessibleName(kHelpHint);
     cmdEsci->setAccessibleName(kExitHint);
@@ -90,6 +96,9 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     top->setSpacing(10);
     top->addWidget(imgLogo, 0, Qt::AlignVCenter);
     top->addStretch();
+    top->addWidget(btnEsportaXlsx, 0, Qt::AlignVCenter);
+    top->addWidget(btnEsportaCsv, 0, Qt::AlignVCenter);
+    top->addSpacing(10);
     top->addWidget(icoHand, 0, Qt::AlignVCenter);
     top->addSpacing(6);
     top->addWidget(cmdEsporta, 0, Qt::AlignVCenter);
@@ -160,10 +169,14 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     for (QWidget* w : grdRecords->findChildren<QWidget*>()) watchMouse(w);
 
     setTabOrder(grdRecords, cmdEsporta);
-    setTabOrder(cmdEsporta, cmdGuida);
+    setTabOrder(cmdEsporta, btnEsportaXlsx);
+    setTabOrder(btnEsportaXlsx, btnEsportaCsv);
+    setTabOrder(btnEsportaCsv, cmdGuida);
     setTabOrder(cmdGuida, cmdEsci);
 
     connect(cmdEsporta, &ClickablePicture::clicked, this, &TSurveyGridScreen::cmdEsportaClick);
+    connect(btnEsportaXlsx, &QPushButton::clicked, this, &TSurveyGridScreen::btnEsportaXlsxClick);
+    connect(btnEsportaCsv, &QPushButton::clicked, this, &TSurveyGridScreen::btnEsportaCsvClick);
     connect(cmdGuida, &ClickablePicture::clicked, this, &TSurveyGridScreen::cmdGuidaClick);
     connect(cmdEsci, &ClickablePicture::clicked, this, &TSurveyGridScreen::cmdEsciClick);
 }
@@ -223,6 +236,21 @@ void TSurveyGridScreen::cmdEsportaClick() {
 
 void TSurveyGridScreen::cmdEsportaMouseMove() {
     panInfo->setText(kExportHint);
+}
+
+void TSurveyGridScreen::btnEsportaXlsxClick() {
+    exportGrid(FileExport::Format::Xlsx);
+}
+
+void TSurveyGridScreen::btnEsportaCsvClick() {
+    exportGrid(FileExport::Format::Csv);
+}
+
+void TSurveyGridScreen::exportGrid(FileExport::Format format) {
+    // The proposed name is the spreadsheet file's, with the new ending.
+    const QString baseName = SurveyExport::fileName(m_kind.exportKind).chopped(4);
+    CardFileExport::exportCards(this, format, baseName, SurveyExport::sheetName(m_kind.exportKind),
+                                GridCards(m_model->rows()));
 }
 
 void TSurveyGridScreen::cmdGuidaClick() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/export/FileExport.h"
 #include "core/export/SurveyExport.h"
 #include "core/help/HelpTopics.h"
 #include "ui/widgets/Screen.h"
@@ -10,6 +11,7 @@
 class ClickablePicture;
 class Picture;
 class QLabel;
+class QPushButton;
 class QTableView;
 
 // What sets the two card grid screens apart; everything else they share.
@@ -33,6 +35,9 @@ public:
     Picture* imgLogo;
     Picture* icoHand;
     ClickablePicture* cmdEsporta;
+    // The grid as shown, for other programs: "Esporta in Excel (.xlsx)", "Esporta in CSV".
+    QPushButton* btnEsportaXlsx;
+    QPushButton* btnEsportaCsv;
     ClickablePicture* cmdGuida;
     ClickablePicture* cmdEsci;
     QTableView* grdRecords;
@@ -58,6 +63,8 @@ public slots:
     // Asks, writes the spreadsheet file from the grid as shown, offers to open it.
     void cmdEsportaClick();
     void cmdEsportaMouseMove();
+    void btnEsportaXlsxClick();
+    void btnEsportaCsvClick();
     void cmdGuidaClick();
     void cmdGuidaMouseMove();
     void cmdEsciClick();
@@ -71,6 +78,7 @@ protected:
 
 private:
     void watchMouse(QWidget* widget);
+    void exportGrid(FileExport::Format format);
 
     SurveyGridKind m_kind;
     SurveyGridModel* m_model;

@@ -26,7 +26,8 @@ TfrmRicontatta::TfrmRicontatta(QWidget* owner)
     panContainer = new ResultsPanel(
         {QStringLiteral("Clienti da ricontattare"),
          QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"),
-         ListReport::kTitoloRicontatta, true, false},
+         ListReport::kTitoloRicontatta, true, false, QStringLiteral("Clienti_da_ricontattare"),
+         QStringLiteral("Da ricontattare")},
         lastQuickFindText(), this);
 
     auto* layout = new QVBoxLayout(this);
@@ -54,7 +55,7 @@ void TfrmRicontatta::FormShow() {
     } catch (const std::exception&) {
         // Not reported: the list shows the cards read before the failure.
     }
-    panContainer->showLines(std::move(found));
+    panContainer->showLines(std::move(found), &CardSearch::isToRecontact);
     panContainer->txtTrova->setFocus();
 }
 

@@ -128,7 +128,8 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
     panContainer = new ResultsPanel(
         {QStringLiteral("Schede trovate"),
          QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
-         ListReport::kTitoloTrovaChiamate, false, true},
+         ListReport::kTitoloTrovaChiamate, false, true, QStringLiteral("Schede_trovate"),
+         QStringLiteral("Schede trovate")},
         lastQuickFindText(), this);
     panContainer->hide();
 
@@ -222,7 +223,9 @@ void TfrmTrovaChiamate::btnCercaClick() {
         env().messages->plain(this, Messages::kArchiveAccess);
         return;
     }
-    panContainer->showLines(std::move(found));
+    panContainer->showLines(std::move(found), [cardFilters](const TSchedaSondaggio& record) {
+        return cardFilters.matchesAll(record);
+    });
     panContainer->show();
     panAvvio->hide();
     panContainer->txtTrova->clear();

@@ -1,0 +1,61 @@
+#include "core/export/CardSource.h"
+
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/record/StoredBytes.h"
+
+namespace {
+
+std::array<CampoLayout, kExportColumnCount> fieldLayouts() {
+    std::array<CampoLayout, kExportColumnCount> layouts{};
+    for (int i = 0; i < kExportColumnCount; ++i)
+        layouts[std::size_t(i)] = campoLayout(campoOfColumn(kExportColumns[std::size_t(i)].column));
+    return layouts;
+}
+const std::array<CampoLayout, kExportColumnCount> kFieldLayouts = fieldLayouts();
+
+}  // namespace
+
+CardChooser chooseWhere(CardFilter keep) {
+    return [keep = std::move(keep)](const TSchedaSondaggio& card) {
+        return keep(card) ? CardChoice::Take : CardChoice::Skip;
+    };
+}
+
+void GridCards::visit(CardSink& sink) const {
+    const qsizetype count = m_rows.count();
+    sink.expect(count);
+    ExportCells cells;
+    for (qsizetype row = 0; row < count; ++row) {
+        const SurveyRows::StoredRow stored = m_rows.storedRow(row);
+        for (int i = 0; i < kExportColumnCount; ++i) {
+            cells[std::size_t(i)] =
+                ExportCell{stored[std::size_t(i)],
+                           m_rows.editedText(row, kExportColumns[std::size_t(i)].column)};
+        }
+        if (!sink.take(cells, row + 1)) return;
+    }
+}
+
+void ArchiveCards::visit(CardSink& sink) const {
+    TArchivioSondaggi archive(m_archivePath);
+    archive.OpenOrCreate();
+    sink.expect(archive.Count());
+    ExportCells cells;
+    archive.ScanAll([&](const TSchedaSondaggio& card, qint32 cardNumber) {
+        switch (m_choose(card)) {
+            case CardChoice::Skip:
+                return true;
+            case CardChoice::Stop:
+                return false;
+            case CardChoice::Take:
+                break;
+        }
+        for (int i = 0; i < kExportColumnCount; ++i) {
+            cells[std::size_t(i)] = ExportCell{
+                StoredBytes::trimmed(StoredBytes::field(card, kFieldLayouts[std::size_t(i)])),
+                nullptr};
+        }
+        return sink.take(cells, cardNumber);
+    });
+    archive.Close();
+}

@@ -1,0 +1,129 @@
+#include "core/export/FileExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "core/Progress.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#endif
+
+namespace FileExport {
+
+namespace {
+
+constexpr auto kTellEvery = std::chrono::milliseconds(50);
+
+// A new, empty file beside `target`, named after it; empty when none can be made.
+QString createTemporary(const QFileInfo& target) {
+    const QString stem = target.absoluteDir().filePath(target.fileName());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = stem % u'.' %
+                             QString::number(QRandomGenerator::global()->generate(), 16) %
+                             QStringLiteral(".tmp");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(path)) break;
+    }
+    return QString();
+}
+
+// Gives `from` the name `to` in one step, replacing a file of that name.
+bool replace(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+Outcome outcomeOf(const std::function<void()>& write) {
+    try {
+        write();
+        return Outcome::Written;
+    } catch (const Cancelled&) {
+        return Outcome::Cancelled;
+    } catch (const TooManyCards&) {
+        return Outcome::TooManyCards;
+    } catch (...) {
+        // Failed, an archive that cannot be read, memory that cannot be had: the file is not
+        // whole.
+        return Outcome::Failed;
+    }
+}
+
+// Runs the writer on a thread of its own and keeps the progress told meanwhile.
+Outcome writeWatched(const QString& path, const Writer& write, Ticker& ticker, Progress& progress) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    Outcome outcome = Outcome::Failed;
+    std::thread writer([&] {
+        const Outcome o = outcomeOf([&] { write(path, ticker); });
+        std::lock_guard lock(mutex);
+        outcome = o;
+        done = true;
+        ended.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    while (!ended.wait_for(lock, kTellEvery, [&] { return done; })) {
+        lock.unlock();
+        progress.produced(ticker.written());
+        if (!progress.advance(ticker.looked(), ticker.expected())) ticker.cancel();
+        lock.lock();
+    }
+    lock.unlock();
+    writer.join();
+    progress.produced(ticker.written());
+    return outcome;
+}
+
+}  // namespace
+
+std::optional<Format> formatOf(QStringView fileName) {
+    if (fileName.endsWith(u".xlsx", Qt::CaseInsensitive)) return Format::Xlsx;
+    if (fileName.endsWith(u".csv", Qt::CaseInsensitive)) return Format::Csv;
+    return std::nullopt;
+}
+
+Result run(const QString& target, const Writer& write, Progress* progress) {
+    Result result;
+    const QFileInfo info(target);
+    if (info.fileName().isEmpty() || info.isDir() || (info.exists() && !info.isWritable()))
+        return result;
+    // Asked before anything is made, so that a task cancelled at once leaves nothing behind.
+    if (progress && !progress->advance(0, 0)) {
+        result.outcome = Outcome::Cancelled;
+        return result;
+    }
+    const QString temporary = createTemporary(info);
+    if (temporary.isEmpty()) return result;
+
+    Ticker ticker;
+    result.outcome = progress ? writeWatched(temporary, write, ticker, *progress)
+                              : outcomeOf([&] { write(temporary, ticker); });
+    if (result.outcome == Outcome::Written && ticker.cancelled())
+        result.outcome = Outcome::Cancelled;
+    if (result.outcome == Outcome::Written && !replace(temporary, target))
+        result.outcome = Outcome::Failed;
+    if (result.outcome != Outcome::Written) {
+        QFile::remove(temporary);
+        return result;
+    }
+    result.cards = ticker.written();
+    return result;
+}
+
+}  // namespace FileExport

@@ -1,0 +1,277 @@
+// The card exports for other programs: the CSV text, how workbook cells are typed, and the
+// temporary file that takes the target's name only when the export is whole.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <limits>
+
+#include "core/Progress.h"
+#include "core/export/CardExport.h"
+#include "core/export/XlsxBook.h"
+#include "core/record/SampleCards.h"
+
+namespace {
+
+// A source of `count` cards with `text` in every cell, which fails after `failAfter`.
+class PlainCards : public CardSource {
+public:
+    explicit PlainCards(qint64 count, qint64 failAfter = -1, QByteArrayView text = "x")
+        : m_count(count), m_failAfter(failAfter), m_text(text) {}
+    void visit(CardSink& sink) const override {
+        sink.expect(m_count);
+        ExportCells cells;
+        cells.fill(ExportCell{m_text, nullptr});
+        for (qint64 i = 0; i < m_count; ++i) {
+            if (i == m_failAfter) throw FileExport::Failed{};
+            if (!sink.take(cells, i + 1)) return;
+        }
+    }
+
+private:
+    qint64 m_count;
+    qint64 m_failAfter;
+    QByteArrayView m_text;
+};
+
+// No end: only a cancel stops an export of these.
+constexpr qint64 kEndless = std::numeric_limits<qint64>::max();
+
+// Cancels at the first question after the writer has started.
+class CancellingProgress : public Progress {
+public:
+    bool advance(qint64, qint64) override { return ++m_asked < 2; }
+
+private:
+    int m_asked = 0;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+const QByteArray kCsvHeader =
+    "\xEF\xBB\xBF"
+    "Data sondaggio;Ora sondaggio;Prodotto o servizio;Data fornitura;Voto;"
+    "Dipendente fornitore del servizio;Tel. cellulare;Voto;Cognome e nome cliente;"
+    "Tel. cellulare;E-mail;Feedback;Da ricontattare;Note;Operatore sondaggio\r\n";
+
+}  // namespace
+
+class TestCardExport : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString csvOf(const SurveyRows& rows, const QString& name) {
+        const QString path = m_dir.filePath(name);
+        const FileExport::Result r =
+            FileExport::writeCards(path, FileExport::Format::Csv, QString(), GridCards(rows));
+        return r.outcome == FileExport::Outcome::Written ? path : QString();
+    }
+
+    // Only the target and what the test left there: no temporary file stays behind.
+    void onlyFiles(const QStringList& names) {
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() {
+        for (const QString& f : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_dir.filePath(f));
+    }
+
+    void csvValue_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("edited");  // typed over in the grid, or stored in the card
+        QTest::addColumn<QByteArray>("field");
+        for (const bool edited : {false, true}) {
+            const char* const how = edited ? " (edited)" : " (stored)";
+            QTest::addRow("plain%s", how) << QStringLiteral("bene") << edited << QByteArray("bene");
+            QTest::addRow("empty%s", how) << QString() << edited << QByteArray();
+            QTest::addRow("separator%s", how)
+                << QStringLiteral("a;b") << edited << QByteArray("\"a;b\"");
+            QTest::addRow("quotes%s", how)
+                << QStringLiteral("dice \"sì\"") << edited << QByteArray("\"dice \"\"sì\"\"\"");
+            QTest::addRow("only a quote%s", how)
+                << QStringLiteral("\"") << edited << QByteArray("\"\"\"\"");
+            QTest::addRow("line feed%s", how)
+                << QStringLiteral("uno\ndue") << edited << QByteArray("\"uno\ndue\"");
+            QTest::addRow("carriage return%s", how)
+                << QStringLiteral("uno\rdue") << edited << QByteArray("\"uno\rdue\"");
+            QTest::addRow("tab and blanks kept%s", how)
+                << QStringLiteral("a\tb   c") << edited << QByteArray("a\tb   c");
+            QTest::addRow("trimmed%s", how)
+                << QStringLiteral("  Verdi  ") << edited << QByteArray("Verdi");
+            QTest::addRow("euro and accents%s", how) << QStringLiteral("120 € più") << edited
+                                                     << QByteArray("120 \xE2\x82\xAC pi\xC3\xB9");
+            QTest::addRow("formula and zeros as stored%s", how)
+                << QStringLiteral("=1+1 0039") << edited << QByteArray("=1+1 0039");
+        }
+    }
+    void csvValue() {
+        QFETCH(QString, note);
+        QFETCH(bool, edited);
+        QFETCH(QByteArray, field);
+        TSchedaSondaggio card = sampleCard(3);
+        PutField(card, Campo::Note, edited ? QStringLiteral("prima") : note);
+        SurveyRows rows;
+        rows.append(card);
+        if (edited) rows.setText(0, colNote, note);
+        const QString path = csvOf(rows, QStringLiteral("note.csv"));
+        QVERIFY(!path.isEmpty());
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith(kCsvHeader));
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QByteArray line = bytes.sliced(kCsvHeader.size()).chopped(2);
+        // The note is the last but one value, before the operator's name.
+        const QByteArray tail = ";" + field + ";" + GetField(card, Campo::Operatore).toUtf8();
+        QVERIFY2(line.endsWith(tail), line.constData());
+        QCOMPARE(line.count(';') - field.count(';'), kExportColumnCount - 1);
+    }
+
+    void csvHoldsEveryRowInOrder() {
+        // More than one chunk of output, so the rows cross the chunks' edges.
+        SurveyRows rows;
+        const int count = 80000;
+        QByteArray expected = kCsvHeader;
+        for (int i = 0; i < count; ++i) {
+            TSchedaSondaggio card = sampleCard(quint64(i));
+            rows.append(card);
+            QStringList values;
+            for (const ExportColumn& c : kExportColumns) {
+                const QString v = GetField(card, campoOfColumn(c.column));
+                values << (v.contains(u';') || v.contains(u'"')
+                               ? u'"' + QString(v).replace(u'"', QStringLiteral("\"\"")) + u'"'
+                               : v);
+            }
+            expected += values.join(u';').toUtf8() + "\r\n";
+        }
+        QVERIFY(expected.size() > 2 * (4 << 20));
+        const QString path = csvOf(rows, QStringLiteral("many.csv"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(readAll(path) == expected);
+    }
+
+    void spreadsheetDays_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("day");  // -1: no date cell, the text stays
+        QTest::newRow("a day") << QStringLiteral("15/06/2023") << 45092.0;
+        QTest::newRow("leap day") << QStringLiteral("29/02/2024") << 45351.0;
+        QTest::newRow("first agreed day") << QStringLiteral("01/03/1900") << 61.0;
+        QTest::newRow("last day") << QStringLiteral("31/12/9999") << 2958465.0;
+        QTest::newRow("before March 1900") << QStringLiteral("28/02/1900") << -1.0;
+        QTest::newRow("impossible day") << QStringLiteral("31/02/2023") << -1.0;
+        QTest::newRow("no leap day") << QStringLiteral("29/02/2023") << -1.0;
+        QTest::newRow("short form") << QStringLiteral("1/6/2023") << -1.0;
+        QTest::newRow("other order") << QStringLiteral("2023/06/15") << -1.0;
+        QTest::newRow("blank around") << QStringLiteral(" 15/06/2023") << -1.0;
+        QTest::newRow("empty") << QString() << -1.0;
+    }
+    void spreadsheetDays() {
+        QFETCH(QString, text);
+        QFETCH(double, day);
+        const std::optional<double> expected = day < 0 ? std::nullopt : std::optional<double>(day);
+        QCOMPARE(spreadsheetDay(QStringView(text)), expected);
+        QCOMPARE(spreadsheetDay(QByteArrayView(text.toLatin1())), expected);
+    }
+
+    void anExportTakesTheTargetsNameOnlyWhenWhole_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<qint64>("cards");
+        QTest::addColumn<qint64>("failAfter");  // -1: never
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("outcome");
+        using FileExport::Outcome;
+        for (const QString& format : {QStringLiteral("csv"), QStringLiteral("xlsx")}) {
+            const QByteArray f = format.toLatin1();
+            QTest::addRow("%s written", f.constData())
+                << format << qint64(5000) << qint64(-1) << false << int(Outcome::Written);
+            QTest::addRow("%s failing", f.constData())
+                << format << qint64(5000) << qint64(2500) << false << int(Outcome::Failed);
+            QTest::addRow("%s cancelled", f.constData())
+                << format << kEndless << qint64(-1) << true << int(Outcome::Cancelled);
+        }
+    }
+    void anExportTakesTheTargetsNameOnlyWhenWhole() {
+        QFETCH(QString, format);
+        QFETCH(qint64, cards);
+        QFETCH(qint64, failAfter);
+        QFETCH(bool, cancel);
+        QFETCH(int, outcome);
+        const QString target = m_dir.filePath(QStringLiteral("Registro.") + format);
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the older file");
+        }
+        CancellingProgress progress;
+        const FileExport::Result result =
+            FileExport::writeCards(target, *FileExport::formatOf(target), QStringLiteral("Foglio"),
+                                   PlainCards(cards, failAfter), cancel ? &progress : nullptr);
+        QCOMPARE(int(result.outcome), outcome);
+        onlyFiles({QFileInfo(target).fileName()});
+        if (result.outcome == FileExport::Outcome::Written) {
+            QCOMPARE(result.cards, cards);
+            QVERIFY(readAll(target).size() > 5000);
+        } else {
+            QCOMPARE(readAll(target), QByteArray("the older file"));
+        }
+    }
+
+    void aSheetHoldsAsManyCardsAsItHasRows_data() {
+        QTest::addColumn<qint64>("cards");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("every row") << XlsxBook::kMaxRows - 1 << int(FileExport::Outcome::Written);
+        QTest::newRow("one too many")
+            << XlsxBook::kMaxRows << int(FileExport::Outcome::TooManyCards);
+    }
+    void aSheetHoldsAsManyCardsAsItHasRows() {
+        QFETCH(qint64, cards);
+        QFETCH(int, outcome);
+        const QString target = m_dir.filePath(QStringLiteral("Pieno.xlsx"));
+        const FileExport::Result result = FileExport::writeCards(
+            target, FileExport::Format::Xlsx, QStringLiteral("Foglio"), PlainCards(cards, -1, ""));
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(QFile::exists(target), result.outcome == FileExport::Outcome::Written);
+        onlyFiles(QFile::exists(target) ? QStringList{QStringLiteral("Pieno.xlsx")}
+                                        : QStringList{});
+    }
+
+    void aTargetThatCannotBeWrittenFails_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder") << QString();
+        QTest::newRow("missing folder") << QStringLiteral("manca/Registro.csv");
+    }
+    void aTargetThatCannotBeWrittenFails() {
+        QFETCH(QString, target);
+        const QString path = target.isEmpty() ? m_dir.path() : m_dir.filePath(target);
+        const FileExport::Result result =
+            FileExport::writeCards(path, FileExport::Format::Csv, QString(), PlainCards(3));
+        QCOMPARE(result.outcome, FileExport::Outcome::Failed);
+        onlyFiles({});
+    }
+
+    void formatFromTheEnding_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");  // -1: none
+        QTest::newRow("xlsx") << QStringLiteral("a.xlsx") << int(FileExport::Format::Xlsx);
+        QTest::newRow("XLSX") << QStringLiteral("A.XLSX") << int(FileExport::Format::Xlsx);
+        QTest::newRow("csv") << QStringLiteral("dir.x/a.csv") << int(FileExport::Format::Csv);
+        QTest::newRow("xls") << QStringLiteral("a.xls") << -1;
+        QTest::newRow("no ending") << QStringLiteral("csv") << -1;
+    }
+    void formatFromTheEnding() {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        const std::optional<FileExport::Format> f = FileExport::formatOf(name);
+        QCOMPARE(f ? int(*f) : -1, format);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardExport)
+#include "tst_cardexport.moc"
