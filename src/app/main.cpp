@@ -3,6 +3,7 @@
 #include "app/DesktopEnvironment.h"
 #include "app/QtTranslations.h"
 #include "app/ScreenRegistry.h"
+#include "core/rules/Formats.h"
 #include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Widgets.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(programIcon());
     installQtTranslations();
+    Formats::applyProcessFormats();
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());

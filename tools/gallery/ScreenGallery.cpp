@@ -12,6 +12,7 @@
 #include "core/archive/CardStore.h"
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
+#include "core/rules/Formats.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
@@ -54,6 +55,7 @@ QImage grabScreen(QWidget* screen, QSize size) {
 }  // namespace
 
 QList<ScreenShot> renderMainScreens() {
+    Formats::applyProcessFormats();
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     const TSchedaSondaggio first = sampleCard(0);

@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
@@ -62,8 +61,6 @@ QWidget* band(const QString& objectName, const QColor& colour, QWidget* parent) 
 TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     : PerUseScreen(kind.formName, kind.caption, owner, Placement::Screen, kScreenSize),
       m_kind(kind) {
-    Formats::applyProcessFormats();
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = band(QStringLiteral("panContainer"), QColor(0xD3, 0xD3, 0xD3), this);
