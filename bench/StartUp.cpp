@@ -10,6 +10,7 @@
 
 #include "app/DesktopEnvironment.h"
 #include "app/ScreenRegistry.h"
+#include "core/rules/Formats.h"
 #include "ui/screens/shell/frmPassword.h"
 
 namespace StartUp {
@@ -65,6 +66,7 @@ int probe(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Valutiva"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Formats::applyProcessFormats();
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());

@@ -28,6 +28,7 @@
 #include "Suite.h"
 #include "SummaryHook.h"
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/rules/Formats.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ int measure(int argc, char** argv, const QStringList& args) {
     if (op->needs == Operations::Needs::Screen) {
         QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
         app = std::make_unique<QApplication>(argc, argv);
+        Formats::applyProcessFormats();
     }
     BenchEnvironment environment(folder, kBenchNow);
     const Operations::Context context{folder,

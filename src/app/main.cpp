@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "app/ScreenRegistry.h"
 #include "app/StartUp.h"
+#include "core/rules/Formats.h"
 #include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Widgets.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(programIcon());
     installQtTranslations();
+    Formats::applyProcessFormats();
 
     DesktopEnvironment desktop;
     setEnv(desktop.environment());

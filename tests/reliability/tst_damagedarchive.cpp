@@ -24,8 +24,8 @@
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/widgets/CardLineView.h"
+#include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Files.h"
-#include "ui/widgets/IntervalFields.h"
 #include "ui/widgets/ResultsPanel.h"
 #include "ui/widgets/Widgets.h"
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/report/PreparedReport.h"
+#include "core/rules/Formats.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/ReportOutput.h"
 
@@ -16,7 +17,8 @@
 // opened addresses are recorded, the clock is fixed, the program folder is a temporary
 // folder, screens opened per use are shown without a modal loop and handed to the test, and
 // reports print without a dialog into PDF files of that folder, and long tasks record their
-// progress, cancelled at the step the test chooses.
+// progress, cancelled at the step the test chooses. Like start-up, it sets the program's
+// formats of dates and numbers before any screen is built.
 class TestEnvironment : public MessageBoxes,
                         public ShellOpener,
                         public Clock,
@@ -33,6 +35,7 @@ public:
     };
 
     TestEnvironment() : m_previous(env()) {
+        Formats::applyProcessFormats();
         clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
         folderPath = QDir::toNativeSeparators(m_tempDir.path() + QLatin1Char('/'));
         setEnv(Environment{this, this, this, this, this, this, this, this, this});

@@ -12,6 +12,7 @@
 #include "core/archive/CardStore.h"
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
+#include "core/rules/Formats.h"
 #include "core/safety/Maintenance.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
@@ -56,6 +57,7 @@ QImage grabScreen(QWidget* screen, QSize size) {
 }  // namespace
 
 QList<ScreenShot> renderMainScreens() {
+    Formats::applyProcessFormats();
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     const TSchedaSondaggio first = sampleCard(0);

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "ui/widgets/Environment.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void CardLineView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CardLineView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selectedRow() >= 0) {
+    if (isEnterKey(event) && selectedRow() >= 0) {
         emit listDoubleClicked();
         return;
     }

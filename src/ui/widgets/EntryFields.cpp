@@ -2,7 +2,10 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
+
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ bool isModifierAlone(const QKeyEvent* event) {
     }
 }
 
+// The keys that work in every field of the family as they do in a plain field.
+bool isCursorKey(const QKeyEvent* event) {
+    return isLeftRight(event) || isModifierAlone(event);
+}
+
 // A plain digit 0 to 9, from the main keys or the keypad, with no command modifier.
 bool isDigit(const QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -38,12 +46,73 @@ bool isDigit(const QKeyEvent* event) {
     return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
 }
 
-// Focus that comes back from the field's own list, or with its window, is no new entry.
-bool isReturnFromElsewhere(Qt::FocusReason reason) {
+bool isOpenListKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_F4 ||
+           (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+}
+
+// Focus that goes to or comes back from the field's own list, or another window, is no
+// entering or leaving of the field.
+bool isElsewhere(Qt::FocusReason reason) {
     return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
+// Moves the focus on to `next`, if there is one, and tells whether it did.
+bool moveOn(const QKeyEvent* event, QWidget* next) {
+    if (!next || !isEnterKey(event)) return false;
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+class PasteGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                // X11 pastes the selection with the middle button.
+                return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+            case QEvent::InputMethod:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+class EnterMovesFocus : public QObject {
+public:
+    EnterMovesFocus(QWidget* next, QObject* parent) : QObject(parent), m_next(next) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        return moveOn(static_cast<QKeyEvent*>(event), m_next);
+    }
+
+private:
+    QPointer<QWidget> m_next;
+};
+
 }  // namespace
+
+void keepOutPastes(QWidget* field) {
+    field->setContextMenuPolicy(Qt::PreventContextMenu);
+    field->setAcceptDrops(false);
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    field->installEventFilter(new PasteGuard(field));
+}
+
+void enterMovesFocus(QWidget* field, QWidget* next) {
+    field->installEventFilter(new EnterMovesFocus(next, field));
+}
 
 ListField::ListField(const QString& objectName, const QStringList& items, QWidget* parent)
     : QComboBox(parent) {
@@ -53,13 +122,12 @@ ListField::ListField(const QString& objectName, const QStringList& items, QWidge
     setCompleter(nullptr);
     addItems(items);
     setMaxVisibleItems(12);
-    // Read-only keeps out whatever the key handling below does not see: input methods, drops
-    // and the middle-button paste of X11. The program still sets the text.
-    lineEdit()->setReadOnly(true);
-    lineEdit()->setAcceptDrops(false);
     setFocusPolicy(Qt::StrongFocus);
-    clearListSelection();
-    setEditText(QString());
+    // Read-only: the text comes from the list or the program, whatever reaches the edit.
+    lineEdit()->setReadOnly(true);
+    keepOutPastes(this);
+    keepOutPastes(lineEdit());
+    clearField();
 }
 
 void ListField::setText(const QString& text) {
@@ -70,24 +138,39 @@ void ListField::setText(const QString& text) {
 void ListField::clearListSelection() {
     if (currentIndex() == -1) return;
     // An editable combo box empties its text with the selection; the text must stay.
-    const QString text = currentText();
-    setCurrentIndex(-1);
-    setEditText(text);
+    setText(currentText());
+}
+
+void ListField::setMaxLength(int length) {
+    lineEdit()->setMaxLength(length);
 }
 
 void ListField::keyPressEvent(QKeyEvent* event) {
-    if (isErase(event)) {
-        setText(QString());
-    } else if (isLeftRight(event)) {
+    if (moveOn(event, m_next)) {
+        // Moved on.
+    } else if (isErase(event)) {
+        clearField();
+    } else if (isCursorKey(event)) {
         QComboBox::keyPressEvent(event);
+        return;
+    } else if (m_keyboardOpensList && isOpenListKey(event)) {
+        showPopup();
+    } else if (m_escapeReachesWindow && event->key() == Qt::Key_Escape) {
+        event->ignore();
         return;
     }
     event->accept();
 }
 
 void ListField::focusInEvent(QFocusEvent* event) {
-    if (!isReturnFromElsewhere(event->reason())) clearListSelection();
+    if (!isElsewhere(event->reason())) clearListSelection();
     QComboBox::focusInEvent(event);
+}
+
+void ListField::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (isElsewhere(event->reason()) || !m_keeps) return;
+    if (!m_keeps(currentText())) clearField();
 }
 
 void ListField::wheelEvent(QWheelEvent* event) {
@@ -95,18 +178,19 @@ void ListField::wheelEvent(QWheelEvent* event) {
     event->ignore();
 }
 
-void ListField::inputMethodEvent(QInputMethodEvent* event) {
-    event->ignore();
-}
-
 DigitsField::DigitsField(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
     setObjectName(objectName);
     setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    keepOutPastes(this);
 }
 
 void DigitsField::keyPressEvent(QKeyEvent* event) {
-    if (isErase(event) || isLeftRight(event) || isDigit(event)) {
+    if (moveOn(event, m_next)) {
+        event->accept();
+        return;
+    }
+    if (isErase(event) || isCursorKey(event) || isDigit(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -116,7 +200,7 @@ void DigitsField::keyPressEvent(QKeyEvent* event) {
 PickerField::PickerField(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
     setObjectName(objectName);
     setReadOnly(true);
-    setAcceptDrops(false);
+    keepOutPastes(this);
 }
 
 void PickerField::keyPressEvent(QKeyEvent* event) {

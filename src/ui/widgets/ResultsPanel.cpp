@@ -110,8 +110,7 @@ void ResultsPanel::clearLines() {
 bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtTrova && event->type() == QEvent::KeyPress) {
         // Enter only moves on to "Trova"; a second Enter presses it.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (!isEnterKey(static_cast<QKeyEvent*>(event))) return false;
         btnTrova->setFocus(Qt::TabFocusReason);
         return true;
     }

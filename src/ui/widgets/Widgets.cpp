@@ -14,6 +14,18 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 
+bool isEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isEnterKey(const QKeyEvent* event) {
+    return isEnterKey(event->key());
+}
+
+bool isEnterPress(const QEvent* event) {
+    return event->type() == QEvent::KeyPress && isEnterKey(static_cast<const QKeyEvent*>(event));
+}
+
 namespace {
 
 QString picturePath(const QString& picture) {
@@ -38,7 +50,7 @@ void paintPicture(QWidget* widget, QSvgRenderer* renderer, qreal shift = 0) {
 }
 
 bool isActivationKey(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    return e->key() == Qt::Key_Space || isEnterKey(e);
 }
 
 class FocusFrameFilter : public QObject {

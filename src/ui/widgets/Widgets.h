@@ -6,7 +6,15 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QEvent;
+class QKeyEvent;
 class QSvgRenderer;
+
+// Return on the main keys or Enter on the keypad.
+bool isEnterKey(int key);
+bool isEnterKey(const QKeyEvent* event);
+// A key press of Return or Enter.
+bool isEnterPress(const QEvent* event);
 
 // A picture that acts like a button: hand cursor, press, release and click.
 class ClickablePicture : public QWidget {

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
-#include "core/rules/Formats.h"
+#include "core/record/SchedaSondaggio.h"
+#include "core/record/TextRules.h"
+#include "core/rules/EntryRules.h"
 #include "core/summary/IntervalCheck.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/SummaryScreen.h"
-#include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/EntryFields.h"
 #include "ui/widgets/ListScreenParts.h"
 #include "ui/widgets/Widgets.h"
 
@@ -32,9 +35,42 @@ QLabel* caption(const QString& text, QWidget* parent, int pointSize = 11, bool b
     return label;
 }
 
+// A day or month field of an interval end: its list opens from the keyboard too, Escape is the
+// window's, and leaving it empties a text that `keeps` refuses.
+ListField* pickField(const QString& objectName, const QStringList& items, int maxLength,
+                     ListField::Keeps keeps, QWidget* parent) {
+    auto* field = new ListField(objectName, items, parent);
+    field->setMaxLength(maxLength);
+    field->setKeeps(std::move(keeps));
+    field->setKeyboardOpensList(true);
+    field->setEscapeReachesWindow(true);
+    return field;
+}
+
+// Kept when the trimmed text is "01" to "31".
+ListField* dayField(const QString& objectName, QWidget* parent) {
+    return pickField(
+        objectName, EntryRules::dayItems(), 2,
+        [](const QString& text) { return EntryRules::dayItems().contains(TextRules::trim(text)); },
+        parent);
+}
+
+// Kept when the text, A-Z lowered and trimmed, names a month.
+ListField* monthField(const QString& objectName, QWidget* parent) {
+    return pickField(
+        objectName, MonthTable::names(), 9,
+        [](const QString& text) { return !MonthTable::numberFromName(text).isEmpty(); }, parent);
+}
+
+DigitsField* yearField(const QString& objectName, QWidget* parent) {
+    auto* field = new DigitsField(objectName, parent);
+    field->setMaxLength(4);
+    return field;
+}
+
 // Day, month and year of one end of the interval, each under its caption, in a group box.
-QGroupBox* dateGroup(const QString& objectName, const QString& title, PickListEdit* day,
-                     PickListEdit* month, DigitsEdit* year, const QString& frameSuffix,
+QGroupBox* dateGroup(const QString& objectName, const QString& title, ListField* day,
+                     ListField* month, DigitsField* year, const QString& frameSuffix,
                      QWidget* parent) {
     auto* group = new QGroupBox(title, parent);
     group->setObjectName(objectName);
@@ -79,7 +115,6 @@ TIntervalScreen* intervalScreen(IndexKind kind) {
 TIntervalScreen::TIntervalScreen(IndexKind kind)
     : PersistentScreen(indexKindInfo(kind).intervalForm, indexKindInfo(kind).caption, true),
       m_kind(kind) {
-    Formats::applyProcessFormats();
     const IndexKindInfo& info = indexKindInfo(kind);
     QWidget* background = addGradientBackground(this);
 
@@ -102,12 +137,12 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
                          column, 12, true);
     lblCampo03->setObjectName(QStringLiteral("lblCampo03"));
 
-    txtGiornoInizio = PickListEdit::day(QStringLiteral("txtGiornoInizio"), column);
-    txtMeseInizio = PickListEdit::month(QStringLiteral("txtMeseInizio"), column);
-    txtAnnoInizio = new DigitsEdit(QStringLiteral("txtAnnoInizio"), 4, column);
-    txtGiornoFine = PickListEdit::day(QStringLiteral("txtGiornoFine"), column);
-    txtMeseFine = PickListEdit::month(QStringLiteral("txtMeseFine"), column);
-    txtAnnoFine = new DigitsEdit(QStringLiteral("txtAnnoFine"), 4, column);
+    txtGiornoInizio = dayField(QStringLiteral("txtGiornoInizio"), column);
+    txtMeseInizio = monthField(QStringLiteral("txtMeseInizio"), column);
+    txtAnnoInizio = yearField(QStringLiteral("txtAnnoInizio"), column);
+    txtGiornoFine = dayField(QStringLiteral("txtGiornoFine"), column);
+    txtMeseFine = monthField(QStringLiteral("txtMeseFine"), column);
+    txtAnnoFine = yearField(QStringLiteral("txtAnnoFine"), column);
     txtGiornoInizio->setAccessibleName(QStringLiteral("Giorno di inizio intervallo"));
     txtMeseInizio->setAccessibleName(QStringLiteral("Mese di inizio intervallo"));
     txtAnnoInizio->setAccessibleName(QStringLiteral("Anno di inizio intervallo"));
@@ -215,7 +250,7 @@ TIntervalScreen::TIntervalScreen(IndexKind kind)
 
 void TIntervalScreen::FormShow() {
     txtCliente->clear();
-    for (PickListEdit* field : {txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine})
+    for (ListField* field : {txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine})
         field->clearField();
     const QString year = QStringLiteral("%1").arg(now().date().year(), 4, 10, QLatin1Char('0'));
     txtAnnoInizio->setText(year);

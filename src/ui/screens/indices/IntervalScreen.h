@@ -4,8 +4,8 @@
 #include "core/summary/IntervalCheck.h"
 #include "ui/widgets/Screen.h"
 
-class DigitsEdit;
-class PickListEdit;
+class DigitsField;
+class ListField;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,13 +26,13 @@ public:
     QLabel* lblCampo03;
     QLineEdit* txtCliente;
     QGroupBox* grpDataInizio;
-    PickListEdit* txtGiornoInizio;
-    PickListEdit* txtMeseInizio;
-    DigitsEdit* txtAnnoInizio;
+    ListField* txtGiornoInizio;
+    ListField* txtMeseInizio;
+    DigitsField* txtAnnoInizio;
     QGroupBox* grpDataFine;
-    PickListEdit* txtGiornoFine;
-    PickListEdit* txtMeseFine;
-    DigitsEdit* txtAnnoFine;
+    ListField* txtGiornoFine;
+    ListField* txtMeseFine;
+    DigitsField* txtAnnoFine;
     QLabel* lblDataInizio;  // the start date built by the last check, "dd/mm/yyyy"
     QLabel* lblDataFine;    // the end date built by the last check
     QLabel* lblAttendere;   // the wait notice

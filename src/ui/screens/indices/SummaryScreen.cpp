@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/help/HelpTopics.h"
-#include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/InsightPanel.h"
 #include "ui/widgets/CardFileExport.h"
@@ -47,7 +46,6 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     : PerUseScreen(indexKindInfo(kind).summaryForm, indexKindInfo(kind).caption, owner,
                    Placement::Maximised),
       m_kind(kind) {
-    Formats::applyProcessFormats();
     const IndexKindInfo& info = indexKindInfo(kind);
 
     lblTipologia = label(QStringLiteral("lblTipologia"), info.subjectCaption, this, 14, false);

@@ -8,7 +8,6 @@
 
 #include "core/help/HelpTopics.h"
 #include "core/record/TextRules.h"
-#include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/widgets/Widgets.h"
@@ -20,7 +19,6 @@ constexpr int kChoiceCaptionSize = 15;  // pixels: both long captions side by si
 TfrmMenuGradimento::TfrmMenuGradimento()
     : PersistentScreen(QStringLiteral("frmMenuGradimento"),
                        QStringLiteral(" Valutiva - Indici Gradimento"), true) {
-    Formats::applyProcessFormats();
     QWidget* background = addGradientBackground(this);
 
     auto* logoLeft = new Picture(QStringLiteral("imgLogo1"), QStringLiteral("app-logo"), background,

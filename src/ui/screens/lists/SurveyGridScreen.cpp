@@ -65,8 +65,6 @@ QWidget* band(const QString& objectName, const QColor& colour, QWidget* parent) 
 TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     : PerUseScreen(kind.formName, kind.caption, owner, Placement::Screen, kScreenSize),
       m_kind(kind) {
-    Formats::applyProcessFormats();
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = band(QStringLiteral("panContainer"), QColor(0xD3, 0xD3, 0xD3), this);

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "core/report/ListReport.h"
-#include "core/rules/Formats.h"
 #include "core/search/CardSearch.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListScreenParts.h"
@@ -21,8 +20,6 @@ TfrmRicontatta::TfrmRicontatta(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmRicontatta"),
                    QStringLiteral(" Riepilogo clienti da ricontattare"), owner, Placement::Screen,
                    QSize(1000, 660)) {
-    Formats::applyProcessFormats();
-
     panContainer = new ResultsPanel(
         {QStringLiteral("Clienti da ricontattare"),
          QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"),

@@ -13,7 +13,6 @@
 
 #include "core/record/TextRules.h"
 #include "core/report/ListReport.h"
-#include "core/rules/Formats.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListScreenParts.h"
 #include "ui/widgets/ResultsPanel.h"
@@ -43,10 +42,6 @@ constexpr std::array<FilterSpec, CardSearch::kFilterCount> kFilterSpecs = {{
     {"txtNote", "Note:"},
 }};
 
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 }  // namespace
 
 QString& TfrmTrovaChiamate::lastQuickFindText() {
@@ -58,8 +53,6 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmTrovaChiamate"),
                    QStringLiteral(" Trova schede in registro sondaggi"), owner, Placement::Screen,
                    QSize(1000, 700)) {
-    Formats::applyProcessFormats();
-
     // Filters page.
     panAvvio = new QWidget(this);
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
@@ -194,7 +187,7 @@ bool TfrmTrovaChiamate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfrmTrovaChiamate::filterKeyDown(QLineEdit* filter, int key) {
-    if (!isEnter(key)) return false;
+    if (!isEnterKey(key)) return false;
     const auto ring = filters();
     const auto at = std::find(ring.begin(), ring.end(), filter);
     const auto next = at + 1 == ring.end() ? ring.begin() : at + 1;

@@ -81,7 +81,6 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
                    kScreenSize),
       m_found(new QStandardItemModel(this)),
       m_backups(new QStandardItemModel(this)) {
-    Formats::applyProcessFormats();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/rules/Formats.h"
 #include "ui/widgets/ReportOutput.h"
 #include "ui/widgets/Widgets.h"
 
@@ -21,8 +20,6 @@ TfrmStampaChiamata::TfrmStampaChiamata(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmStampaChiamata"), QStringLiteral(" Stampa documento"), owner,
                    Placement::Opener, QSize(520, 300)),
       repDocumento(CardReport::makeTemplate()) {
-    Formats::applyProcessFormats();
-
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("panLogo"));
     panel->setAutoFillBackground(true);

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "core/record/DateText.h"
-#include "core/rules/Formats.h"
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Widgets.h"
 
@@ -19,7 +18,6 @@ TfrmCalendario::TfrmCalendario(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmCalendario"), QStringLiteral(" Importazione data"), owner,
                    Placement::Opener, QSize(360, 380)) {
     // The calendar takes its month and day names from the locale set here.
-    Formats::applyProcessFormats();
 
     lblCampo001 = new QLabel(QStringLiteral("Importare una data:"), this);
     lblCampo001->setObjectName(QStringLiteral("lblCampo001"));

@@ -32,12 +32,6 @@ const QString kDuplicated = QStringLiteral(
 const QString kRecontactYes = QStringLiteral("Sì");
 const QString kRecontactNo = QStringLiteral("No");
 
-bool isEnterKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // A field is left for another control of the screen, not for a box, a list or another window.
 bool isExit(const QEvent* event) {
     if (event->type() != QEvent::FocusOut) return false;
@@ -151,7 +145,7 @@ bool TfrmSondaggi::eventFilter(QObject* watched, QEvent* event) {
         if (hint != m_hints.cend()) panInfo->setText(hint.value());
         return false;
     }
-    if (isEnterKey(event)) {
+    if (isEnterPress(event)) {
         const int at = m_enterRing.indexOf(static_cast<QWidget*>(watched));
         if (at >= 0) {
             m_enterRing[(at + 1) % m_enterRing.size()]->setFocus(Qt::TabFocusReason);

@@ -13,7 +13,6 @@
 
 #include "core/record/SchedaSondaggio.h"
 #include "core/rules/EntryRules.h"
-#include "core/rules/Formats.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Widgets.h"
@@ -281,7 +280,6 @@ void TfrmSondaggi::setUpTabOrder() {
 }
 
 void TfrmSondaggi::FormCreate() {
-    Formats::applyProcessFormats();
     txtGiornoRit->lineEdit()->setMaxLength(2);
     txtMeseRit->lineEdit()->setMaxLength(10);
     lblAnnoRit->setMaxLength(4);

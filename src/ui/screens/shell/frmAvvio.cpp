@@ -6,7 +6,6 @@
 
 #include "core/help/HelpTopics.h"
 #include "core/help/Maker.h"
-#include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/shell/frmInfo.h"
 #include "ui/widgets/OpenURL.h"
@@ -18,8 +17,6 @@ constexpr int kAppCaptionSize = 21;  // pixels
 
 TfrmAvvio::TfrmAvvio()
     : PersistentScreen(QStringLiteral("frmAvvio"), QStringLiteral(" Valutiva"), true) {
-    Formats::applyProcessFormats();
-
     QWidget* background = addGradientBackground(this);
 
     imgInfo = new ClickablePicture(QStringLiteral("imgInfo"), QStringLiteral("info"), background);

@@ -36,10 +36,6 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     return b;
 }
 
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 QString passwordFilePath() {
     return programFolder() + PasswordStore::fileName();
 }
@@ -121,7 +117,7 @@ void TfrmPassword::txtPasswordChange() {
 }
 
 bool TfrmPassword::txtPasswordKeyDown(int key) {
-    if (!isEnter(key)) return false;
+    if (!isEnterKey(key)) return false;
     if (!TextRules::trim(txtPassword->text()).isEmpty()) cmdOKClick();
     return true;
 }
@@ -227,7 +223,7 @@ void TfrmPassword::prepareNewAttempt() {
 bool TfrmCambiaPassword::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && (edit == txtPasswordOld || edit == txtPasswordNew || edit == txtConferma)) {
-        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)->key())) {
+        if (isEnterPress(event)) {
             QLineEdit* next = edit == txtPasswordOld   ? txtPasswordNew
                               : edit == txtPasswordNew ? txtConferma
                                                        : txtPasswordOld;

@@ -11,7 +11,7 @@
 #include "ui/screens/indices/frmMenuGradimento.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/screens/shell/frmAvvio.h"
-#include "ui/widgets/IntervalFields.h"
+#include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "ui/screens/indices/frmMenuGradimento.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/screens/shell/frmAvvio.h"
+#include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Files.h"
-#include "ui/widgets/IntervalFields.h"
 #include "ui/widgets/Widgets.h"
 
 Q_DECLARE_METATYPE(IndexKind)
@@ -147,7 +147,7 @@ private slots:
         const QStringList months{"Gennaio",   "Febbraio", "Marzo",    "Aprile",
                                  "Maggio",    "Giugno",   "Luglio",   "Agosto",
                                  "Settembre", "Ottobre",  "Novembre", "Dicembre"};
-        for (PickListEdit* f :
+        for (ListField* f :
              {s->txtGiornoInizio, s->txtGiornoFine, s->txtMeseInizio, s->txtMeseFine}) {
             QStringList items;
             for (int i = 0; i < f->count(); ++i) items << f->itemText(i);
@@ -196,7 +196,7 @@ private slots:
         m_env->clockNow = QDateTime(QDate(2031, 1, 1), QTime(0, 0));
         s = show(IndexKind::Dipendenti);
         QVERIFY(s->txtCliente->text().isEmpty());
-        for (PickListEdit* f :
+        for (ListField* f :
              {s->txtGiornoInizio, s->txtMeseInizio, s->txtGiornoFine, s->txtMeseFine}) {
             QVERIFY2(f->text().isEmpty(), qPrintable(f->objectName()));
             QCOMPARE(f->currentIndex(), -1);
@@ -239,7 +239,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, picked);
         TIntervalScreen* s = show(IndexKind::ProdottiServizi);
-        auto* f = s->findChild<PickListEdit*>(field);
+        auto* f = s->findChild<ListField*>(field);
         QVERIFY(f);
         f->setFocus();
         QTest::keyClicks(f, QStringLiteral("7a Z"));
@@ -274,7 +274,7 @@ private slots:
     // back from the list is not leaving the field.
     void listOpensFromTheKeyboard() {
         TIntervalScreen* s = show(IndexKind::ProdottiServizi);
-        PickListEdit* f = s->txtMeseFine;
+        ListField* f = s->txtMeseFine;
         f->setFocus();
         QTest::keyClick(f, Qt::Key_Down, Qt::AltModifier);
         QVERIFY(QTest::qWaitFor([&] { return f->view()->isVisible(); }));
@@ -325,7 +325,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, kept);
         TIntervalScreen* s = show(IndexKind::Dipendenti);
-        auto* f = s->findChild<PickListEdit*>(field);
+        auto* f = s->findChild<ListField*>(field);
         f->setFocus();
         f->setText(text);
         s->txtCliente->setFocus();
@@ -344,7 +344,7 @@ private slots:
 
     void yearsTakeDigitsOnly() {
         TIntervalScreen* s = show(IndexKind::ProdottiServizi);
-        for (DigitsEdit* year : {s->txtAnnoInizio, s->txtAnnoFine}) {
+        for (DigitsField* year : {s->txtAnnoInizio, s->txtAnnoFine}) {
             year->setFocus();
             year->clear();
             QTest::keyClicks(year, QStringLiteral("2a0 .2-"));

@@ -25,8 +25,8 @@
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/widgets/CardLineView.h"
+#include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Files.h"
-#include "ui/widgets/IntervalFields.h"
 #include "ui/widgets/Widgets.h"
 
 Q_DECLARE_METATYPE(IndexKind)

@@ -1201,7 +1201,7 @@ private slots:
         QCOMPARE(field->cursorPosition(), 1);
         QVERIFY(!field->hasSelectedText());
 
-        // Pasting, as from the context menu, takes digits alone.
+        // Text that reaches the field by a paste still takes digits alone.
         retype(field, QString());
         QApplication::clipboard()->setText(QStringLiteral("1x"));
         field->paste();
