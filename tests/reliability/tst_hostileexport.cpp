@@ -181,7 +181,7 @@ void TestHostileExport::hostileTextsKeepTheTableWhole() {
         "due\ttab\x1b[31m\x7f fine");
     const QString outside = QStringLiteral("Ωμέγα ā 𝄞 ☃ €");
     writeOrStop(archivePath(), bytesOf(todaysCard(quotes, markup, controls, outside)) +
-                                 bytesOf(todaysCard(QStringLiteral("Verdi Anna"))));
+                                   bytesOf(todaysCard(QStringLiteral("Verdi Anna"))));
     const QByteArray archive = readFile(archivePath());
 
     TSurveyGridScreen* s = show(which);
