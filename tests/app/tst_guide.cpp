@@ -33,6 +33,9 @@ private slots:
             run(QStringLiteral("pdftotext"), {QStringLiteral(GUIDE_PDF), QStringLiteral("-")});
         QVERIFY2(!text.isEmpty(), "pdftotext could not read the guide");
         text.replace(u'\n', u' ');
+        // The PDF's text draws "fi" and "fl" as one ligature glyph.
+        text.replace(QChar(0xFB01), QStringLiteral("fi"))
+            .replace(QChar(0xFB02), QStringLiteral("fl"));
         QVERIFY(text.contains(QStringLiteral("Guida all'utilizzo del software")));
         const QList<HelpTopic> topics = {HelpTopics::launcher(),      HelpTopics::surveyRegister(),
                                          HelpTopics::todaysSurveys(), HelpTopics::archiveExport(),

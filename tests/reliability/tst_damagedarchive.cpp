@@ -4,6 +4,7 @@
 // say, and nothing already stored is lost.
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -240,6 +241,12 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
 
     std::optional<ReadOnlyFile> readOnly;
     if (damage == Damage::ReadOnly) {
+        // The day's backup is made already, so that a save meets the read-only archive itself.
+        QVERIFY(QDir().mkpath(m_env->file(QStringLiteral("Backup"))));
+        QFile daily(m_env->file(QStringLiteral("Backup/Registro_Sondaggi_%1.pro")
+                                    .arg(m_env->clockNow.date().toString(u"yyyy-MM-dd"))));
+        QVERIFY(daily.open(QIODevice::WriteOnly));
+        daily.close();
         readOnly.emplace(archivePath(), m_env->folderPath);
         if (!readOnly->usable()) QSKIP("cannot act as an unprivileged user");
     }
