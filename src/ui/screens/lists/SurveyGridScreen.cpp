@@ -159,9 +159,11 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
                        static_cast<QWidget*>(panInfo)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    for (QWidget* w : {static_cast<QWidget*>(this), panContainer, shpSfondo, shpInfo,
-                       static_cast<QWidget*>(grdRecords), static_cast<QWidget*>(cmdEsporta),
-                       static_cast<QWidget*>(cmdGuida), static_cast<QWidget*>(cmdEsci)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), panContainer, shpSfondo, shpInfo,
+          static_cast<QWidget*>(grdRecords), static_cast<QWidget*>(cmdEsporta),
+          static_cast<QWidget*>(cmdGuida), static_cast<QWidget*>(cmdEsci),
+          static_cast<QWidget*>(btnEsportaXlsx), static_cast<QWidget*>(btnEsportaCsv)}) {
         watchMouse(w);
     }
     for (QWidget* w : grdRecords->findChildren<QWidget*>()) watchMouse(w);
