@@ -154,9 +154,9 @@ Result exportAll(const Context& c) {
 // export screen and the command-line tool write it.
 Result exportFor(const Context& c, FileExport::Format format, const QString& out) {
     Result result = timed([&] {
-        const FileExport::Result r =
-            FileExport::writeCards(out, format, TfrmExpChiamate::Kind().sheetName,
-                                   ArchiveCards(c.archive, chooseWhere(hasSurveyDate)));
+        const FileExport::Result r = FileExport::writeCards(
+            out, format, SurveyExport::sheetName(SurveyExport::Kind::Archive),
+            ArchiveCards(c.archive, chooseWhere(hasSurveyDate)));
         return r.outcome == FileExport::Outcome::Written ? QString::number(r.cards)
                                                          : QStringLiteral("failed");
     });
