@@ -24,6 +24,7 @@
 #include "core/safety/SafetyTexts.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/widgets/Files.h"
+#include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -58,15 +59,6 @@ QString changedText(qint64 count) {
            cards(count) + u'.';
 }
 
-QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumWidth(110);
-    return b;
-}
-
 QGroupBox* section(const QString& name, const QString& title, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
@@ -88,8 +80,8 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
     layout->addWidget(buildBackupSection(), 2);
     layout->addWidget(buildRetentionSection());
 
-    btnGuida = button(QStringLiteral("btnGuida"), QStringLiteral("Guida"), this);
-    btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this);
+    btnGuida = textButton(QStringLiteral("btnGuida"), QStringLiteral("Guida"), this);
+    btnChiudi = textButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnGuida);
     bottom->addStretch();
@@ -117,7 +109,7 @@ QWidget* TfrmManutenzione::buildCustomerSection() {
     txtCliente->setObjectName(QStringLiteral("txtCliente"));
     txtCliente->setMaxLength(50);
     txtCliente->setAccessibleName(QStringLiteral("Cognome e nome del cliente"));
-    btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), box);
+    btnTrova = textButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), box);
     lblTrovate = new QLabel(box);
     lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
     lstSchede = new QListView(box);
@@ -127,7 +119,8 @@ QWidget* TfrmManutenzione::buildCustomerSection() {
     lstSchede->setSelectionMode(QAbstractItemView::NoSelection);
     chkTesti = new QCheckBox(QStringLiteral("Cancella anche Feedback e Note"), box);
     chkTesti->setObjectName(QStringLiteral("chkTesti"));
-    btnAnonimizza = button(QStringLiteral("btnAnonimizza"), QStringLiteral("Rendi anonime"), box);
+    btnAnonimizza =
+        textButton(QStringLiteral("btnAnonimizza"), QStringLiteral("Rendi anonime"), box);
 
     auto* find = new QHBoxLayout;
     find->addWidget(new QLabel(QStringLiteral("Cognome e nome:"), box));
@@ -158,7 +151,7 @@ QWidget* TfrmManutenzione::buildBackupSection() {
     tblBackup->setSelectionMode(QAbstractItemView::SingleSelection);
     tblBackup->verticalHeader()->hide();
     tblBackup->horizontalHeader()->setStretchLastSection(true);
-    btnRipristina = button(QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"), box);
+    btnRipristina = textButton(QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"), box);
 
     auto* act = new QHBoxLayout;
     act->addWidget(new QLabel(QStringLiteral("Una copia al giorno, prima della prima modifica, e "
@@ -184,7 +177,7 @@ QWidget* TfrmManutenzione::buildRetentionSection() {
     txtDataLimite->setAccessibleName(QStringLiteral("Data limite"));
     chkTestiConservazione = new QCheckBox(QStringLiteral("Cancella anche Feedback e Note"), box);
     chkTestiConservazione->setObjectName(QStringLiteral("chkTestiConservazione"));
-    btnConserva = button(QStringLiteral("btnConserva"), QStringLiteral("Rendi anonime"), box);
+    btnConserva = textButton(QStringLiteral("btnConserva"), QStringLiteral("Rendi anonime"), box);
 
     auto* row = new QHBoxLayout;
     row->addWidget(

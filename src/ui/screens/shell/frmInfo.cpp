@@ -7,16 +7,13 @@
 
 #include "core/help/Maker.h"
 #include "ui/widgets/OpenURL.h"
+#include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
 
 QPushButton* closeButton(QDialog* screen) {
-    auto* b = new QPushButton(QStringLiteral("Chiudi"), screen);
-    b->setObjectName(QStringLiteral("btnChiudi"));
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumWidth(110);
+    QPushButton* b = textButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), screen);
     QObject::connect(b, &QPushButton::clicked, screen, &QDialog::reject);
     return b;
 }

@@ -12,6 +12,7 @@
 #include "core/record/TextRules.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/shell/frmAvvio.h"
+#include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -25,15 +26,6 @@ QLineEdit* passwordEdit(const QString& name, QWidget* parent) {
     edit->setFont(f);
     edit->installEventFilter(parent);
     return edit;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumWidth(110);
-    return b;
 }
 
 QString passwordFilePath() {
@@ -58,12 +50,12 @@ TfrmPassword::TfrmPassword()
     lblRigo05->setObjectName(QStringLiteral("lblRigo05"));
     txtPassword = passwordEdit(QStringLiteral("txtPassword"), this);
     txtPassword->setAccessibleName(QStringLiteral("Password"));
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdOK = textButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdOK->setMinimumWidth(70);
     cmdOK->setEnabled(false);
-    cmdEsci = button(QStringLiteral("cmdEsci"), QStringLiteral("Esci"), this);
+    cmdEsci = textButton(QStringLiteral("cmdEsci"), QStringLiteral("Esci"), this);
     btnCambiaPassword =
-        button(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), this);
+        textButton(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), this);
     lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this);
 
     auto* fieldRow = new QHBoxLayout;
@@ -166,8 +158,8 @@ TfrmCambiaPassword::TfrmCambiaPassword()
     txtPasswordOld->setAccessibleName(lblRigo05->text());
     txtPasswordNew->setAccessibleName(lblRigo06->text());
     txtConferma->setAccessibleName(lblRigo07->text());
-    cmdEsci = button(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), this);
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdEsci = textButton(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), this);
+    cmdOK = textButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdOK->setEnabled(false);
     lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this);
 
