@@ -1,6 +1,7 @@
 // The report layer without a printer: finding objects, heights in engine units, the layout of
 // bands on pages, the one evaluated expression and the placing of the two templates.
 #include <QtTest>
+#include <optional>
 
 #include "core/report/CardReport.h"
 #include "core/report/ListReport.h"
@@ -19,11 +20,12 @@ QStringList numberedLines(int count) {
     return lines;
 }
 
-const PreparedItem* firstText(const PreparedPage& page, const QString& objectName) {
+// A copy: allItems() builds its list on each call.
+std::optional<PreparedItem> firstText(const PreparedPage& page, const QString& objectName) {
     for (const PreparedItem& item : page.allItems()) {
-        if (item.kind == PreparedItem::Kind::Text && item.objectName == objectName) return &item;
+        if (item.kind == PreparedItem::Kind::Text && item.objectName == objectName) return item;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 double lowestBottom(const PreparedPage& page, const QString& objectName) {
@@ -126,7 +128,9 @@ private slots:
         // The footer comes straight after the body: 2 mm into its band, the band starting
         // where the body band (last line and the space under it) ends, or at the page top.
         const PreparedPage& last = report.pages[footerPage];
-        const double footerTop = firstText(last, QStringLiteral("txtPagina"))->rect.top();
+        const std::optional<PreparedItem> footer = firstText(last, QStringLiteral("txtPagina"));
+        QVERIFY(footer);
+        const double footerTop = footer->rect.top();
         const double bodyBottom = lowestBottom(last, QStringLiteral("txtRiepilogo"));
         if (footerPage == 0) {
             const double bodyBand = lines * 12.822 * 25.4 / 96 + 10 * 25.4 / 96;
@@ -136,7 +140,9 @@ private slots:
         } else {
             QVERIFY(footerTop < 2 + 10 * 25.4 / 96 + 1e-6);
         }
-        const PreparedItem* title = firstText(report.pages[0], QStringLiteral("txtTitolo"));
+        const std::optional<PreparedItem> title =
+            firstText(report.pages[0], QStringLiteral("txtTitolo"));
+        QVERIFY(title);
         QCOMPARE(title->rect.top(), 1.0);
     }
 
@@ -251,7 +257,8 @@ private slots:
             QCOMPARE(row.width(), 188.0);
             if (k > 0) QVERIFY(qAbs(row.top() - rowBoxes[k - 1].top() - 5) < 1e-9);
             // Label and value inside their row, on either side of the separator.
-            const PreparedItem* label = firstText(page, QStringLiteral("titRiga%1").arg(k));
+            const std::optional<PreparedItem> label =
+                firstText(page, QStringLiteral("titRiga%1").arg(k));
             QVERIFY(label);
             QCOMPARE(label->text, CardReport::rows()[k].label);
             QVERIFY(row.contains(label->rect));
