@@ -172,7 +172,8 @@ Outcome deleteCard(const SafetyContext& context, qint32 number,
             if (expected) {
                 const TSchedaSondaggio stored = change.readAt(number - 1);
                 if (std::memcmp(&stored, &*expected, sizeof stored) != 0)
-                    throw MaintenanceError(Kind::CardChanged, SafetyTexts::kCardChanged,
+                    throw MaintenanceError(Kind::CardChanged,
+                                           SafetyTexts::kCardChangedBeforeDeletion,
                                            "the card changed since it was opened");
             }
             outcome.backupPath = backUp(context, changeSource(change));

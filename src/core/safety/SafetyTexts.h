@@ -10,6 +10,9 @@ namespace SafetyTexts {
 inline const QString kCardChanged = QStringLiteral(
     "Attenzione: la scheda è stata modificata o eliminata da un'altra postazione dopo la sua "
     "apertura.\n\nRicaricare la scheda prima di salvarla.");
+inline const QString kCardChangedBeforeDeletion = QStringLiteral(
+    "Attenzione: la scheda è stata modificata o eliminata da un'altra postazione dopo la sua "
+    "apertura.\n\nRicaricare la scheda prima di eliminarla.");
 
 inline const QString kBackupFailed = QStringLiteral(
     "Attenzione: non è stato possibile creare la copia di sicurezza dell'archivio.\n\n"

@@ -299,8 +299,9 @@ private slots:
         QTest::newRow("answered No") << "no"
                                      << "confirmation"
                                      << "Eliminare definitivamente la scheda 2 dall'archivio?";
-        QTest::newRow("changed by another desk") << "changed"
-                                                 << "warning" << SafetyTexts::kCardChanged;
+        QTest::newRow("changed by another desk")
+            << "changed"
+            << "warning" << SafetyTexts::kCardChangedBeforeDeletion;
     }
     void deletionThatDoesNotHappen() {
         QFETCH(QString, situation);
