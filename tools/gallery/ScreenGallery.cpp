@@ -1,9 +1,11 @@
 #include "ScreenGallery.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "app/DesktopEnvironment.h"
@@ -45,6 +47,8 @@ private:
 const QSize kMainSize(1366, 768);
 
 QImage grabScreen(QWidget* screen, QSize size) {
+    // The mouse off the display, so that no hint or hover of a screen depends on where it is.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() + QPoint(100, 100));
     screen->setWindowState(Qt::WindowNoState);
     screen->resize(size);
     screen->show();
@@ -113,10 +117,10 @@ QList<ScreenShot> renderMainScreens() {
         TfrmExpChiamate exportScreen(screens.frmAvvio());
         shots.append({QStringLiteral("export"),
                       QStringLiteral("L'esportazione del registro sondaggi in Excel"),
-                      grabScreen(&exportScreen, exportScreen.size())});
+                      grabScreen(&exportScreen, kMainSize)});
         TfrmRiepChiamateOggi todays(screens.frmAvvio());
         shots.append({QStringLiteral("todays"), QStringLiteral("Il riepilogo dei sondaggi di oggi"),
-                      grabScreen(&todays, todays.size())});
+                      grabScreen(&todays, kMainSize)});
     }
 
     {

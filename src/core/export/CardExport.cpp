@@ -2,7 +2,14 @@
 
 #include <QFile>
 #include <QStringList>
+#include <array>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define VALUTIVA_CSV_SSE2
+#endif
 
 #include "core/export/ChunkedFile.h"
 #include "core/record/TextRules.h"
@@ -14,8 +21,8 @@ namespace FileExport {
 
 namespace {
 
-// Most room a value of `size` source bytes takes in the CSV file: every byte a quote doubled
-// or a three-byte character, and the two quotes around it.
+// Most room a value of `size` source bytes (or UTF-16 units) takes in the CSV file: every
+// byte a quote doubled or a three-byte character, and the two quotes around it.
 qsizetype csvRoom(qsizetype size) {
     return size * 2 * kMaxUtf8PerWindows1252Byte + 2;
 }
@@ -49,6 +56,57 @@ char* copyBytes(QByteArrayView bytes, char* out) {
     return out + bytes.size();
 }
 
+// Bytes a CSV value takes as they are: ASCII other than ";", the quote, CR and LF.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 0x80; ++b)
+        plain[std::size_t(b)] = b != ';' && b != '"' && b != '\r' && b != '\n';
+    return plain;
+}();
+
+#ifdef VALUTIVA_CSV_SSE2
+// A mask with a bit set for each of the bytes of `v` that is not plain.
+inline int notPlain(__m128i v) {
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    return _mm_movemask_epi8(_mm_or_si128(special, v));  // the high bit marks a byte from 0x80
+}
+#endif
+
+// Writes the CSV form of a stored value at `out`, which has room for csvRoom(value.size())
+// bytes, and returns the end. Most of a value is plain ASCII, copied in blocks of sixteen and
+// eight bytes where the processor allows; a byte from 0x80 is converted on the way, and a
+// value that needs quotes is written again whole the general way.
+char* putStoredCsvValue(QByteArrayView value, char* out) {
+    char* const start = out;
+    const char* p = value.data();
+    const char* const end = p + value.size();
+    for (;;) {
+#ifdef VALUTIVA_CSV_SSE2
+        for (; end - p >= 16; p += 16, out += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (notPlain(v) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        }
+        if (end - p >= 8) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            if (notPlain(v) == 0) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+                p += 8;
+                out += 8;
+            }
+        }
+#endif
+        for (; p != end && kPlainBytes[quint8(*p)]; ++p) *out++ = *p;
+        if (p == end) return out;
+        if (quint8(*p) < 0x80) return putCsvValue(value, start, windows1252ToUtf8);
+        out = windows1252ToUtf8(QByteArrayView(p, 1), out);
+        ++p;
+    }
+}
+
 class CsvSink : public CardSink {
 public:
     CsvSink(ChunkedFile& out, Ticker& ticker) : m_out(out), m_ticker(ticker) {}
@@ -57,19 +115,24 @@ public:
 
     bool take(const ExportCells& cells, qint64 looked) override {
         if (m_ticker.cancelled()) throw Cancelled{};
+        qsizetype room = kExportColumnCount + 1;  // the separators and the line end
+        for (const ExportCell& cell : cells)
+            room += csvRoom(cell.edited ? cell.edited->size() : cell.stored.size());
+        char* const start = m_out.room(room);
+        char* out = start;
         for (int i = 0; i < kExportColumnCount; ++i) {
-            if (i > 0) m_out.put(";"sv);
+            if (i > 0) *out++ = ';';
             const ExportCell& cell = cells[std::size_t(i)];
             if (cell.edited) {
                 const QByteArray utf8 = TextRules::trimmedView(*cell.edited).toUtf8();
-                char* start = m_out.room(csvRoom(utf8.size()));
-                m_out.added(putCsvValue(utf8, start, copyBytes) - start);
+                out = putCsvValue(utf8, out, copyBytes);
             } else {
-                char* start = m_out.room(csvRoom(cell.stored.size()));
-                m_out.added(putCsvValue(cell.stored, start, windows1252ToUtf8) - start);
+                out = putStoredCsvValue(cell.stored, out);
             }
         }
-        m_out.put("\r\n"sv);
+        *out++ = '\r';
+        *out++ = '\n';
+        m_out.added(out - start);
         m_ticker.advance(looked, ++m_written);
         return true;
     }

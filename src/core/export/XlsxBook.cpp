@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "core/export/FileExport.h"
 #include "core/record/DateText.h"
@@ -21,6 +22,8 @@ void check(lxw_error error) {
 // Day 0 of the spreadsheet programs' count, as they all read it from 01/03/1900 on.
 constexpr qint64 kDayZero = 2415019;  // QDate(1899, 12, 30).toJulianDay()
 constexpr int kFirstAgreedDay = 19000301;
+
+constexpr std::size_t kRowBufferBytes = std::size_t(1) << 20;
 
 std::optional<double> dayOfKey(std::optional<int> key) {
     if (!key || *key < kFirstAgreedDay) return std::nullopt;
@@ -89,6 +92,10 @@ XlsxBook::~XlsxBook() {
 XlsxBook::Sheet XlsxBook::addSheet(const QString& name) {
     lxw_worksheet* sheet = workbook_add_worksheet(m_book, name.left(31).toUtf8().constData());
     if (!sheet) throw FileExport::Failed{};
+    // The rows wait in a temporary file, which the library writes a few bytes at a time through
+    // the stream's small default buffer: a large one spares most of the system calls.
+    if (sheet->optimize_tmpfile)
+        std::setvbuf(sheet->optimize_tmpfile, nullptr, _IOFBF, kRowBufferBytes);
     return Sheet(*this, sheet);
 }
 

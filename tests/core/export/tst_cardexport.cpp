@@ -111,6 +111,25 @@ private slots:
                                                      << QByteArray("120 \xE2\x82\xAC pi\xC3\xB9");
             QTest::addRow("formula and zeros as stored%s", how)
                 << QStringLiteral("=1+1 0039") << edited << QByteArray("=1+1 0039");
+            // Long values, whose plain start is copied in blocks before the rest is looked at.
+            QTest::addRow("long plain%s", how)
+                << QStringLiteral("Cliente molto soddisfatto del servizio ricevuto") << edited
+                << QByteArray("Cliente molto soddisfatto del servizio ricevuto");
+            QTest::addRow("separator after the blocks%s", how)
+                << QStringLiteral("Richiamare dopo le diciotto; chiede sconto") << edited
+                << QByteArray("\"Richiamare dopo le diciotto; chiede sconto\"");
+            QTest::addRow("quotes after the blocks%s", how)
+                << QStringLiteral("Cliente contento del lavoro, dice \"bravi\"") << edited
+                << QByteArray("\"Cliente contento del lavoro, dice \"\"bravi\"\"\"");
+            QTest::addRow("line feed after an accent%s", how)
+                << QStringLiteral("Soddisfatto però\nda richiamare") << edited
+                << QByteArray("\"Soddisfatto per\xC3\xB2\nda richiamare\"");
+            QTest::addRow("accent after the blocks%s", how)
+                << QStringLiteral("Cliente molto soddisfatto, però caro") << edited
+                << QByteArray("Cliente molto soddisfatto, per\xC3\xB2 caro");
+            QTest::addRow("accent in the first block%s", how)
+                << QStringLiteral("Revisione è fatta") << edited
+                << QByteArray("Revisione \xC3\xA8 fatta");
         }
     }
     void csvValue() {

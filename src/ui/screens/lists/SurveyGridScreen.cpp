@@ -38,7 +38,6 @@ const QString TSurveyGridScreen::kExportFailed = QStringLiteral(
 
 namespace {
 
-constexpr QSize kScreenSize(1100, 680);
 constexpr int kRowHeight = 21;
 
 // The archive scan and the export keep the screen busy; the cursor says so.
@@ -63,8 +62,10 @@ QWidget* band(const QString& objectName, const QColor& colour, QWidget* parent) 
 }  // namespace
 
 TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
-    : PerUseScreen(kind.formName, kind.caption, owner, Placement::Screen, kScreenSize),
-      m_kind(kind) {
+    : PerUseScreen(kind.formName, kind.caption, owner, Placement::Maximised), m_kind(kind) {
+    // It takes the whole free area of the display, and still closes by its exit picture only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowState(Qt::WindowMaximized);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = band(QStringLiteral("panContainer"), QColor(0xD3, 0xD3, 0xD3), this);
@@ -75,6 +76,9 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     shpSfondo->setFixedHeight(72);
     imgLogo =
         new Picture(QStringLiteral("imgLogo"), QStringLiteral("title"), shpSfondo, QSize(280, 42));
+    // On a small display the logo is drawn narrower, so that the commands beside it fit.
+    imgLogo->setMinimumSize(140, 21);
+    imgLogo->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     icoHand = new Picture(QStringLiteral("icoHand"), QStringLiteral("pointing-hand"), shpSfondo,
                           QSize(44, 44));
     cmdEsporta = new ClickablePicture(QStringLiteral("cmdEsporta"), QStringLiteral("excel"),

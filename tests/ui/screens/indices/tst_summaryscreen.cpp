@@ -527,6 +527,44 @@ private slots:
         QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), expected);
     }
 
+    // A summary that stopped short lists cards whose reading did not finish: its two export
+    // entries are off and lead to no save dialog and no file. A whole summary's lead to both.
+    void exportEntriesOnlyForAWholeSummary_data() {
+        QTest::addColumn<IndexKind>("kind");
+        QTest::addColumn<QString>("stop");  // what stops the building; empty for none
+        for (IndexKind kind : {kProducts, kEmployees}) {
+            const char* k = kind == kProducts ? "products" : "employees";
+            QTest::addRow("%s, whole", k) << kind << QString();
+            QTest::addRow("%s, a score that is not a number", k) << kind << "score";
+            QTest::addRow("%s, a card without its survey date", k) << kind << "date";
+        }
+    }
+    void exportEntriesOnlyForAWholeSummary() {
+        QFETCH(IndexKind, kind);
+        QFETCH(QString, stop);
+        const bool whole = stop.isEmpty();
+        if (!whole) {
+            const bool products = kind == kProducts;
+            const QString fine = QStringLiteral("7");
+            const QString badScore = stop == QLatin1String("score") ? QStringLiteral("x") : fine;
+            TSchedaSondaggio bad = indexCard(
+                QStringLiteral("04/03/2025"), QStringLiteral("Caldaia"), products ? badScore : fine,
+                QStringLiteral("Rossi Mario"), products ? fine : badScore);
+            if (stop == QLatin1String("date")) PutField(bad, Campo::DataRit, QString());
+            QFile::remove(Files::archive());
+            writeArchive(Files::archive(), {m_cards[0], bad, m_cards[1]});
+        }
+        m_env->saveAnswer = QStringLiteral("riepilogo.csv");
+        openSummary(kind, QString(), [&](TSummaryScreen* s) {
+            QCOMPARE(s->panAnalisi->lblLetturaInterrotta->isVisible(), !whole);
+            QCOMPARE(s->btnEsportaXlsx->isEnabled(), whole);
+            QCOMPARE(s->btnEsportaCsv->isEnabled(), whole);
+            QTest::mouseClick(s->btnEsportaCsv, Qt::LeftButton);
+        });
+        QCOMPARE(m_env->saveDialogs.size(), whole ? 1 : 0);
+        QCOMPARE(QFile::exists(m_env->file(QStringLiteral("riepilogo.csv"))), whole);
+    }
+
     void closingHidesTheWaitNoticeAndEmptiesTheList_data() {
         QTest::addColumn<IndexKind>("kind");
         QTest::addColumn<QString>("how");

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -74,6 +76,10 @@ private:
             m_screen = std::make_unique<TfrmExpChiamate>();
         else
             m_screen = std::make_unique<TfrmRiepChiamateOggi>();
+        // The mouse off the display: the screen fills it, and a mouse over it at the start
+        // would clear the first hint.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() +
+                        QPoint(100, 100));
         m_screen->show();
         if (!QTest::qWaitForWindowExposed(m_screen.get())) return nullptr;
         m_screen->activateWindow();
@@ -151,7 +157,6 @@ private slots:
         TSurveyGridScreen* s = show(which);
         QVERIFY(s);
         QCOMPARE(s->windowTitle(), caption);
-        QCOMPARE(s->minimumSize(), s->maximumSize());
         QVERIFY(!(s->windowFlags() & Qt::WindowCloseButtonHint));
         for (const char* name : {"panContainer", "shpSfondo", "imgLogo", "icoHand", "cmdEsporta",
                                  "cmdGuida", "cmdEsci", "grdRecords", "shpInfo", "panInfo"}) {
@@ -201,6 +206,32 @@ private slots:
         QCOMPARE(grid->rowHeight(1), 21);
         QVERIFY(grid->alternatingRowColors());
     }
+
+    // Both screens take the free area of the display as the other main screens do, so that a
+    // small display without a window manager cuts nothing at the edges: the window within the
+    // area, and every band and command within the window.
+    void theScreenTakesTheAvailableScreenArea() {
+        QFETCH(QString, which);
+        writeArchive(archivePath(), {todaysCard(0), todaysCard(1)});
+        TSurveyGridScreen* s = show(which);
+        QVERIFY(s);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(s->frameGeometry(), available);
+        QVERIFY(s->windowState() & Qt::WindowMaximized);
+        const QRect window = s->rect();
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 s->shpSfondo, s->imgLogo, s->btnEsportaXlsx, s->btnEsportaCsv, s->icoHand,
+                 s->cmdEsporta, s->cmdGuida, s->cmdEsci, s->grdRecords, s->shpInfo, s->panInfo}) {
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            const QRect placed(w->mapTo(s, QPoint(0, 0)), w->size());
+            QVERIFY2(window.contains(placed), qPrintable(w->objectName()));
+        }
+        // The commands stand side by side, none over another.
+        QVERIFY(s->btnEsportaXlsx->geometry().right() < s->btnEsportaCsv->geometry().left());
+        QVERIFY(s->btnEsportaCsv->geometry().right() < s->icoHand->geometry().left());
+        QVERIFY(s->imgLogo->geometry().right() < s->btnEsportaXlsx->geometry().left());
+    }
+    void theScreenTakesTheAvailableScreenArea_data() { bothScreens(); }
 
     void theGridShowsEveryDatedCardAsGetFieldReadsIt() {
         QList<TSchedaSondaggio> cards;
