@@ -26,9 +26,14 @@ files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.
 # sqlite3: the reference points of `valutiva-bench suite`.
 # libreoffice-calc-nogui: soffice opens the exported .xlsx and CSV files to read them back.
-packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui"
-tools[test]="pdftotext sqlite3 soffice"
-files[test]=""
+# python3-pyatspi, at-spi2-core, dbus-daemon, xvfb: the screen-reader smoke test reads the program
+# through the accessibility bus of a private D-Bus session on a virtual X display (Qt's bridge to
+# the bus lives in its X platform).
+packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui python3-pyatspi at-spi2-core
+  dbus-daemon xvfb"
+tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb"
+# The smoke test runs the system python3, the one that finds pyatspi.
+files[test]="/usr/bin/python3 /usr/libexec/at-spi-bus-launcher"
 # The sanitizer runtimes come with g++ (libasan, libubsan); named so the check follows them.
 packages[sanitize]="g++"
 tools[sanitize]="g++"

@@ -27,12 +27,20 @@ QString boxText(const QString& text) {
     shown.replace(kLineBreak, QStringLiteral("\n"));
     return shown;
 }
+
+// A reader announces the box by its caption, without the title's leading blank, and reads its
+// text as the description.
+void setUpBox(QMessageBox& box, const QString& text) {
+    box.setWindowTitle(kBoxTitle);
+    box.setAccessibleName(kBoxTitle.trimmed());
+    box.setText(boxText(text));
+    box.setAccessibleDescription(box.text());
+}
 }  // namespace
 
 bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString& text) {
     QMessageBox box(parent);
-    box.setWindowTitle(kBoxTitle);
-    box.setText(boxText(text));
+    setUpBox(box, text);
     switch (kind) {
         case MessageKind::Warning:
             box.setIcon(QMessageBox::Warning);
@@ -62,8 +70,7 @@ bool DesktopEnvironment::typed(QWidget* parent, MessageKind kind, const QString&
 
 void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
     QMessageBox box(parent);
-    box.setWindowTitle(kBoxTitle);
-    box.setText(boxText(text));
+    setUpBox(box, text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -6,25 +6,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
+#include "support/EveryScreen.h"
 #include "support/TestEnvironment.h"
-#include "support/TestScreens.h"
-#include "ui/screens/indices/IntervalScreen.h"
-#include "ui/screens/indices/SummaryScreen.h"
-#include "ui/screens/indices/frmMenuGradimento.h"
-#include "ui/screens/lists/frmExpChiamate.h"
-#include "ui/screens/lists/frmRicontatta.h"
-#include "ui/screens/lists/frmRiepChiamateOggi.h"
-#include "ui/screens/lists/frmTrovaChiamate.h"
-#include "ui/screens/printing/frmStampaChiamata.h"
-#include "ui/screens/register/frmCalendario.h"
-#include "ui/screens/register/frmSondaggi.h"
-#include "ui/screens/shell/frmAvvio.h"
-#include "ui/screens/shell/frmGuida.h"
-#include "ui/screens/shell/frmInfo.h"
-#include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -88,56 +73,11 @@ private slots:
         QVERIFY(unnamed.join(u' ').contains(QStringLiteral("txtSenzaNome")));
     }
 
-    void everyReachableControlHasAName_data() {
-        QTest::addColumn<int>("screen");
-        const char* names[] = {"frmPassword",
-                               "frmAvvio",
-                               "frmCambiaPassword",
-                               "frmGuida",
-                               "frmInfo",
-                               "frmSplash",
-                               "frmSondaggi",
-                               "frmCalendario",
-                               "frmTrovaChiamate",
-                               "frmRicontatta",
-                               "frmRiepChiamateOggi",
-                               "frmExpChiamate",
-                               "frmStampaChiamata",
-                               "frmMenuRiepCosti",
-                               "frmRiepCosti",
-                               "frmMenuGradimento",
-                               "frmMenuRiepDipendenti",
-                               "frmRiepDipendenti"};
-        for (int i = 0; i < 18; ++i) QTest::newRow(names[i]) << i;
-    }
+    void everyReachableControlHasAName_data() { everyScreenTable(); }
     void everyReachableControlHasAName() {
         QFETCH(int, screen);
-        const QList<std::function<QWidget*()>> make = {
-            [] { return screens().frmPassword(); },
-            [] { return screens().frmAvvio(); },
-            [] { return screens().frmCambiaPassword(); },
-            [] { return new TfrmGuida(screens().frmAvvio()); },
-            [] { return new TfrmInfo(screens().frmAvvio()); },
-            [] { return new TfrmSplash(screens().frmAvvio()); },
-            [] { return screens().frmSondaggi(); },
-            [] { return new TfrmCalendario(screens().frmSondaggi()); },
-            [] { return new TfrmTrovaChiamate(screens().frmSondaggi()); },
-            [] { return new TfrmRicontatta(screens().frmSondaggi()); },
-            [] { return new TfrmRiepChiamateOggi(screens().frmSondaggi()); },
-            [] { return new TfrmExpChiamate(screens().frmSondaggi()); },
-            [] { return new TfrmStampaChiamata(screens().frmSondaggi()); },
-            [] { return screens().frmMenuRiepCosti(); },
-            [] { return new TfrmRiepCosti(screens().frmMenuRiepCosti()); },
-            [] { return screens().frmMenuGradimento(); },
-            [] { return screens().frmMenuRiepDipendenti(); },
-            [] { return new TfrmRiepDipendenti(screens().frmMenuRiepDipendenti()); },
-        };
-        QWidget* w = make[screen]();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        const QStringList unnamed = unnamedControls(w);
-        w->hide();
-        if (qobject_cast<QDialog*>(w)) delete w;
+        QStringList unnamed;
+        onScreenOfRow(screen, [&](QWidget* w) { unnamed = unnamedControls(w); });
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
 };

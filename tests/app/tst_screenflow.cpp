@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/password/PasswordStore.h"
 #include "support/TestEnvironment.h"
@@ -89,6 +90,15 @@ private:
     void storePassword(const QString& password) {
         PasswordStore::writeStoredValue(
             passwordFile(), PasswordStore::makeStoredValue(PasswordStore::normalize(password)));
+    }
+    // No label of `screen` holds the stored password, not even hidden.
+    bool noLabelHoldsTheStoredPassword(const QWidget* screen) const {
+        const QString stored =
+            PasswordStore::decodeStored(PasswordStore::readStoredValue(passwordFile())).trimmed();
+        if (stored.isEmpty()) return false;
+        const QList<QLabel*> labels = screen->findChildren<QLabel*>();
+        return std::none_of(labels.begin(), labels.end(),
+                            [&](const QLabel* l) { return l->text().contains(stored); });
     }
     void login(const QString& password) {
         typeInto(screens().frmPassword()->txtPassword, password);
@@ -241,7 +251,7 @@ private slots:
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         QCOMPARE(log.entries, (QStringList{"show frmPassword", "hide frmCambiaPassword"}));
         QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
-        QVERIFY(screens().frmPassword()->lblMemory->text().isEmpty());
+        QVERIFY(noLabelHoldsTheStoredPassword(screens().frmPassword()));
         QVERIFY(focused(screens().frmPassword()->txtPassword));
         QVERIFY(m_env->messages.isEmpty());
     }
@@ -300,7 +310,7 @@ private slots:
         QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
         QVERIFY(screens().frmPassword()->txtPassword->text().isEmpty());
         QVERIFY(focused(screens().frmPassword()->txtPassword));
-        QVERIFY(f->lblMemory->text().isEmpty());
+        QVERIFY(noLabelHoldsTheStoredPassword(f));
 
         const QString decoded =
             PasswordStore::decodeStored(PasswordStore::readStoredValue(passwordFile()));

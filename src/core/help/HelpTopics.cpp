@@ -298,4 +298,29 @@ HelpTopic maintenance() {
     return {QStringLiteral("Manutenzione archivio"), maintenanceParagraphs()};
 }
 
+HelpTopic keyboardAndScreenReader() {
+    return {
+        QStringLiteral("Uso con la tastiera e con un lettore di schermo"),
+        {QStringLiteral(
+             "Ogni finestra si usa anche senza mouse. Il tasto Tab porta al campo o al pulsante "
+             "successivo e Maiusc+Tab al precedente; il campo in uso è circondato da una cornice "
+             "gialla e il pulsante in uso da un bordo tratteggiato arancione. I pulsanti con "
+             "un'icona e i collegamenti si premono con la barra spaziatrice o con Invio."),
+         QStringLiteral(
+             "Nella scheda del Registro Sondaggi il tasto Invio passa al campo successivo. Il "
+             "giorno, il mese, le ore e i minuti del sondaggio non si scrivono: si scelgono "
+             "dall'elenco del campo, e Canc o Backspace svuotano il campo. Nelle finestre degli "
+             "indici di gradimento l'elenco di un campo del periodo si apre con F4 o con "
+             "Alt+Freccia giù."),
+         QStringLiteral(
+             "Valutiva si può usare con un lettore di schermo (per esempio Orca). Ogni finestra "
+             "si presenta con il proprio titolo; i pulsanti con un'icona si presentano come "
+             "pulsanti, con il proprio nome, e il lettore può premerli; ogni campo porta il nome "
+             "della propria etichetta, anche dopo che vi si è scelto un valore. La barra delle "
+             "informazioni in fondo al Registro Sondaggi, il numero della scheda e le cifre dei "
+             "riepiloghi si leggono come testo, e le immagini che contengono parole si leggono "
+             "con quelle parole. Su Linux il lettore di schermo deve essere attivo prima di "
+             "avviare Valutiva.")}};
+}
+
 }  // namespace HelpTopics

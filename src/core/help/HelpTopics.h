@@ -13,11 +13,12 @@ struct HelpTopic {
 };
 
 namespace HelpTopics {
-HelpTopic launcher();        // "Uno sguardo a Valutiva"
-HelpTopic surveyRegister();  // "App Registro Sondaggi"
-HelpTopic todaysSurveys();   // "Riepilogo sondaggi di oggi"
-HelpTopic archiveExport();   // "Esportazione registro sondaggi in Excel"
-HelpTopic indices();         // "App Indici Gradimento"
-HelpTopic fileExports();     // "Esportazioni in Excel (.xlsx) e in CSV"
-HelpTopic maintenance();     // "Manutenzione archivio"
+HelpTopic launcher();                 // "Uno sguardo a Valutiva"
+HelpTopic surveyRegister();           // "App Registro Sondaggi"
+HelpTopic todaysSurveys();            // "Riepilogo sondaggi di oggi"
+HelpTopic archiveExport();            // "Esportazione registro sondaggi in Excel"
+HelpTopic indices();                  // "App Indici Gradimento"
+HelpTopic fileExports();              // "Esportazioni in Excel (.xlsx) e in CSV"
+HelpTopic maintenance();              // "Manutenzione archivio"
+HelpTopic keyboardAndScreenReader();  // "Uso con la tastiera e con un lettore di schermo"
 }  // namespace HelpTopics

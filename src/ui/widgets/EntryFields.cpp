@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -116,6 +117,7 @@ void enterMovesFocus(QWidget* field, QWidget* next) {
 
 ListField::ListField(const QString& objectName, const QStringList& items, QWidget* parent)
     : QComboBox(parent) {
+    installAccessibleInterfaces();
     setObjectName(objectName);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

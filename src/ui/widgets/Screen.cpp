@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Widgets.h"
 
 PersistentScreen::PersistentScreen(const QString& formName, const QString& caption, bool maximised)
     : QWidget(nullptr), m_maximised(maximised) {
+    installAccessibleInterfaces();
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowIcon(programIcon());
@@ -42,6 +44,7 @@ void PersistentScreen::closeEvent(QCloseEvent* event) {
 PerUseScreen::PerUseScreen(const QString& formName, const QString& caption, QWidget* owner,
                            Placement placement, QSize fixedSize)
     : QDialog(owner), m_placement(placement) {
+    installAccessibleInterfaces();
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowIcon(programIcon());

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "ui/widgets/Accessibility.h"
 
 bool isEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -100,6 +101,7 @@ private:
 ClickablePicture::ClickablePicture(const QString& objectName, const QString& picture,
                                    QWidget* parent, QSize size)
     : QWidget(parent), m_renderer(new QSvgRenderer(picturePath(picture), this)) {
+    installAccessibleInterfaces();
     setObjectName(objectName);
     m_size = naturalSize(m_renderer, size);
     setCursor(Qt::PointingHandCursor);
@@ -156,7 +158,10 @@ void ClickablePicture::keyPressEvent(QKeyEvent* event) {
 }
 
 Picture::Picture(const QString& objectName, const QString& picture, QWidget* parent, QSize size)
-    : QWidget(parent), m_renderer(new QSvgRenderer(picturePath(picture), this)) {
+    : QWidget(parent),
+      m_source(picturePath(picture)),
+      m_renderer(new QSvgRenderer(m_source, this)) {
+    installAccessibleInterfaces();
     setObjectName(objectName);
     m_size = naturalSize(m_renderer, size);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -300,6 +305,7 @@ QWidget* withFocusFrame(QWidget* field, const QString& effName) {
 QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
+    hideFromAssistiveTools(label);
     label->hide();
     return label;
 }

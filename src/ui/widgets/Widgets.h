@@ -16,7 +16,8 @@ bool isEnterKey(const QKeyEvent* event);
 // A key press of Return or Enter.
 bool isEnterPress(const QEvent* event);
 
-// A picture that acts like a button: hand cursor, press, release and click.
+// A picture that acts like a button: hand cursor, press, release and click; a push button with
+// a Press action for assistive technology.
 class ClickablePicture : public QWidget {
     Q_OBJECT
 public:
@@ -46,18 +47,22 @@ private:
     bool m_down = false;
 };
 
-// A picture without behaviour.
+// A picture without behaviour: named by the words it shows, or decoration hidden from assistive
+// technology when it shows none and has no name of its own.
 class Picture : public QWidget {
     Q_OBJECT
 public:
     Picture(const QString& objectName, const QString& picture, QWidget* parent,
             QSize size = QSize());
     QSize sizeHint() const override;
+    // The picture's file, for the words it shows.
+    const QString& source() const { return m_source; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString m_source;
     QSvgRenderer* m_renderer;
     QSize m_size;
 };
@@ -108,7 +113,7 @@ private:
 // field has the focus.
 QWidget* withFocusFrame(QWidget* field, const QString& effName);
 
-// A hidden label that holds a screen's working state.
+// A hidden label that holds a screen's working state, out of reach of assistive technology.
 QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& text = QString());
 
 // Window set-up shared by the screens.

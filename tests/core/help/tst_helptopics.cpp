@@ -17,12 +17,13 @@ HelpTopic topicNamed(const QString& name) {
     if (name == u"indices") return HelpTopics::indices();
     if (name == u"exports") return HelpTopics::fileExports();
     if (name == u"maintenance") return HelpTopics::maintenance();
+    if (name == u"keyboard") return HelpTopics::keyboardAndScreenReader();
     qFatal("unknown help topic %s", qPrintable(name));
 }
 
 const QStringList& topicNames() {
-    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,      u"export"_s,
-                                   u"indices"_s,  u"exports"_s,  u"maintenance"_s};
+    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,       u"export"_s,
+                                   u"indices"_s,  u"exports"_s,  u"maintenance"_s, u"keyboard"_s};
     return names;
 }
 
@@ -110,6 +111,8 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
     QTest::newRow("exports") << u"exports"_s << u"Esportazioni in Excel (.xlsx) e in CSV"_s << 5;
     QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 5;
+    QTest::newRow("keyboard") << u"keyboard"_s
+                              << u"Uso con la tastiera e con un lettore di schermo"_s << 3;
 }
 
 void TestHelpTopics::titleAndParagraphCount() {

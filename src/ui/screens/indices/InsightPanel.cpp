@@ -72,7 +72,7 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
                                                 {infInsoddisfatti, lblInsoddisfatti}};
     for (const auto& [caption, value] : rows) {
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setAccessibleName(caption->text());
+        // The value is read as it is, labelled by its caption.
         caption->setBuddy(value);
     }
     lblCampionePiccolo = label(QStringLiteral("lblCampionePiccolo"), QString(), this, false,

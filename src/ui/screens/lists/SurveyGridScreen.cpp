@@ -137,7 +137,8 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     shpInfo->setFixedHeight(30);
     panInfo = new QLabel(kStartHint, shpInfo);
     panInfo->setObjectName(QStringLiteral("panInfo"));
-    panInfo->setAccessibleName(QStringLiteral("Barra delle informazioni"));
+    // Named by the hint it shows, so that a reader reads the hint.
+    panInfo->setAccessibleDescription(QStringLiteral("Barra delle informazioni"));
     QFont infoFont = panInfo->font();
     infoFont.setBold(true);
     panInfo->setFont(infoFont);

@@ -14,6 +14,7 @@
 #include "core/record/SchedaSondaggio.h"
 #include "core/rules/EntryRules.h"
 #include "ui/screens/register/frmSondaggi.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Widgets.h"
 
@@ -136,7 +137,8 @@ QList<QWidget*> TfrmSondaggi::buildLayout() {
     QPalette infoPalette = panInfo->palette();
     infoPalette.setColor(QPalette::WindowText, Qt::white);
     panInfo->setPalette(infoPalette);
-    panInfo->setAccessibleName(QStringLiteral("Barra delle informazioni"));
+    // Named by the hint it shows, so that a reader reads the hint.
+    panInfo->setAccessibleDescription(QStringLiteral("Barra delle informazioni"));
     panInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 6, 12, 6);
@@ -158,6 +160,7 @@ QList<QWidget*> TfrmSondaggi::buildLayout() {
     btnFocus->setFocusPolicy(Qt::NoFocus);
     btnFocus->setFixedSize(0, 0);
     btnFocus->move(0, 0);
+    hideFromAssistiveTools(btnFocus);
 
     // The background of the information bar: the form, its panel, the white boxes, the two
     // group boxes and the decorative pictures.
@@ -203,7 +206,7 @@ void TfrmSondaggi::createControls() {
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setMinimumWidth(72);
-    lblPosizione->setAccessibleName(QStringLiteral("Numero della scheda"));
+    lblPosizione->setAccessibleDescription(QStringLiteral("Numero della scheda"));
     lblPosizione->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont positionFont = lblPosizione->font();
     positionFont.setBold(true);

@@ -32,11 +32,11 @@ QString passwordFilePath() {
     return programFolder() + PasswordStore::fileName();
 }
 
-// Reads the stored password into the screen's working text and returns it, trimmed.
-QString readStoredPassword(QLabel* lblMemory) {
-    lblMemory->setText(PasswordStore::readStoredValue(passwordFilePath()));
-    lblMemory->setText(PasswordStore::decodeStored(lblMemory->text()));
-    return TextRules::trim(lblMemory->text());
+// The stored hash of the password, trimmed. No widget holds it, where an accessibility client
+// could read it.
+QString readStoredPassword() {
+    return TextRules::trim(
+        PasswordStore::decodeStored(PasswordStore::readStoredValue(passwordFilePath())));
 }
 
 }  // namespace
@@ -56,7 +56,6 @@ TfrmPassword::TfrmPassword()
     cmdEsci = textButton(QStringLiteral("cmdEsci"), QStringLiteral("Esci"), this);
     btnCambiaPassword =
         textButton(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), this);
-    lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this);
 
     auto* fieldRow = new QHBoxLayout;
     fieldRow->addWidget(withFocusFrame(txtPassword, QStringLiteral("effPassword")), 1);
@@ -116,7 +115,7 @@ bool TfrmPassword::txtPasswordKeyDown(int key) {
 
 void TfrmPassword::cmdOKClick() {
     try {
-        const QString stored = readStoredPassword(lblMemory);
+        const QString stored = readStoredPassword();
         const QString typed = PasswordStore::normalize(txtPassword->text());
         if (!PasswordStore::matches(stored, typed)) {
             env().messages->plain(this, PasswordMessages::kWrong);
@@ -161,7 +160,6 @@ TfrmCambiaPassword::TfrmCambiaPassword()
     cmdEsci = textButton(QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), this);
     cmdOK = textButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdOK->setEnabled(false);
-    lblMemory = hiddenLabel(QStringLiteral("lblMemory"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cmdEsci);
@@ -197,7 +195,6 @@ void TfrmCambiaPassword::FormShow() {
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    lblMemory->clear();
     txtPasswordOld->setFocus();
 }
 
@@ -207,7 +204,6 @@ void TfrmCambiaPassword::FormClose() {
 
 void TfrmPassword::prepareNewAttempt() {
     txtPassword->clear();
-    lblMemory->clear();
     ShowScreen();
     txtPassword->setFocus();
 }
@@ -235,7 +231,7 @@ void TfrmCambiaPassword::fieldsChange() {
 
 void TfrmCambiaPassword::cmdOKClick() {
     try {
-        const QString stored = readStoredPassword(lblMemory);
+        const QString stored = readStoredPassword();
         if (!PasswordStore::matches(stored, PasswordStore::normalize(txtPasswordOld->text()))) {
             env().messages->plain(this, PasswordMessages::kOldWrong);
             txtPasswordOld->clear();
@@ -258,10 +254,9 @@ void TfrmCambiaPassword::cmdOKClick() {
             txtPasswordNew->setFocus();
             return;
         }
-        // Only the salted hash reaches the working text and the file, never the password.
-        lblMemory->setText(PasswordStore::makeStoredValue(newPassword));
-        PasswordStore::writeStoredValue(passwordFilePath(), TextRules::trim(lblMemory->text()));
-        lblMemory->clear();
+        // Only the salted hash reaches the file, never the password.
+        PasswordStore::writeStoredValue(
+            passwordFilePath(), TextRules::trim(PasswordStore::makeStoredValue(newPassword)));
         env().messages->plain(this, PasswordMessages::kChanged);
         close();
     } catch (const std::exception&) {

@@ -19,7 +19,6 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdEsci;
     QPushButton* btnCambiaPassword;
-    QLabel* lblMemory;
 
 public slots:
     void cmdOKClick();
@@ -54,7 +53,6 @@ public:
     QLineEdit* txtConferma;
     QPushButton* cmdEsci;
     QPushButton* cmdOK;
-    QLabel* lblMemory;
 
 public slots:
     void cmdOKClick();

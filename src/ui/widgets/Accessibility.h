@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What assistive technology (a screen reader through the accessibility bus) learns of the
+// program's own widgets: picture buttons are push buttons with a Press action, pictures carry
+// their words or stay out of the tree, pick-only fields are combo boxes named by their caption
+// and labelled by it, screens are windows and dialogs named by their caption.
+//
+// Installs the accessible interfaces of the program's widget classes; the widgets call it
+// themselves when they are made, so it is done before anything asks for them.
+void installAccessibleInterfaces();
+
+// Keeps `widget` out of reach of assistive technology: it shows as an invisible, nameless object
+// with no actions and no children. For widgets that only serve the program (a focus sink, a
+// working state). Call it before the widget is first shown.
+void hideFromAssistiveTools(QWidget* widget);
+
+// The caption a reader says for `field`: the text of the label whose buddy it is, anywhere in
+// its window, without the ending colon and the shortcut mark; empty when no label names it.
+QString captionOf(const QWidget* field);
+QLabel* captionLabelOf(const QWidget* field);
+
+// The words drawn in an SVG picture, in the order of the file, each line once, joined by blanks.
+QString pictureWords(const QString& svgPath);

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Reads Valutiva through the accessibility bus as a screen reader would.
+
+Usage: atspi_smoke.py BUILD_DIR (it runs itself again inside a private D-Bus session)
+
+Installs the program into a temporary folder, starts it on a virtual X display with Qt's bridge
+to the bus switched on, logs in with the first-access password through the bus alone (typing
+into the password field and pressing OK by their accessible actions), then reads the launcher
+and the register: roles, names taken from captions, the Press action of every button, the
+labels of the pick-only fields and the information bar's hint. Exits 77 (skipped) when pyatspi
+is missing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+try:
+    import pyatspi
+except ImportError:
+    print("SKIP: python3-pyatspi is not installed (scripts/deps.sh test installs it)")
+    sys.exit(SKIP)
+for tool, package in (("Xvfb", "xvfb"), ("dbus-run-session", "dbus-daemon")):
+    if not shutil.which(tool):
+        print(f"FAIL: {tool} is missing: scripts/deps.sh test installs {package} with pyatspi")
+        sys.exit(1)
+
+FIRST_PASSWORD = "valutiva"
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+    return condition
+
+
+def wait_for(find, what, seconds=20.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.2)
+    raise SystemExit(f"FAIL: {what} did not appear within {seconds:.0f} s")
+
+
+def walk(node, depth=0):
+    if node is None or depth > 60:
+        return
+    yield node
+    for i in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def role(node):
+    return node.getRole()
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def actions(node):
+    try:
+        a = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [a.getName(i) for i in range(a.nActions)]
+
+
+def do_action(node, name):
+    a = node.queryAction()
+    for i in range(a.nActions):
+        if a.getName(i) == name:
+            return a.doAction(i)
+    raise SystemExit(f"FAIL: {node.name!r} has no action {name!r}")
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "Valutiva":
+            return app
+    return None
+
+
+def window(app, name):
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is not None and w.name == name and showing(w):
+            return w
+    return None
+
+
+def labelled_by(node):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def read_buttons(win, screen):
+    buttons = [n for n in walk(win) if role(n) == pyatspi.ROLE_PUSH_BUTTON and showing(n)]
+    check(buttons, f"{screen}: push buttons")
+    for b in buttons:
+        check(b.name.strip(), f"{screen}: a push button without a name")
+        if b.getState().contains(pyatspi.STATE_ENABLED):
+            check("Press" in actions(b), f"{screen}: {b.name!r} has no Press action")
+        extents = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check(extents.width > 0 and extents.height > 0, f"{screen}: {b.name!r} is 0x0")
+    return buttons
+
+
+def main():
+    if sys.argv[1:2] != ["--inside-session"]:
+        # A private session bus: the accessibility bus it starts ends with it.
+        return subprocess.run(["dbus-run-session", "--", sys.executable, __file__,
+                               "--inside-session", *sys.argv[1:]]).returncode
+    build = os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory(prefix="valutiva-atspi-") as folder:
+        subprocess.run(["cmake", "--install", build, "--prefix", folder], check=True,
+                       stdout=subprocess.DEVNULL)
+        stored = open(os.path.join(folder, "unins000.dll"), encoding="latin-1").read()
+        stored_value = next((line.split("=", 1)[1].strip() for line in stored.splitlines()
+                             if line.startswith("Valore=")), "")
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], stdout=subprocess.PIPE)
+        program = None
+        try:
+            display = ":" + xvfb.stdout.readline().decode().strip()
+            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+            program = subprocess.Popen([os.path.join(folder, "Valutiva")], cwd=folder, env=env)
+            read_program(stored_value)
+        finally:
+            if program:
+                program.terminate()
+                program.wait(10)
+            xvfb.terminate()
+            xvfb.wait(10)
+    if failures:
+        print(f"{len(failures)} failures")
+        return 1
+    print("read through the accessibility bus: password screen, launcher, register")
+    return 0
+
+
+def read_program(stored_value):
+    app = wait_for(application, "the program on the accessibility bus")
+
+    # The password screen: a frame named by its caption, the field named by its caption.
+    login = wait_for(lambda: window(app, "Valutiva - Autenticazione"), "the password screen")
+    check(role(login) == pyatspi.ROLE_FRAME, f"password screen role {login.getRoleName()}")
+    texts = [n.name for n in walk(login)] + [n.description for n in walk(login)]
+    check(any("Per il primo accesso usa" in t for t in texts),
+          "the first-access words of the padlock picture")
+    if stored_value:
+        check(not any(stored_value in t for t in texts), "the stored password is within reach")
+    field = next((n for n in walk(login) if role(n) == pyatspi.ROLE_PASSWORD_TEXT), None)
+    check(field is not None and field.name == "Password", "the password field named Password")
+    read_buttons(login, "password screen")
+    field.queryEditableText().setTextContents(FIRST_PASSWORD)
+    ok = wait_for(lambda: next((n for n in walk(login) if role(n) == pyatspi.ROLE_PUSH_BUTTON
+                                and n.name == "OK"
+                                and n.getState().contains(pyatspi.STATE_ENABLED)), None),
+                  "the OK button enabled by the typed password")
+    do_action(ok, "Press")
+
+    # The launcher.
+    launcher = wait_for(lambda: window(app, "Valutiva"), "the launcher")
+    check(role(launcher) == pyatspi.ROLE_FRAME, f"launcher role {launcher.getRoleName()}")
+    names = {b.name for b in read_buttons(launcher, "launcher")}
+    for expected in ("Registro Sondaggi", "Indici Gradimento", "Esci", "Manutenzione archivio"):
+        check(expected in names, f"launcher: button {expected!r}")
+    check(any(n.name == "Valutiva" and role(n) == pyatspi.ROLE_IMAGE for n in walk(launcher)),
+          "launcher: the title picture read as its words")
+    register_button = next(n for n in walk(launcher)
+                           if role(n) == pyatspi.ROLE_PUSH_BUTTON and n.name == "Registro Sondaggi")
+    do_action(register_button, "Press")
+
+    # The register.
+    register = wait_for(lambda: window(app, "Valutiva - Registro Sondaggi"), "the register")
+    check(role(register) == pyatspi.ROLE_FRAME, f"register role {register.getRoleName()}")
+    names = {b.name for b in read_buttons(register, "register")}
+    for expected in ("Nuova scheda", "Trova", "Esci"):
+        check(expected in names, f"register: button {expected!r}")
+    combos = {n.name: n for n in walk(register) if role(n) == pyatspi.ROLE_COMBO_BOX}
+    for caption in ("Giorno", "Mese", "Ore", "Minuti"):
+        combo = combos.get(caption)
+        if check(combo is not None, f"register: combo box {caption!r} (found {sorted(combos)})"):
+            check(labelled_by(combo), f"register: {caption!r} has no labelled-by relation")
+    bar = [n for n in walk(register)
+           if role(n) == pyatspi.ROLE_LABEL and n.description == "Barra delle informazioni"]
+    check(bar and bar[0].name.startswith("Pronto per"),
+          f"register: the information bar's hint ({[b.name for b in bar]})")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
