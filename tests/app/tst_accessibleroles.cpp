@@ -4,9 +4,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "support/EveryScreen.h"
 #include "support/TestEnvironment.h"
 #include "ui/screens/indices/InsightPanel.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Widgets.h"
 
@@ -141,6 +144,21 @@ private slots:
                 QCOMPARE(iface->text(QAccessible::Value), f->currentText());
                 QVERIFY(name != f->currentText());
             }
+            // Typed fields, framed or not, have a name and are labelled by their caption.
+            QList<QWidget*> typed;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>()) typed << e;
+            for (QTextEdit* e : w->findChildren<QTextEdit*>()) typed << e;
+            for (QWidget* f : typed) {
+                if (!f->isVisibleTo(w) || f->focusPolicy() == Qt::NoFocus) continue;
+                if (qobject_cast<QComboBox*>(f->parentWidget())) continue;  // a combo's own edit
+                const QString caption = captionOf(f);
+                if (caption.isEmpty()) continue;
+                QVERIFY2(!accessible(f)->text(QAccessible::Name).isEmpty(),
+                         qPrintable(f->objectName()));
+                const auto labels = labelsOf(f);
+                QVERIFY2(!labels.isEmpty(), qPrintable(f->objectName()));
+                QCOMPARE(labels.first()->text(QAccessible::Name), caption);
+            }
             for (Picture* p : w->findChildren<Picture*>()) {
                 const QAccessibleInterface* iface = accessible(p);
                 QVERIFY2(iface->state().invisible || !iface->text(QAccessible::Name).isEmpty(),
@@ -188,6 +206,25 @@ private slots:
                          qPrintable(iface->text(QAccessible::Name)));
             }
         });
+    }
+
+    // The yellow focus frame holds each field apart from its caption; the field still names the
+    // caption as its label.
+    void framedFieldsAreLabelledByTheirCaption() {
+        TfrmSondaggi* reg = screens().frmSondaggi();
+        reg->ShowScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(reg));
+        for (QWidget* field :
+             std::initializer_list<QWidget*>{reg->txtCliente, reg->txtFeedback, reg->txtGradPro}) {
+            QVERIFY(field->parentWidget() != captionLabelOf(field)->parentWidget());
+            const QString caption = captionOf(field);
+            QVERIFY2(!caption.isEmpty(), qPrintable(field->objectName()));
+            const auto labels = labelsOf(field);
+            QVERIFY2(!labels.isEmpty(), qPrintable(field->objectName()));
+            QCOMPARE(labels.first()->text(QAccessible::Name), caption);
+            QVERIFY(labels.first()->state().invisible ||
+                    labels.first()->object() == captionLabelOf(field));
+        }
     }
 
     void changingLabelsReadTheirText() {

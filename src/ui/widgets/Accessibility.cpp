@@ -14,6 +14,7 @@
 namespace {
 
 const char* const kHiddenProperty = "hiddenFromAssistiveTools";
+const char* const kFocusFrameProperty = "focusFrameOfField";
 
 QString withoutMarks(QString caption) {
     caption.remove(u'&');
@@ -112,7 +113,7 @@ public:
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(caption);
         for (const auto& relation : found)
             if (relation.first == label) return found;
-        found.append({label, QAccessible::Label});
+        found.prepend({label, QAccessible::Label});
         return found;
     }
     QAccessible::State state() const override {
@@ -139,6 +140,31 @@ private:
     QComboBox* field() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A field's focus frame, related to the field as its label and named by the field's caption.
+class FocusFrameInterface : public QAccessibleWidget {
+public:
+    explicit FocusFrameInterface(QLabel* frame)
+        : QAccessibleWidget(frame, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QString();
+        return field() ? captionOf(field()) : QString();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        if (!(match & QAccessible::Labelled) || !field()) return {};
+        return {{QAccessible::queryAccessibleInterface(field()), QAccessible::Labelled}};
+    }
+
+private:
+    QWidget* field() const { return static_cast<QLabel*>(widget())->buddy(); }
+};
+
 // Screens are windows (or dialogs) named by their caption; the captions begin with a blank
 // that is no part of the name.
 class ScreenInterface : public QAccessibleWidget {
@@ -156,6 +182,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (widget->property(kHiddenProperty).toBool()) return new HiddenInterface(widget);
+    if (widget->property(kFocusFrameProperty).toBool())
+        return new FocusFrameInterface(static_cast<QLabel*>(widget));
     if (className == QLatin1String("ClickablePicture"))
         return new PictureButtonInterface(static_cast<ClickablePicture*>(widget));
     if (className == QLatin1String("Picture"))
@@ -184,10 +212,16 @@ void hideFromAssistiveTools(QWidget* widget) {
     widget->setProperty(kHiddenProperty, true);
 }
 
+void markAsFocusFrame(QLabel* frame, QWidget* field) {
+    installAccessibleInterfaces();
+    frame->setProperty(kFocusFrameProperty, true);
+    frame->setBuddy(field);
+}
+
 QLabel* captionLabelOf(const QWidget* field) {
     const QList<QLabel*> labels = field->window()->findChildren<QLabel*>();
     for (QLabel* label : labels)
-        if (label->buddy() == field) return label;
+        if (label->buddy() == field && !label->property(kFocusFrameProperty).toBool()) return label;
     return nullptr;
 }
 

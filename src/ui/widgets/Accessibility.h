@@ -19,6 +19,11 @@ void installAccessibleInterfaces();
 // working state). Call it before the widget is first shown.
 void hideFromAssistiveTools(QWidget* widget);
 
+// Makes `frame`, the focus frame drawn around `field` inside the field's own holder, the
+// holder's label of the field: Qt looks for a field's labels among its siblings only, and the
+// caption sits outside the holder. The frame reads the caption and stays out of the tree.
+void markAsFocusFrame(QLabel* frame, QWidget* field);
+
 // The caption a reader says for `field`: the text of the label whose buddy it is, anywhere in
 // its window, without the ending colon and the shortcut mark; empty when no label names it.
 QString captionOf(const QWidget* field);

@@ -72,7 +72,7 @@ private:
 class FrameHolder : public QWidget {
 public:
     FrameHolder(QWidget* field, const QString& effName) {
-        m_frame = new QWidget(this);
+        m_frame = new QLabel(this);
         m_frame->setObjectName(effName);
         m_frame->setAttribute(Qt::WA_StyledBackground);
         m_frame->setStyleSheet(QStringLiteral("background: #FFD700; border-radius: 3px;"));
@@ -84,6 +84,7 @@ public:
         layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
         layout->addWidget(field);
         field->installEventFilter(new FocusFrameFilter(m_frame, field));
+        markAsFocusFrame(m_frame, field);
     }
 
 protected:
@@ -93,7 +94,7 @@ protected:
     }
 
 private:
-    QWidget* m_frame;
+    QLabel* m_frame;
 };
 
 }  // namespace
