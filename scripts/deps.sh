@@ -18,17 +18,22 @@ declare -A packages tools files
 # fonts-liberation: the fonts of the printed documents and of the guide written by the build.
 # qt6-translations-l10n: Qt's own texts (menus, print dialog) in Italian, loaded at start-up.
 # libxlsxwriter-dev: the .xlsx exports; zlib1g-dev: its .pc file names libz, which it only recommends.
+# libpq-dev: the archive on a PostgreSQL server.
 packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n libxlsxwriter-dev
-  zlib1g-dev"
+  zlib1g-dev libpq-dev"
 tools[build]="cmake g++ make pkg-config"
 files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.
 # sqlite3: the reference points of `valutiva-bench suite`.
 # libreoffice-calc-nogui: soffice opens the exported .xlsx and CSV files to read them back.
-packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui"
-tools[test]="pdftotext sqlite3 soffice"
-files[test]=""
+# postgresql: the tests of the archive on a server start a throwaway cluster of their own
+# (initdb, pg_ctl, postgres and psql, which Debian keeps in /usr/lib/postgresql/VERSION/bin).
+# util-linux: setpriv runs them as an unprivileged user when the tests run as root.
+packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui postgresql util-linux"
+tools[test]="pdftotext sqlite3 soffice setpriv"
+files[test]="/usr/lib/postgresql/*/bin/initdb /usr/lib/postgresql/*/bin/pg_ctl
+  /usr/lib/postgresql/*/bin/postgres /usr/lib/postgresql/*/bin/psql"
 # The sanitizer runtimes come with g++ (libasan, libubsan); named so the check follows them.
 packages[sanitize]="g++"
 tools[sanitize]="g++"
