@@ -28,6 +28,7 @@
 #include "core/export/SurveyRows.h"
 #include "core/record/CardTexts.h"
 #include "core/record/SampleCards.h"
+#include "core/safety/ArchiveCopy.h"
 #include "core/search/CardLineModel.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
@@ -76,17 +77,17 @@ Result timed(Body&& body) {
 
 Result scan(const Context& c) {
     return timed([&] {
-        TArchivioSondaggi archive(c.archive);
-        archive.OpenOrCreate();
-        const qint32 count = archive.Count();
+        const auto archive = SurveyArchive::forLocation(c.archive);
+        archive->OpenOrCreate();
+        const qint32 count = archive->Count();
         qint64 visited = 0;
         qint64 scores = 0;
-        archive.ScanAll([&](const TSchedaSondaggio& card, qint32) {
+        archive->ScanAll([&](const TSchedaSondaggio& card, qint32) {
             ++visited;
             scores += card.GradPro.len;
             return true;
         });
-        archive.Close();
+        archive->Close();
         return QStringLiteral("%1/%2 (%3)").arg(visited).arg(count).arg(scores);
     });
 }
@@ -407,6 +408,20 @@ Result saveOverwrite(const Context& c) {
     return saves(c, false);
 }
 
+// The copy of the folder's archive file into the server's archive, emptied first (not timed),
+// as an office moves its archive to a server.
+Result copyToServer(const Context& c) {
+    if (!SurveyArchive::isServerLocation(c.archive))
+        throw std::runtime_error("copy-to-server needs the URI of a server's archive");
+    {
+        const auto target = SurveyArchive::forLocation(c.archive);
+        target->OpenOrCreate();
+        target->ChangeMany([](CardsChange& change) { change.replaceWith([](const ByteSink&) {}); });
+        target->Close();
+    }
+    return timed([&] { return QString::number(ArchiveCopy::copy(c.file, c.archive)); });
+}
+
 constexpr Operation kOperations[] = {
     {"scan", "Count + ScanAll", Needs::Core, false, scan},
     {"find-1", "find, 1 filter (Cliente)", Needs::Core, false, findOne},
@@ -429,6 +444,7 @@ constexpr Operation kOperations[] = {
     {"print-list", "print of every card, pages prepared", Needs::Core, true, printEveryCard},
     {"save-append", "save, append (flushed)", Needs::Core, false, saveAppend},
     {"save-overwrite", "save, overwrite (flushed)", Needs::Core, false, saveOverwrite},
+    {"copy-to-server", "copy of the archive file to a server", Needs::Server, true, copyToServer},
 };
 
 }  // namespace

@@ -30,15 +30,17 @@ struct Result {
 };
 
 // Where an operation runs: the folder that holds the archive under its fixed file name, so
-// that screens find it through Files::archive().
+// that screens find it through Files::archive(), or the URI of an archive on a server.
 struct Context {
     QString folder;
-    QString archive;
+    QString archive;  // the archive file, or a server's URI
+    QString file;     // the archive file in the folder
 };
 
 enum class Needs {
     Core,    // no application object needed
     Screen,  // an offscreen QApplication
+    Server,  // the URI of a server's archive: measured on its own, not in the suite
 };
 
 struct Operation {

@@ -95,9 +95,9 @@ bool writeCsv(const QString& archivePath, const QString& csvPath) {
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QByteArray buffer;
     bool ok = true;
-    TArchivioSondaggi archive(archivePath);
-    archive.OpenOrCreate();
-    archive.ScanAll([&](const TSchedaSondaggio& card, qint32) {
+    const auto archive = SurveyArchive::forLocation(archivePath);
+    archive->OpenOrCreate();
+    archive->ScanAll([&](const TSchedaSondaggio& card, qint32) {
         for (Campo c : kCampi) {
             if (c != Campo::GiornoRit) buffer += ',';
             buffer += '"';
@@ -111,7 +111,7 @@ bool writeCsv(const QString& archivePath, const QString& csvPath) {
         }
         return ok;
     });
-    archive.Close();
+    archive->Close();
     ok = ok && out.write(buffer) == buffer.size();
     return ok && out.flush();
 }
@@ -353,7 +353,7 @@ struct Suite {
                 QStringLiteral("%1 cards: round %2 of %3").arg(size).arg(round).arg(options.runs));
             for (const Operations::Operation& op : Operations::all()) {
                 const QString name = QLatin1String(op.name);
-                if (name.startsWith(u"save-")) continue;
+                if (name.startsWith(u"save-") || op.needs == Operations::Needs::Server) continue;
                 if (op.largestOnly && !largest) continue;
                 measureOperation(size, op);
             }

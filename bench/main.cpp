@@ -45,10 +45,12 @@ constexpr const char* kUsage =
     "      the summary building (dates dd/mm/yyyy); prints the number of lines and the average\n"
     "  valutiva-bench export ARCHIVE OUTFILE\n"
     "      the archive export file (sheet \"Registro Sondaggi\"); prints the number of rows\n"
-    "  valutiva-bench measure OPERATION FOLDER\n"
-    "      one operation of the suite on FOLDER/Registro_Sondaggi.pro; prints seconds, peak\n"
-    "      memory (KiB), its answer and, for the saves and the CSV export, the seconds of the\n"
-    "      bare write measured alongside, separated by tabs. OPERATION: %s\n";
+    "  valutiva-bench measure OPERATION FOLDER [URI]\n"
+    "      one operation of the suite on FOLDER/Registro_Sondaggi.pro, or on the archive on the\n"
+    "      server of URI (postgresql://...); prints seconds, peak memory (KiB), its answer and,\n"
+    "      for the saves and the CSV export, the seconds of the bare write measured alongside,\n"
+    "      separated by tabs. copy-to-server copies FOLDER's archive file into URI's archive,\n"
+    "      emptied first. OPERATION: %s\n";
 
 // The suite's fixed clock: a day that the sample archives hold cards of.
 const QDateTime kBenchNow(QDate(2023, 6, 15), QTime(10, 0));
@@ -135,7 +137,7 @@ int exportFile(const QStringList& args) {
 }
 
 int measure(int argc, char** argv, const QStringList& args) {
-    if (args.size() != 2) return usage();
+    if (args.size() != 2 && args.size() != 3) return usage();
     const Operations::Operation* op = Operations::byName(args[0]);
     if (!op) return usage();
     const QString folder = QDir(args[1]).absolutePath();
@@ -146,8 +148,8 @@ int measure(int argc, char** argv, const QStringList& args) {
         Formats::applyProcessFormats();
     }
     BenchEnvironment environment(folder, kBenchNow);
-    const Operations::Context context{folder,
-                                      folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName)};
+    const QString file = folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    const Operations::Context context{folder, args.size() == 3 ? args[2] : file, file};
     try {
         const Operations::Result result = op->run(context);
         if (environment.messages() > 0)

@@ -18,9 +18,10 @@ declare -A packages tools files
 # fonts-liberation: the fonts of the printed documents and of the guide written by the build.
 # qt6-translations-l10n: Qt's own texts (menus, print dialog) in Italian, loaded at start-up.
 # libxlsxwriter-dev: the .xlsx exports; zlib1g-dev: its .pc file names libz, which it only recommends.
+# libpq-dev: the archive on a PostgreSQL server.
 packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n libxlsxwriter-dev
-  zlib1g-dev"
+  zlib1g-dev libpq-dev"
 tools[build]="cmake g++ make pkg-config"
 files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.
@@ -29,11 +30,16 @@ files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # python3-pyatspi, at-spi2-core, dbus-daemon, xvfb: the screen-reader smoke test reads the program
 # through the accessibility bus of a private D-Bus session on a virtual X display (Qt's bridge to
 # the bus lives in its X platform).
+# postgresql: the tests of the archive on a server start a throwaway cluster of their own
+# (initdb, pg_ctl, postgres and psql, which Debian keeps in /usr/lib/postgresql/VERSION/bin).
+# util-linux: setpriv runs them as an unprivileged user when the tests run as root.
 packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui python3-pyatspi at-spi2-core
-  dbus-daemon xvfb"
-tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb"
+  dbus-daemon xvfb postgresql util-linux"
+tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb setpriv"
 # The smoke test runs the system python3, the one that finds pyatspi.
-files[test]="/usr/bin/python3 /usr/libexec/at-spi-bus-launcher"
+files[test]="/usr/bin/python3 /usr/libexec/at-spi-bus-launcher
+  /usr/lib/postgresql/*/bin/initdb /usr/lib/postgresql/*/bin/pg_ctl
+  /usr/lib/postgresql/*/bin/postgres /usr/lib/postgresql/*/bin/psql"
 # The sanitizer runtimes come with g++ (libasan, libubsan); named so the check follows them.
 packages[sanitize]="g++"
 tools[sanitize]="g++"

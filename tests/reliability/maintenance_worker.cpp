@@ -38,7 +38,7 @@
 namespace {
 
 SafetyContext contextFor(const QString& path) {
-    return {path, SafetySettings{}, QDateTime::currentDateTime(), QStringLiteral("prova")};
+    return {path, SafetySettings{}, QDateTime::currentDateTime(), QStringLiteral("prova"), {}};
 }
 
 int calls = 0;

@@ -17,7 +17,7 @@ struct SafetyFixture {
 
     SafetyContext context(const QDateTime& now = QDateTime(QDate(2026, 12, 15), QTime(10, 0)),
                           const SafetySettings& settings = {}) const {
-        return {path, settings, now, QStringLiteral("prova")};
+        return {path, settings, now, QStringLiteral("prova"), {}};
     }
 
     static QByteArray bytesOf(const TSchedaSondaggio& card) {

@@ -1,7 +1,9 @@
 // valutiva-archive COMMAND ARCHIVE ...
 // The archive's backups, deletions, erasures, restores, checks and exports for administrators
-// and scheduled jobs, through the same code, locks, backups and log as the program. Exit status:
-// 0 done, 1 failed (or, for verify, damaged cards found), 2 a command line that is not valid.
+// and scheduled jobs, through the same code, locks, backups and log as the program; the setting
+// up of a server's archive and the copy of an archive to a server and back. ARCHIVE is a file or
+// a server's postgresql:// URI. Exit status: 0 done, 1 failed (or, for verify, damaged cards
+// found), 2 a command line that is not valid.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,10 +15,13 @@
 #include <functional>
 #include <optional>
 
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/SurveyExport.h"
 #include "core/record/DateText.h"
 #include "core/safety/ArchiveCheck.h"
+#include "core/safety/ArchiveCopy.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyContext.h"
@@ -37,7 +42,10 @@ const char kUsage[] =
     "  anonymise ARCHIVIO --customer NOME [--with-texts]\n"
     "  retain ARCHIVIO --before GG/MM/AAAA [--with-texts]\n"
     "  verify ARCHIVIO\n"
-    "  export ARCHIVIO FILE.xlsx|FILE.csv [CAMPO=TESTO ...]\n";
+    "  export ARCHIVIO FILE.xlsx|FILE.csv [CAMPO=TESTO ...]\n"
+    "  init URI\n"
+    "  copy ORIGINE DESTINAZIONE\n"
+    "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
 
 void out(const QString& text) {
     std::fputs(qPrintable(text + u'\n'), stdout);
@@ -54,10 +62,15 @@ int usage(const QString& problem) {
 }
 
 SafetyContext context(const QString& archivePath) {
-    return SafetyContext::make(
-        QFileInfo(archivePath).absoluteFilePath(),
+    const bool server = SurveyArchive::isServerLocation(archivePath);
+    SafetyContext c = SafetyContext::make(
+        server ? archivePath : QFileInfo(archivePath).absoluteFilePath(),
         QDir(QCoreApplication::applicationDirPath()).filePath(SafetySettings::fileName()),
         QDateTime::currentDateTime());
+    // A server's backups and log go where the administrator runs the tool.
+    if (server)
+        c.localFile = QDir::current().absoluteFilePath(QLatin1String(TArchivioSondaggi::kFileName));
+    return c;
 }
 
 // The arguments after the archive: `--with-texts`, and the value of the one option `name`.
@@ -160,7 +173,7 @@ int exportCards(const QString& archive, const QStringList& rest) {
     }
     const CardSearch::FilterArguments filters = CardSearch::filterArguments(rest.mid(1));
     if (!filters.ok()) return usage(filters.error());
-    if (!QFileInfo(archive).isFile()) {
+    if (!SurveyArchive::isServerLocation(archive) && !QFileInfo(archive).isFile()) {
         // Reading would create it.
         err(SafetyTexts::archiveMissing(archive));
         return kFailed;
@@ -193,6 +206,22 @@ int exportCards(const QString& archive, const QStringList& rest) {
     return kFailed;
 }
 
+int init(const QString& uri, const QStringList& rest) {
+    if (!rest.isEmpty()) return usage(QStringLiteral("Attenzione: troppi argomenti."));
+    if (!SurveyArchive::isServerLocation(uri))
+        return usage(QStringLiteral("Attenzione: indicare l'URI postgresql:// del server."));
+    ArchiveCopy::initServer(uri);
+    out(QStringLiteral("Archivio pronto sul server."));
+    return 0;
+}
+
+int copy(const QString& from, const QStringList& rest) {
+    if (rest.size() != 1)
+        return usage(QStringLiteral("Attenzione: indicare l'archivio di destinazione."));
+    out(QStringLiteral("Schede copiate: %1").arg(ArchiveCopy::copy(from, rest[0])));
+    return 0;
+}
+
 struct Command {
     const char* name;
     // None for a command that is reserved but not available yet.
@@ -200,8 +229,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"backup", backup}, {"restore", restore}, {"delete", remove},      {"anonymise", anonymise},
-    {"retain", retain}, {"verify", verify},   {"export", exportCards},
+    {"backup", backup},       {"restore", restore}, {"delete", remove},
+    {"anonymise", anonymise}, {"retain", retain},   {"verify", verify},
+    {"export", exportCards},  {"init", init},       {"copy", copy},
 };
 
 }  // namespace
@@ -226,6 +256,11 @@ int main(int argc, char** argv) {
             if (e.kind() == Kind::Access || e.kind() == Kind::BackupFailed ||
                 e.kind() == Kind::LogFailed || e.kind() == Kind::Unfinished)
                 err(QString::fromLocal8Bit(e.what()));
+            return kFailed;
+        } catch (const ArchiveError& e) {
+            err(dynamic_cast<const ArchiveServerUnreachable*>(&e) ? SafetyTexts::kServerUnreachable
+                                                                  : SafetyTexts::kAccess);
+            err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         }
     }

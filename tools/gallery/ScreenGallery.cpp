@@ -130,7 +130,8 @@ QList<ScreenShot> renderMainScreens() {
             Maintenance::backupNow(SafetyContext{archivePath,
                                                  {},
                                                  QDateTime(day.addDays(-daysAgo), QTime(12, 15)),
-                                                 QStringLiteral("valutiva")});
+                                                 QStringLiteral("valutiva"),
+                                                 {}});
         }
         TfrmManutenzione maintenance(screens.frmAvvio());
         maintenance.txtCliente->setText(GetField(CardStore(archivePath).read(10).record.Cliente));

@@ -267,13 +267,50 @@ void TArchivioSondaggi::Change::scan(const Visitor& visitor) {
     }
 }
 
+void TArchivioSondaggi::Change::copyOut(const ByteSink& sink) {
+    QByteArray block;
+    for (qint64 done = 0; done < m_length;) {
+        const qint64 n = std::min(kChunk, m_length - done);
+        block.resize(n);
+        read(done, block.data(), n);
+        sink(block);
+        done += n;
+    }
+}
+
 void TArchivioSondaggi::Change::write(qint64 offset, QByteArrayView bytes) {
     m_journal.add(offset, bytes);
     m_written = true;
 }
 
-void TArchivioSondaggi::Change::setLength(qint64 length) {
-    if (length < 0) m_archive.fail(QStringLiteral("a negative archive length"), 0);
+void TArchivioSondaggi::Change::writeAt(qint32 index, const TSchedaSondaggio& record) {
+    if (index < 0 || index >= count())
+        m_archive.fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1), 0);
+    write(qint64(index) * kRecordSize,
+          QByteArrayView(reinterpret_cast<const char*>(&record), kRecordSize));
+}
+
+void TArchivioSondaggi::Change::remove(qint32 index) {
+    if (index < 0 || index >= count())
+        m_archive.fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1), 0);
+    // The cards after it, and any partial card at the end, move up by one card.
+    QByteArray block;
+    for (qint64 from = (qint64(index) + 1) * kRecordSize; from < m_length;) {
+        const qint64 n = std::min(kChunk, m_length - from);
+        block.resize(n);
+        read(from, block.data(), n);
+        write(from - kRecordSize, block);
+        from += n;
+    }
+    m_newLength = m_length - kRecordSize;
+}
+
+void TArchivioSondaggi::Change::replaceWith(const ByteSource& source) {
+    qint64 length = 0;
+    source([&](QByteArrayView bytes) {
+        write(length, bytes);
+        length += bytes.size();
+    });
     m_newLength = length;
 }
 
@@ -311,7 +348,7 @@ void TArchivioSondaggi::ReleaseArrangement() noexcept {
     if (--m_arrangementHolds == 0) unlock(LockRange::Arrangement);
 }
 
-void TArchivioSondaggi::CopyOut(const std::function<void(QByteArrayView bytes)>& sink) {
+void TArchivioSondaggi::CopyOut(const ByteSink& sink) {
     guarded([&] {
         ArrangementGuard arrangement(*this, LockKind::Shared);
         qint64 length;

@@ -6,47 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/record/SchedaSondaggio.h"
-
-// The one failure of the archive: whatever went wrong, the access has ended and the file is
-// closed. what() says what happened, for diagnosis; screens show their own fixed message.
-class ArchiveError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A save that failed after its card had been written into the file, where it stays although
-// the disk did not confirm it: an overwrite whose write or flush failed, or an append whose
-// card could not be taken back out. cardNumber() is the card that may hold the new data.
-class ArchiveUnconfirmedSave : public ArchiveError {
-public:
-    ArchiveUnconfirmedSave(const std::string& what, qint32 cardNumber)
-        : ArchiveError(what), m_cardNumber(cardNumber) {}
-    qint32 cardNumber() const { return m_cardNumber; }
-
-private:
-    qint32 m_cardNumber;
-};
-
-// An overwrite refused because the card no longer holds the bytes it held when it was opened:
-// another copy of the program saved it, or a deletion or restore moved another card to its
-// number (or left no card there). Nothing was written.
-class ArchiveCardChanged : public ArchiveError {
-public:
-    ArchiveCardChanged(const std::string& what, qint32 cardNumber)
-        : ArchiveError(what), m_cardNumber(cardNumber) {}
-    qint32 cardNumber() const { return m_cardNumber; }
-
-private:
-    qint32 m_cardNumber;
-};
-
-// A change of many cards that is in the journal but could not be finished in the archive (a
-// write or flush failed): the next access of any copy of the program finishes it.
-class ArchiveChangeUnfinished : public ArchiveError {
-public:
-    using ArchiveError::ArchiveError;
-};
 
 // The archive file: TSchedaSondaggio records one after the other, no header. Each user action
 // is one access: OpenOrCreate, the operations it needs, Close.
@@ -68,51 +29,49 @@ public:
 // A second lock, on the arrangement of the cards, is held shared by every scan (and by
 // HoldArrangement) and exclusive by ChangeMany: a change that moves cards waits for the scans
 // under way and a scan never sees cards move, while saves go on during both.
-class TArchivioSondaggi {
+class TArchivioSondaggi final : public SurveyArchive {
     class Journal;
 
 public:
     static constexpr const char* kFileName = "Registro_Sondaggi.pro";
     static constexpr qint64 kRecordSize = qint64(sizeof(TSchedaSondaggio));
 
-    using Visitor = std::function<bool(const TSchedaSondaggio&, qint32 cardNumber)>;
-
     // The full path of the file; callers join the program's folder and kFileName.
     explicit TArchivioSondaggi(QString filePath);
-    ~TArchivioSondaggi();  // closes if open, never throws
+    ~TArchivioSondaggi() override;  // closes if open, never throws
 
     TArchivioSondaggi(const TArchivioSondaggi&) = delete;
     TArchivioSondaggi& operator=(const TArchivioSondaggi&) = delete;
 
     // Opens the file for reading and writing, creating it empty when missing; an existing file
     // is never replaced. Fails when the file or folder may not be written.
-    void OpenOrCreate();
+    void OpenOrCreate() override;
 
     // Whole records in the file; trailing bytes of a partial record do not count.
-    qint32 Count();
+    qint32 Count() override;
 
     // Index is 0-based (card number - 1) and must lie within 0..Count()-1.
-    TSchedaSondaggio ReadAt(qint32 index);
-    void WriteAt(qint32 index, const TSchedaSondaggio& record);
+    TSchedaSondaggio ReadAt(qint32 index) override;
+    void WriteAt(qint32 index, const TSchedaSondaggio& record) override;
 
     // Overwrites the card at `index` only if it still holds `expected`, the bytes read when it
     // was opened (or already holds `record`, as after a save that was not confirmed): compared
     // under the exclusive lock, so no save of another copy can come in between. Otherwise
     // throws ArchiveCardChanged, also when there is no card at `index` any more.
     void WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
-                            const TSchedaSondaggio& record);
+                            const TSchedaSondaggio& record) override;
 
     // Writes the record after the last whole record and returns its card number (the new count).
-    qint32 Append(const TSchedaSondaggio& record);
+    qint32 Append(const TSchedaSondaggio& record) override;
 
     // Hands every record to the visitor, in file order, with its card number (1-based);
     // stops early when the visitor returns false.
-    void ScanAll(const Visitor& visitor);
+    void ScanAll(const Visitor& visitor) override;
 
     // The same for the `count` records from index `firstIndex` on, which must lie within the
     // archive. Lets a scan be shared out: parts of one archive read at once, each through an
     // archive object of its own.
-    void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor);
+    void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) override;
 
     // Records read at a time while scanning (about 440 KB): the block the kernel copies into
     // is still in the processor's cache when the visitor reads it.
@@ -121,42 +80,39 @@ public:
     // Until ReleaseArrangement or Close, no change of many cards by any copy moves the cards,
     // so that card numbers read in one access (Count, then ReadAt) stay those of the same
     // cards; saves go on meanwhile. A change of many cards waits, up to the lock timeout.
-    void HoldArrangement();
-    void ReleaseArrangement() noexcept;
+    void HoldArrangement() override;
+    void ReleaseArrangement() noexcept override;
 
     // Hands the archive's bytes, a partial record at the end included, to `sink` in order, a
     // block at a time, for a copy of the archive. The cards are not moved meanwhile and each
     // block is read between two saves, so every card is whole.
-    void CopyOut(const std::function<void(QByteArrayView bytes)>& sink);
+    void CopyOut(const ByteSink& sink) override;
 
-    // What a change of many cards sees and says, inside ChangeMany: it reads the archive as it
-    // is and names the bytes to write and the length the archive will have.
-    class Change {
+    // A change of many cards on the file: every write goes to the journal first.
+    class Change final : public CardsChange {
     public:
-        qint64 length() const { return m_length; }  // the archive's bytes now
-        qint32 count() const;                       // whole records now
-        void read(qint64 offset, void* buffer, qint64 size);
-        TSchedaSondaggio readAt(qint32 index);
-        // Every whole record with its card number, in order; stops when the visitor says so.
-        void scan(const Visitor& visitor);
-
-        // Bytes to write at `offset`, in any order; later ones win where they overlap.
-        void write(qint64 offset, QByteArrayView bytes);
-        // The archive's length after the change (the current length unless set).
-        void setLength(qint64 length);
-        bool isEmpty() const { return !m_written && m_newLength == m_length; }
+        qint32 count() const override;
+        TSchedaSondaggio readAt(qint32 index) override;
+        void scan(const Visitor& visitor) override;
+        void copyOut(const ByteSink& sink) override;
+        void writeAt(qint32 index, const TSchedaSondaggio& record) override;
+        void remove(qint32 index) override;
+        void replaceWith(const ByteSource& source) override;
 
     private:
         friend class TArchivioSondaggi;
         Change(TArchivioSondaggi& archive, Journal& journal, qint64 length)
             : m_archive(archive), m_journal(journal), m_length(length), m_newLength(length) {}
+        void read(qint64 offset, void* buffer, qint64 size);
+        // Bytes to write at `offset`, in any order; later ones win where they overlap.
+        void write(qint64 offset, QByteArrayView bytes);
+        bool isEmpty() const { return !m_written && m_newLength == m_length; }
         TArchivioSondaggi& m_archive;
         Journal& m_journal;
-        qint64 m_length;
-        qint64 m_newLength;
+        qint64 m_length;     // the archive's bytes now
+        qint64 m_newLength;  // the archive's length after the change
         bool m_written = false;
     };
-    using Plan = std::function<void(Change& change)>;
 
     // Changes many cards at once, whole or not at all. Under the exclusive locks (no scan runs,
     // no save is under way) `plan` reads what it needs and names the change, which goes to the
@@ -165,14 +121,15 @@ public:
     // archive as it was. Returns false when the plan changed nothing (no journal was written).
     // Throws ArchiveChangeUnfinished when the archive could not take the change after the
     // journal was complete: the next access finishes it.
-    bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {});
+    bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {}) override;
 
     // Where the journal of a change of many cards lies: beside the archive.
     static QString journalPath(const QString& archivePath);
 
-    void Close() noexcept;
+    void Close() noexcept override;
 
-    bool isOpen() const { return m_handle != -1; }
+    bool isOpen() const override { return m_handle != -1; }
+    QString location() const override { return m_path; }
     const QString& filePath() const { return m_path; }
 
     void setLockTimeoutMs(int ms) { m_lockTimeoutMs = qMax(0, ms); }

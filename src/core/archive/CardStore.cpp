@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 
 namespace {
 
@@ -18,30 +18,30 @@ qint32 indexOf(qint64 number) {
 CardStore::CardStore(QString archivePath) : m_path(std::move(archivePath)) {}
 
 qint64 CardStore::count() const {
-    TArchivioSondaggi archive(m_path);
-    archive.OpenOrCreate();
-    const qint64 count = archive.Count();
-    archive.Close();
+    const auto archive = SurveyArchive::forLocation(m_path);
+    archive->OpenOrCreate();
+    const qint64 count = archive->Count();
+    archive->Close();
     return count;
 }
 
 StoredCard CardStore::read(qint64 number) const {
-    TArchivioSondaggi archive(m_path);
-    archive.OpenOrCreate();
-    StoredCard card{number, archive.ReadAt(indexOf(number))};
-    archive.Close();
+    const auto archive = SurveyArchive::forLocation(m_path);
+    archive->OpenOrCreate();
+    StoredCard card{number, archive->ReadAt(indexOf(number))};
+    archive->Close();
     return card;
 }
 
 CardStore::Browsed CardStore::browse(Move move, std::optional<qint64> shown) const {
-    TArchivioSondaggi archive(m_path);
-    archive.OpenOrCreate();
+    const auto archive = SurveyArchive::forLocation(m_path);
+    archive->OpenOrCreate();
     Browsed browsed;
     if (move == Move::Previous && shown == 1) {
-        archive.Close();
+        archive->Close();
         return browsed;
     }
-    const qint64 count = archive.Count();
+    const qint64 count = archive->Count();
     std::optional<qint64> target;
     switch (move) {
         case Move::First:
@@ -60,8 +60,8 @@ CardStore::Browsed CardStore::browse(Move move, std::optional<qint64> shown) con
     if (count == 0)
         browsed.empty = true;
     else if (target)
-        browsed.card = StoredCard{*target, archive.ReadAt(indexOf(*target))};
-    archive.Close();
+        browsed.card = StoredCard{*target, archive->ReadAt(indexOf(*target))};
+    archive->Close();
     return browsed;
 }
 
@@ -73,16 +73,16 @@ CardStore::Saved saveWith(const QString& path, const TSchedaSondaggio& record,
                           std::optional<qint64> number, Overwrite&& overwrite) {
     using Saved = CardStore::Saved;
     try {
-        TArchivioSondaggi archive(path);
-        archive.OpenOrCreate();
+        const auto archive = SurveyArchive::forLocation(path);
+        archive->OpenOrCreate();
         Saved saved;
         if (number) {
-            overwrite(archive, indexOf(*number));
+            overwrite(*archive, indexOf(*number));
             saved = {Saved::Outcome::Overwritten, *number};
         } else {
-            saved = {Saved::Outcome::Appended, archive.Append(record)};
+            saved = {Saved::Outcome::Appended, archive->Append(record)};
         }
-        archive.Close();
+        archive->Close();
         return saved;
     } catch (const ArchiveUnconfirmedSave& unconfirmed) {
         return {Saved::Outcome::Unconfirmed, unconfirmed.cardNumber()};
@@ -93,7 +93,7 @@ CardStore::Saved saveWith(const QString& path, const TSchedaSondaggio& record,
 
 CardStore::Saved CardStore::save(const TSchedaSondaggio& record,
                                  std::optional<qint64> shown) const {
-    return saveWith(m_path, record, shown, [&record](TArchivioSondaggi& archive, qint32 index) {
+    return saveWith(m_path, record, shown, [&record](SurveyArchive& archive, qint32 index) {
         archive.WriteAt(index, record);
     });
 }
@@ -102,7 +102,7 @@ CardStore::Saved CardStore::saveIfUnchanged(const TSchedaSondaggio& record,
                                             const std::optional<StoredCard>& opened) const {
     std::optional<qint64> number;
     if (opened) number = opened->number;
-    return saveWith(m_path, record, number, [&](TArchivioSondaggi& archive, qint32 index) {
+    return saveWith(m_path, record, number, [&](SurveyArchive& archive, qint32 index) {
         archive.WriteAtIfUnchanged(index, opened->record, record);
     });
 }

@@ -36,12 +36,12 @@ template <class State, class MakeState, class Visit>
 Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, Visit visit) {
     Outcome<State> outcome;
     try {
-        TArchivioSondaggi archive(archivePath);
-        archive.OpenOrCreate();
+        const auto archive = SurveyArchive::forLocation(archivePath);
+        archive->OpenOrCreate();
         // The parts are cut from one count: no deletion or restore may move the cards
         // before every part has been read.
-        archive.HoldArrangement();
-        const qint32 count = archive.Count();
+        archive->HoldArrangement();
+        const qint32 count = archive->Count();
         parts = std::clamp(parts, 1, std::max<qint32>(count, 1));
         const auto firstOf = [&](int part) { return qint32(qint64(count) * part / parts); };
 
@@ -55,7 +55,7 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
             while (part < first && !endedFrom.compare_exchange_weak(first, part)) {
             }
         };
-        const auto scanPart = [&](TArchivioSondaggi& from, int part) {
+        const auto scanPart = [&](SurveyArchive& from, int part) {
             State& state = states[std::size_t(part)];
             bool stopped = false;
             from.ScanRange(firstOf(part), firstOf(part + 1) - firstOf(part),
@@ -74,10 +74,10 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
             for (int part = 1; part < parts; ++part) {
                 threads.emplace_back([&, part] {
                     try {
-                        TArchivioSondaggi own(archivePath);
-                        own.OpenOrCreate();
-                        scanPart(own, part);
-                        own.Close();
+                        const auto own = SurveyArchive::forLocation(archivePath);
+                        own->OpenOrCreate();
+                        scanPart(*own, part);
+                        own->Close();
                     } catch (...) {
                         failures[std::size_t(part)] = std::current_exception();
                         ended(part);
@@ -85,7 +85,7 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
                 });
             }
             try {
-                scanPart(archive, 0);
+                scanPart(*archive, 0);
             } catch (...) {
                 failures[0] = std::current_exception();
                 ended(0);
@@ -96,7 +96,7 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
         states.erase(states.begin() + counted, states.end());
         outcome.states = std::move(states);
         outcome.failure = failures[std::size_t(counted - 1)];
-        if (!outcome.failure) archive.Close();
+        if (!outcome.failure) archive->Close();
     } catch (...) {
         outcome.failure = std::current_exception();
     }

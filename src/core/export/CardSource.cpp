@@ -37,11 +37,11 @@ void GridCards::visit(CardSink& sink) const {
 }
 
 void ArchiveCards::visit(CardSink& sink) const {
-    TArchivioSondaggi archive(m_archivePath);
-    archive.OpenOrCreate();
-    sink.expect(archive.Count());
+    const auto archive = SurveyArchive::forLocation(m_archivePath);
+    archive->OpenOrCreate();
+    sink.expect(archive->Count());
     ExportCells cells;
-    archive.ScanAll([&](const TSchedaSondaggio& card, qint32 cardNumber) {
+    archive->ScanAll([&](const TSchedaSondaggio& card, qint32 cardNumber) {
         switch (m_choose(card)) {
             case CardChoice::Skip:
                 return true;
@@ -57,5 +57,5 @@ void ArchiveCards::visit(CardSink& sink) const {
         }
         return sink.take(cells, cardNumber);
     });
-    archive.Close();
+    archive->Close();
 }

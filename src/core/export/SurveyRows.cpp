@@ -159,14 +159,14 @@ CardFilter surveyedOn(std::function<QDate()> today) {
 
 SurveyRows loadSurveyRows(const QString& archivePath, const CardFilter& keep) {
     SurveyRows rows;
-    TArchivioSondaggi archive(archivePath);
+    const auto archive = SurveyArchive::forLocation(archivePath);
     try {
-        archive.OpenOrCreate();
-        const qint32 count = archive.Count();
+        archive->OpenOrCreate();
+        const qint32 count = archive->Count();
         if (count != 0) {
             // Room for every card: a list that grows by copying costs twice its memory.
             rows.reserve(count);
-            archive.ScanAll([&](const TSchedaSondaggio& card, qint32) {
+            archive->ScanAll([&](const TSchedaSondaggio& card, qint32) {
                 if (keep(card)) rows.append(card);
                 return true;
             });
@@ -174,6 +174,6 @@ SurveyRows loadSurveyRows(const QString& archivePath, const CardFilter& keep) {
     } catch (const ArchiveError&) {
         // Not reported: the grid shows the rows read so far.
     }
-    archive.Close();
+    archive->Close();
     return rows;
 }

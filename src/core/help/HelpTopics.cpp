@@ -115,6 +115,15 @@ const QString kM5 = QStringLiteral(
     "file Valutiva.ini la voce MesiConservazione con il numero di mesi per cui le schede "
     "conservano i dati dei clienti; con 0, il valore iniziale, la funzione è disattivata.");
 
+const QString kM6 = QStringLiteral(
+    "Se i sondaggi sono registrati da più postazioni o da più filiali, l'archivio può stare su "
+    "un server PostgreSQL invece che nel file Registro_Sondaggi.pro: basta indicare "
+    "l'indirizzo del server nella voce Server della sezione [Archivio] del file Valutiva.ini "
+    "di ogni postazione. La password non va mai scritta in quel file, ma nel file delle "
+    "password di PostgreSQL. Tutte le finestre funzionano sul server come sul file, e la "
+    "finestra Informazioni mostra quale archivio è in uso. Se il server non risponde, il "
+    "programma lo segnala e indica che cosa controllare.");
+
 // Satisfaction indices.
 
 const QString kG1 = QStringLiteral(
@@ -218,7 +227,7 @@ QStringList registerParagraphs() {
 }
 
 QStringList maintenanceParagraphs() {
-    return {kM1, kM2, kM3, kM4, kM5};
+    return {kM1, kM2, kM3, kM4, kM5, kM6};
 }
 
 QStringList indicesParagraphs() {

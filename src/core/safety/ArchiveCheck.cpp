@@ -35,22 +35,28 @@ bool isSound(const TSchedaSondaggio& card) {
 }
 
 Report check(const QString& archivePath, Progress* progress) {
-    if (!QFileInfo(archivePath).isFile())
+    const bool server = SurveyArchive::isServerLocation(archivePath);
+    if (!server && !QFileInfo(archivePath).isFile())
         throw MaintenanceError(MaintenanceError::Kind::ArchiveMissing,
                                SafetyTexts::archiveMissing(archivePath), "no archive at the path");
     Report report;
     try {
-        TArchivioSondaggi archive(archivePath);
-        archive.OpenOrCreate();
-        const qint64 total = QFileInfo(archivePath).size() / TArchivioSondaggi::kRecordSize;
-        archive.ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
+        const auto archive = SurveyArchive::forLocation(archivePath);
+        archive->OpenOrCreate();
+        const qint64 total = archive->Count();
+        archive->ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
             report.cards = number;
             if (!isSound(card)) report.damaged.append(number);
             if (progress && number % TArchivioSondaggi::kScanBlockRecords == 0)
                 return progress->advance(number, total);
             return true;
         });
-        report.trailingBytes = QFileInfo(archivePath).size() % TArchivioSondaggi::kRecordSize;
+        // A server keeps whole cards only.
+        if (!server)
+            report.trailingBytes = QFileInfo(archivePath).size() % TArchivioSondaggi::kRecordSize;
+    } catch (const ArchiveServerUnreachable& e) {
+        throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::kServerUnreachable,
+                               e.what());
     } catch (const ArchiveError& e) {
         throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::kAccess, e.what());
     }

@@ -135,7 +135,7 @@ int removeBefore(const QString& archivePath, QDate firstKept) {
 }
 
 int prune(const SafetyContext& context) {
-    return removeBefore(context.archivePath,
+    return removeBefore(context.backupBase(),
                         context.now.date().addDays(-(context.settings.backupDays - 1)));
 }
 

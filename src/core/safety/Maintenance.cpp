@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/TextRules.h"
 #include "core/safety/Backups.h"
@@ -17,14 +18,18 @@ namespace Maintenance {
 
 namespace {
 
-using Change = TArchivioSondaggi::Change;
+using Change = CardsChange;
 using Kind = MaintenanceError::Kind;
 
 constexpr qint64 kRecordSize = TArchivioSondaggi::kRecordSize;
-constexpr qint64 kChunk = kRecordSize * 1024;
+
+// A server's archive is always there; a file must be.
+bool archivePresent(const QString& archivePath) {
+    return SurveyArchive::isServerLocation(archivePath) || QFileInfo(archivePath).isFile();
+}
 
 void requireArchive(const QString& archivePath) {
-    if (!QFileInfo(archivePath).isFile())
+    if (!archivePresent(archivePath))
         throw MaintenanceError(Kind::ArchiveMissing, SafetyTexts::archiveMissing(archivePath),
                                "no archive at the path");
 }
@@ -34,15 +39,13 @@ template <typename F>
 auto mapped(F&& operation) -> decltype(operation()) {
     try {
         return operation();
+    } catch (const ArchiveServerUnreachable& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
     } catch (const ArchiveChangeUnfinished& e) {
         throw MaintenanceError(Kind::Unfinished, SafetyTexts::kUnfinished, e.what());
     } catch (const ArchiveError& e) {
         throw MaintenanceError(Kind::Access, SafetyTexts::kAccess, e.what());
     }
-}
-
-QByteArrayView bytesOf(const TSchedaSondaggio& card) {
-    return QByteArrayView(reinterpret_cast<const char*>(&card), kRecordSize);
 }
 
 QString customerKey(QStringView name) {
@@ -69,23 +72,14 @@ QString cardsText(qint64 count) {
 
 // The archive as it is inside the change, for its backup.
 Backups::Source changeSource(Change& change) {
-    return [&change](const std::function<void(QByteArrayView)>& sink) {
-        QByteArray block;
-        for (qint64 done = 0; done < change.length();) {
-            const qint64 n = std::min(kChunk, change.length() - done);
-            block.resize(n);
-            change.read(done, block.data(), n);
-            sink(block);
-            done += n;
-        }
-    };
+    return [&change](const std::function<void(QByteArrayView)>& sink) { change.copyOut(sink); };
 }
 
 // The timed backup, and the day's one when it is still missing (a copy of the same bytes).
 QString backUp(const SafetyContext& context, const Backups::Source& source) {
-    const QString timed = Backups::freeTimedPath(context.archivePath, context.now);
+    const QString timed = Backups::freeTimedPath(context.backupBase(), context.now);
     Backups::write(timed, source);
-    const QString daily = Backups::dailyPath(context.archivePath, context.now.date());
+    const QString daily = Backups::dailyPath(context.backupBase(), context.now.date());
     if (!QFileInfo::exists(daily)) Backups::write(daily, Backups::fileSource(timed));
     return timed;
 }
@@ -98,9 +92,9 @@ Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&
     requireArchive(context.archivePath);
     Outcome outcome;
     mapped([&] {
-        TArchivioSondaggi archive(context.archivePath);
-        archive.OpenOrCreate();
-        archive.ChangeMany(
+        const auto archive = SurveyArchive::forLocation(context.archivePath);
+        archive->OpenOrCreate();
+        archive->ChangeMany(
             [&](Change& change) {
                 outcome.count = change.count();
                 plan(change, outcome);
@@ -125,7 +119,7 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
     outcome.backupPath = backUp(context, changeSource(change));
     for (qint32 number : std::as_const(outcome.cards)) {
         const TSchedaSondaggio card = anonymised(change.readAt(number - 1), withTexts);
-        change.write(qint64(number - 1) * kRecordSize, bytesOf(card));
+        change.writeAt(number - 1, card);
     }
 }
 
@@ -134,10 +128,10 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
 QString backupNow(const SafetyContext& context) {
     requireArchive(context.archivePath);
     const QString path = mapped([&] {
-        TArchivioSondaggi archive(context.archivePath);
-        archive.OpenOrCreate();
+        const auto archive = SurveyArchive::forLocation(context.archivePath);
+        archive->OpenOrCreate();
         return backUp(context, [&](const std::function<void(QByteArrayView)>& sink) {
-            mapped([&] { archive.CopyOut(sink); });
+            mapped([&] { archive->CopyOut(sink); });
         });
     });
     log(context, QStringLiteral("Copia di sicurezza"), QFileInfo(path).fileName());
@@ -146,14 +140,17 @@ QString backupNow(const SafetyContext& context) {
 }
 
 void backupBeforeSave(const SafetyContext& context) {
-    const QString daily = Backups::dailyPath(context.archivePath, context.now.date());
+    const QString daily = Backups::dailyPath(context.backupBase(), context.now.date());
     // The first save of all creates the archive: there is nothing to back up yet.
-    if (QFileInfo::exists(daily) || !QFileInfo(context.archivePath).isFile()) return;
+    if (QFileInfo::exists(daily) || !archivePresent(context.archivePath)) return;
     try {
-        TArchivioSondaggi archive(context.archivePath);
-        archive.OpenOrCreate();
-        Backups::write(
-            daily, [&](const std::function<void(QByteArrayView)>& sink) { archive.CopyOut(sink); });
+        const auto archive = SurveyArchive::forLocation(context.archivePath);
+        archive->OpenOrCreate();
+        Backups::write(daily, [&](const std::function<void(QByteArrayView)>& sink) {
+            archive->CopyOut(sink);
+        });
+    } catch (const ArchiveServerUnreachable& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
     } catch (const ArchiveError& e) {
         throw MaintenanceError(Kind::BackupFailed, SafetyTexts::kBackupFailed, e.what());
     }
@@ -177,16 +174,7 @@ Outcome deleteCard(const SafetyContext& context, qint32 number,
                                            "the card changed since it was opened");
             }
             outcome.backupPath = backUp(context, changeSource(change));
-            // The cards after it, and any partial card at the end, move up by one card.
-            QByteArray block;
-            for (qint64 from = qint64(number) * kRecordSize; from < change.length();) {
-                const qint64 n = std::min(kChunk, change.length() - from);
-                block.resize(n);
-                change.read(from, block.data(), n);
-                change.write(from - kRecordSize, block);
-                from += n;
-            }
-            change.setLength(change.length() - kRecordSize);
+            change.remove(number - 1);
             outcome.cards = {number};
             outcome.count = change.count() - 1;
         },
@@ -218,9 +206,9 @@ QList<qint32> findCustomer(const QString& archivePath, QStringView name) {
     QList<qint32> cards;
     if (key.isEmpty()) return cards;
     mapped([&] {
-        TArchivioSondaggi archive(archivePath);
-        archive.OpenOrCreate();
-        archive.ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
+        const auto archive = SurveyArchive::forLocation(archivePath);
+        archive->OpenOrCreate();
+        archive->ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
             if (customerKey(GetField(card.Cliente)) == key) cards.append(number);
             return true;
         });
@@ -260,13 +248,12 @@ Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts)
                    day.toString(QStringLiteral("dd/MM/yyyy")) +
                    (withTexts ? QStringLiteral("; con commenti e note") : QString());
         });
-    Backups::removeBefore(context.archivePath, day);
+    Backups::removeBefore(context.backupBase(), day);
     return result;
 }
 
 Outcome applyRetention(const SafetyContext& context) {
-    if (context.settings.retentionMonths <= 0 || !QFileInfo(context.archivePath).isFile())
-        return {};
+    if (context.settings.retentionMonths <= 0 || !archivePresent(context.archivePath)) return {};
     return anonymiseBefore(context, context.now.date().addMonths(-context.settings.retentionMonths),
                            context.settings.retentionWithTexts);
 }
@@ -281,11 +268,12 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
         [&](Change& change, Outcome& outcome) {
             outcome.backupPath = backUp(context, changeSource(change));
             qint64 length = 0;
-            Backups::fileSource(backupPath)([&](QByteArrayView bytes) {
-                change.write(length, bytes);
-                length += bytes.size();
+            change.replaceWith([&](const ByteSink& sink) {
+                Backups::fileSource(backupPath)([&](QByteArrayView bytes) {
+                    sink(bytes);
+                    length += bytes.size();
+                });
             });
-            change.setLength(length);
             outcome.count = qint32(length / kRecordSize);
         },
         [&](const Outcome& outcome) -> QString {

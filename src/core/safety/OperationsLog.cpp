@@ -22,7 +22,7 @@ bool append(const SafetyContext& context, QStringView operation, QStringView det
     }
     line += u'\n';
     const QByteArray bytes = line.toUtf8();
-    QFile file(path(context.archivePath));
+    QFile file(path(context.backupBase()));
     return file.open(QIODevice::Append | QIODevice::Unbuffered) &&
            file.write(bytes) == bytes.size();
 }

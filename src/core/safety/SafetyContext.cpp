@@ -1,6 +1,10 @@
 #include "core/safety/SafetyContext.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
+
+#include "core/archive/ArchivioSondaggi.h"
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -11,7 +15,12 @@
 
 SafetyContext SafetyContext::make(const QString& archivePath, const QString& settingsPath,
                                   const QDateTime& now) {
-    return {archivePath, SafetySettings::read(settingsPath), now, systemUser()};
+    SafetyContext context{archivePath, SafetySettings::read(settingsPath), now, systemUser(), {}};
+    if (SurveyArchive::isServerLocation(archivePath))
+        context.localFile = QFileInfo(settingsPath)
+                                .absoluteDir()
+                                .filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    return context;
 }
 
 QString SafetyContext::systemUser() {

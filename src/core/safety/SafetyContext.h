@@ -12,6 +12,13 @@ struct SafetyContext {
     SafetySettings settings;
     QDateTime now;  // local time
     QString user;   // the system user, as the log names it
+    // The file that names the backups and the operations log and beside which they lie, when
+    // not the archive itself: for an archive on a server, the archive file's name in the
+    // settings' folder.
+    QString localFile;
+
+    // Where backups and the log of this archive go (see localFile).
+    QString backupBase() const { return localFile.isEmpty() ? archivePath : localFile; }
 
     // The settings read from `settingsPath` (Valutiva.ini beside the program), the system user.
     static SafetyContext make(const QString& archivePath, const QString& settingsPath,

@@ -26,6 +26,13 @@ inline const QString kAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
     "Accertarsi di possedere i privilegi di scrittura nella cartella dell'archivio.");
 
+// The archive's server cannot be reached, refuses the login or dropped the connection.
+inline const QString kServerUnreachable = QStringLiteral(
+    "Attenzione: il server dell'archivio non risponde.\n\n"
+    "Controllare che il server sia acceso e raggiungibile da questa postazione, che l'indirizzo "
+    "scritto in Valutiva.ini (sezione [Archivio], voce Server) sia giusto e che il server "
+    "accetti l'utente e la password del file delle password di PostgreSQL.");
+
 inline const QString kUnfinished = QStringLiteral(
     "Attenzione: il sistema non ha confermato la modifica dell'archivio, che è stata comunque "
     "registrata.\n\nLa modifica sarà completata al prossimo accesso all'archivio.");
@@ -35,6 +42,13 @@ inline const QString kNoCustomer =
 
 inline QString archiveMissing(const QString& path) {
     return QStringLiteral("Attenzione: l'archivio %1 non esiste.").arg(path);
+}
+
+inline QString copyTargetNotEmpty(const QString& location) {
+    return QStringLiteral(
+               "Attenzione: l'archivio %1 contiene già delle schede: copiare "
+               "soltanto in un archivio vuoto.")
+        .arg(location);
 }
 
 inline QString backupMissing(const QString& path) {

@@ -19,11 +19,11 @@ char lowerAZ(char c) {
 }
 
 // One archive access around a scan of every card.
-void scanArchive(const QString& archivePath, const TArchivioSondaggi::Visitor& visitor) {
-    TArchivioSondaggi archive(archivePath);
-    archive.OpenOrCreate();
-    archive.ScanAll(visitor);
-    archive.Close();
+void scanArchive(const QString& archivePath, const SurveyArchive::Visitor& visitor) {
+    const auto archive = SurveyArchive::forLocation(archivePath);
+    archive->OpenOrCreate();
+    archive->ScanAll(visitor);
+    archive->Close();
 }
 
 }  // namespace

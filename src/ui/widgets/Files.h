@@ -5,15 +5,18 @@
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/export/SurveyExport.h"
 #include "core/safety/SafetyContext.h"
+#include "core/safety/SafetyTexts.h"
+#include "core/settings/ArchiveSettings.h"
 #include "ui/widgets/Environment.h"
 
 // Every file of the program sits in the executable's folder under a fixed name.
 namespace Files {
-inline QString archive() {
-    return programFolder() + QLatin1String(TArchivioSondaggi::kFileName);
-}
 inline QString settings() {
     return programFolder() + SafetySettings::fileName();
+}
+// The archive in use: the file beside the program, or the server that the settings name.
+inline QString archive() {
+    return ArchiveSettings::location(settings(), programFolder());
 }
 // A change of the archive made now by the program's user, with the settings as they stand.
 inline SafetyContext safetyContext() {
@@ -40,6 +43,11 @@ inline const QString kArchiveAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
     "programma.");
+// The text for a failed access to the archive: the server's when it did not answer.
+inline QString archiveFailure(const std::exception& failure) {
+    return dynamic_cast<const ArchiveServerUnreachable*>(&failure) ? SafetyTexts::kServerUnreachable
+                                                                   : kArchiveAccess;
+}
 // A save failed after the card had been written into the archive, where it may have stayed.
 inline const QString kSaveUnconfirmed = QStringLiteral(
     "Attenzione: il sistema non ha confermato il salvataggio in archivio della scheda corrente, "

@@ -110,7 +110,7 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::newRow("export") << u"export"_s << u"Esportazione registro sondaggi in Excel"_s << 3;
     QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
     QTest::newRow("exports") << u"exports"_s << u"Esportazioni in Excel (.xlsx) e in CSV"_s << 5;
-    QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 5;
+    QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 6;
     QTest::newRow("keyboard") << u"keyboard"_s
                               << u"Uso con la tastiera e con un lettore di schermo"_s << 3;
 }
@@ -167,6 +167,7 @@ void TestHelpTopics::openingWords_data() {
         u"L'elenco delle copie di sicurezza ne mostra la data e la "
         u"dimensione."_s);
     add(u"maintenance"_s, 4, u"Il periodo di conservazione rende anonime tutte le schede"_s);
+    add(u"maintenance"_s, 5, u"Se i sondaggi sono registrati da più postazioni o da più filiali"_s);
 }
 
 void TestHelpTopics::openingWords() {

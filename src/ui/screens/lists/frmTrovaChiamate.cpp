@@ -212,8 +212,8 @@ void TfrmTrovaChiamate::btnCercaClick() {
     CardLines found;
     try {
         CardSearch::listMatchingCards(Files::archive(), cardFilters, found);
-    } catch (const std::exception&) {
-        env().messages->plain(this, Messages::kArchiveAccess);
+    } catch (const std::exception& failure) {
+        env().messages->plain(this, Messages::archiveFailure(failure));
         return;
     }
     panContainer->showLines(std::move(found), [cardFilters](const TSchedaSondaggio& record) {

@@ -216,7 +216,7 @@ void TfrmManutenzione::showFound(const QList<qint32>& numbers) {
 void TfrmManutenzione::listBackups() {
     m_backups->removeRows(0, m_backups->rowCount());
     const QLocale locale(QLocale::Italian);
-    for (const Backups::Entry& entry : Backups::list(Files::archive())) {
+    for (const Backups::Entry& entry : Backups::list(Files::safetyContext().backupBase())) {
         const QString made = entry.daily
                                  ? Formats::date(entry.made.date())
                                  : Formats::date(entry.made.date()) + u' ' +
@@ -241,9 +241,9 @@ bool TfrmManutenzione::run(Operation&& operation) {
     } catch (const MaintenanceError& failure) {
         QGuiApplication::restoreOverrideCursor();
         env().messages->typed(this, MessageKind::Error, failure.message());
-    } catch (const ArchiveError&) {
+    } catch (const ArchiveError& failure) {
         QGuiApplication::restoreOverrideCursor();
-        env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
+        env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
     }
     return false;
 }

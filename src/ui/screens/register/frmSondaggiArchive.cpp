@@ -31,8 +31,8 @@ void TfrmSondaggi::browse(CardStore::Move move) {
         browsed =
             CardStore(Files::archive())
                 .browse(move, m_shown ? std::optional<qint64>(m_shown->number) : std::nullopt);
-    } catch (const ArchiveError&) {
-        env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
+    } catch (const ArchiveError& failure) {
+        env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
         return;
     }
     if (browsed.empty) {
@@ -94,8 +94,8 @@ void TfrmSondaggi::cmdSalvaClick() {
     } catch (const ArchiveCardChanged&) {
         env().messages->typed(this, MessageKind::Warning, SafetyTexts::kCardChanged);
         return;
-    } catch (const ArchiveError&) {
-        env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
+    } catch (const ArchiveError& failure) {
+        env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
         return;
     }
     // The card is shown under its number also when the save was not confirmed, so that saving
@@ -147,9 +147,9 @@ void TfrmSondaggi::showAfterDeletion(qint32 number, qint32 count) {
     try {
         const StoredCard next = CardStore(Files::archive()).read(std::min(number, count));
         showCard(next.record, next.number);
-    } catch (const ArchiveError&) {
+    } catch (const ArchiveError& failure) {
         // The card is gone: the screen must no longer offer to overwrite it.
         PreparaNuovaScheda();
-        env().messages->typed(this, MessageKind::Error, Messages::kArchiveAccess);
+        env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
     }
 }

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/help/Maker.h"
+#include "core/settings/ArchiveSettings.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
@@ -41,11 +43,16 @@ TfrmInfo::TfrmInfo(QWidget* owner)
         QStringLiteral("Per assistenza e informazioni scrivi all'indirizzo di posta elettronica:"),
         this);
     note->setWordWrap(true);
+    lblArchivio = new QLabel(ArchiveSettings::describe(Files::archive()), this);
+    lblArchivio->setObjectName(QStringLiteral("lblArchivio"));
+    lblArchivio->setWordWrap(true);
+    lblArchivio->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(imgLogo, 0, Qt::AlignHCenter);
     layout->addStretch();
+    layout->addWidget(lblArchivio);
     layout->addWidget(note);
     layout->addLayout(linkRow(imgEmail, lnkWeb, btnChiudi));
     connectLink(this, imgEmail, lnkWeb);

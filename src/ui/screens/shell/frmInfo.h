@@ -3,9 +3,11 @@
 #include "ui/widgets/Screen.h"
 #include "ui/widgets/Widgets.h"
 
+class QLabel;
 class QPushButton;
 
-// The information screen: the product's logo and the maker's e-mail address.
+// The information screen: the product's logo, the archive in use and the maker's e-mail
+// address.
 class TfrmInfo : public PerUseScreen {
     Q_OBJECT
 public:
@@ -15,6 +17,7 @@ public:
     ClickablePicture* imgEmail;
     LinkLabel* lnkWeb;
     QPushButton* btnChiudi;
+    QLabel* lblArchivio;
 
 public slots:
     void lnkWebClick();

@@ -235,7 +235,7 @@ private slots:
     void backupsAreListedAndOneIsRestored() {
         const QByteArray old = archive();
         m_env->clockNow = QDateTime(QDate(2025, 3, 1), QTime(18, 30, 15));
-        Maintenance::backupNow(SafetyContext{archivePath(), {}, m_env->clockNow, "prova"});
+        Maintenance::backupNow(SafetyContext{archivePath(), {}, m_env->clockNow, "prova", {}});
         writeArchive(old.left(2 * kSize));
         m_env->clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
 

@@ -108,8 +108,8 @@ private slots:
         const CardStore otherDesk(archivePath());
         const StoredCard opened = otherDesk.read(2);
         if (otherDeletes) {
-            Maintenance::deleteCard(SafetyContext{archivePath(), {}, m_env->clockNow, "altro"}, 2,
-                                    opened.record);
+            Maintenance::deleteCard(SafetyContext{archivePath(), {}, m_env->clockNow, "altro", {}},
+                                    2, opened.record);
         } else {
             otherDesk.saveIfUnchanged(withNote(1, QStringLiteral("dall'altra postazione")), opened);
         }

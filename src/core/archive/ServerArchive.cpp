@@ -1,0 +1,331 @@
+#include "core/archive/ServerArchive.h"
+
+#include <libpq-fe.h>
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+#include <QtEndian>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/archive/ServerStatements.h"
+
+using namespace ServerSql;
+
+namespace {
+
+// Times a save whose commit went unanswered asks the server again, 200 ms apart.
+constexpr int kOutcomeAttempts = 50;
+// Idle connections kept for each location.
+constexpr std::size_t kPoolSize = 4;
+
+std::mutex& poolMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::multimap<QString, PGconn*>& pool() {
+    static std::multimap<QString, PGconn*> idle;
+    return idle;
+}
+
+PGconn* takeFromPool(const QString& uri) {
+    const std::lock_guard<std::mutex> guard(poolMutex());
+    auto& idle = pool();
+    const auto it = idle.find(uri);
+    if (it == idle.end()) return nullptr;
+    PGconn* conn = it->second;
+    idle.erase(it);
+    return conn;
+}
+
+void giveToPool(const QString& uri, PGconn* conn) {
+    {
+        const std::lock_guard<std::mutex> guard(poolMutex());
+        auto& idle = pool();
+        if (idle.count(uri) < kPoolSize) {
+            idle.emplace(uri, conn);
+            return;
+        }
+    }
+    PQfinish(conn);
+}
+
+}  // namespace
+
+ServerArchive::ServerArchive(QString uri)
+    : m_uri(std::move(uri)), m_shownLocation(withoutPassword(m_uri)) {}
+
+ServerArchive::~ServerArchive() {
+    Close();
+}
+
+QString ServerArchive::withoutPassword(const QString& uri) {
+    QUrl url(uri);
+    if (!url.isValid()) return QStringLiteral("postgresql://?");
+    QUrlQuery query(url);
+    if (url.password().isEmpty() && !query.hasQueryItem(QStringLiteral("password"))) return uri;
+    url.setPassword(QString());
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
+    return url.toString();
+}
+
+void ServerArchive::fail(const QString& what, bool lost) const {
+    QString message = what + QStringLiteral(" (") + m_shownLocation + u')';
+    lost = lost || !m_conn || PQstatus(m_conn) != CONNECTION_OK;
+    if (m_conn) {
+        const QString said = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        if (!said.isEmpty()) message += QStringLiteral(": ") + said;
+    }
+    if (lost) throw ArchiveServerUnreachable(message.toStdString());
+    throw ArchiveError(message.toStdString());
+}
+
+void ServerArchive::connect(bool fresh) {
+    Close();
+    if (!fresh) {
+        if (PGconn* conn = takeFromPool(m_uri)) {
+            if (PQstatus(conn) == CONNECTION_OK) {
+                m_conn = conn;
+                m_pooled = true;
+                return;
+            }
+            PQfinish(conn);
+        }
+    }
+    const QByteArray uri = m_uri.toUtf8();
+    // The URI is handed to libpq as the connection string it is: a password, if any, comes
+    // from libpq's password file, service file or environment.
+    const char* keys[] = {"dbname", "application_name", nullptr};
+    const char* values[] = {uri.constData(), "Valutiva", nullptr};
+    m_conn = PQconnectdbParams(keys, values, 1);
+    if (!m_conn) throw std::bad_alloc();
+    m_pooled = false;
+    // The server's notices (a shutdown under way, say) are not for the user's terminal.
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        fail(QStringLiteral("cannot connect to the archive's server"));
+    // A lock that another desk holds longer than this is a failure, as with the file.
+    command("SET lock_timeout = '10s'");
+}
+
+void ServerArchive::OpenOrCreate() {
+    connect(false);
+}
+
+void ServerArchive::Close() noexcept {
+    if (!m_conn) return;
+    PGconn* conn = std::exchange(m_conn, nullptr);
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        if (m_arrangementHolds > 0) PQclear(PQexec(conn, "SELECT pg_advisory_unlock_all()"));
+        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            m_arrangementHolds = 0;
+            giveToPool(m_uri, conn);
+            return;
+        }
+    }
+    m_arrangementHolds = 0;
+    PQfinish(conn);
+}
+
+ServerArchive::Result ServerArchive::exec(const char* sql, std::initializer_list<QByteArray> texts,
+                                          const QByteArray* bytes, int bytesAt) {
+    const int n = int(texts.size()) + (bytes ? 1 : 0);
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+    auto text = texts.begin();
+    for (int i = 0; i < n; ++i) {
+        if (bytes && i == bytesAt) {
+            values.push_back(bytes->constData());
+            lengths.push_back(int(bytes->size()));
+            formats.push_back(1);
+            types.push_back(kByteaOid);
+        } else {
+            values.push_back(text->constData());
+            lengths.push_back(int(text->size()));
+            formats.push_back(0);
+            types.push_back(0);
+            ++text;
+        }
+    }
+    for (;;) {
+        Result result(PQexecParams(m_conn, sql, n, types.data(), values.data(), lengths.data(),
+                                   formats.data(), 1));
+        if (result.ok()) {
+            m_pooled = false;
+            return result;
+        }
+        // A kept connection that the server dropped meanwhile: the statement never ran, and
+        // the access starts again on a new one.
+        const bool lost = result.lostConnection(m_conn);
+        if (m_pooled && lost) {
+            connect(true);
+            continue;
+        }
+        const char* state = result.state();
+        if (state && std::strcmp(state, kLockNotAvailable) == 0)
+            fail(QStringLiteral("the archive stayed locked by another user"));
+        if (state && std::strcmp(state, kUndefinedTable) == 0)
+            fail(QStringLiteral("the server holds no archive yet (valutiva-archive init)"));
+        fail(QStringLiteral("the archive's server refused an operation"), lost);
+    }
+}
+
+void ServerArchive::command(const char* sql) {
+    exec(sql);
+}
+
+// The end of a transaction that saved: when its answer is lost, whether it committed is not
+// known.
+void ServerArchive::commit(const char* what) {
+    Result result(PQexec(m_conn, "COMMIT"));
+    if (!result.ok()) fail(QString::fromLatin1(what), result.lostConnection(m_conn));
+}
+
+void ServerArchive::rollbackQuietly() noexcept {
+    if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE) PQclear(PQexec(m_conn, "ROLLBACK"));
+}
+
+qint64 ServerArchive::maxPosition() {
+    const Result result = exec("SELECT coalesce(max(posizione), 0) FROM valutiva_schede");
+    return result.int4(0);
+}
+
+void ServerArchive::Init() {
+    const bool wasOpen = isOpen();
+    if (!wasOpen) connect(true);
+    guarded([&] {
+        // The primary key is checked at the end of each statement, so that a deletion can move
+        // every later card down by one in one statement.
+        const QByteArray create =
+            "CREATE TABLE IF NOT EXISTS valutiva_schede ("
+            " posizione integer PRIMARY KEY DEFERRABLE INITIALLY IMMEDIATE"
+            "  CHECK (posizione > 0),"
+            " scheda bytea NOT NULL CHECK (octet_length(scheda) = " +
+            number(kRecordSize) +
+            "),"
+            " salvataggio uuid UNIQUE)";
+        command(create.constData());
+    });
+    if (!wasOpen) Close();
+}
+
+qint32 ServerArchive::Count() {
+    return guarded([&] { return qint32(maxPosition()); });
+}
+
+TSchedaSondaggio ServerArchive::ReadAt(qint32 index) {
+    return guarded([&] { return ReadAtOpen(index); });
+}
+
+void ServerArchive::WriteAt(qint32 index, const TSchedaSondaggio& record) {
+    guarded([&] {
+        command("BEGIN");
+        command(kLockArrangementShared);
+        const QByteArray bytes = cardBytes(record);
+        const Result result = exec("UPDATE valutiva_schede SET scheda = $2 WHERE posizione = $1",
+                                   {number(qint64(index) + 1)}, &bytes, 1);
+        if (result.affected() != 1)
+            fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1));
+        commitSave(index + 1);
+    });
+}
+
+void ServerArchive::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
+                                       const TSchedaSondaggio& record) {
+    guarded([&] {
+        command("BEGIN");
+        command(kLockArrangementShared);
+        // Checked and written by one statement: the row stays locked from the one to the other.
+        const QByteArray before = cardBytes(expected);
+        const QByteArray after = cardBytes(record);
+        const QByteArray position = number(qint64(index) + 1);
+        const char* values[] = {position.constData(), before.constData(), after.constData()};
+        const int lengths[] = {int(position.size()), int(before.size()), int(after.size())};
+        const int formats[] = {0, 1, 1};
+        const Oid types[] = {0, kByteaOid, kByteaOid};
+        const Result result(PQexecParams(m_conn,
+                                         "UPDATE valutiva_schede SET scheda = $3"
+                                         " WHERE posizione = $1 AND (scheda = $2 OR scheda = $3)",
+                                         3, types, values, lengths, formats, 1));
+        if (!result.ok())
+            fail(QStringLiteral("the archive's server refused an operation"),
+                 result.lostConnection(m_conn));
+        if (result.affected() != 1) {
+            rollbackQuietly();
+            throw ArchiveCardChanged(QStringLiteral("card %1 changed since it was opened (%2)")
+                                         .arg(qint64(index) + 1)
+                                         .arg(m_shownLocation)
+                                         .toStdString(),
+                                     index + 1);
+        }
+        commitSave(index + 1);
+    });
+}
+
+// An overwrite whose commit went unanswered may or may not be in the archive: saving again
+// rewrites the same card.
+void ServerArchive::commitSave(qint32 cardNumber) {
+    Result result(PQexec(m_conn, "COMMIT"));
+    if (result.ok()) return;
+    if (!result.lostConnection(m_conn)) fail(QStringLiteral("the server refused the save"));
+    QString message =
+        QStringLiteral("the server did not confirm the save (%1)").arg(m_shownLocation);
+    message += QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    throw ArchiveUnconfirmedSave(message.toStdString(), cardNumber);
+}
+
+qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
+    const QByteArray token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QByteArray bytes = cardBytes(record);
+    return guarded([&] {
+        command("BEGIN");
+        command(kLockArrangementShared);
+        // Held until the commit: the next append counts this card.
+        command(kLockAppends);
+        const Result result = exec(
+            "INSERT INTO valutiva_schede (posizione, scheda, salvataggio)"
+            " SELECT coalesce(max(posizione), 0) + 1, $1, $2::uuid FROM valutiva_schede"
+            " RETURNING posizione",
+            {token}, &bytes, 0);
+        const qint32 position = result.int4(0);
+        Result committed(PQexec(m_conn, "COMMIT"));
+        if (committed.ok()) return position;
+        // The answer to the commit was lost: the card is in the archive only if the commit
+        // was made, which a new connection can tell by the save's own mark.
+        // The server is asked again for a while, so that a save made is never reported failed
+        // (and made twice when the user saves again).
+        const QString lost = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        bool answered = false;
+        for (int attempt = 0; attempt < kOutcomeAttempts; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            try {
+                connect(true);
+                const Result found = exec(
+                    "SELECT posizione FROM valutiva_schede WHERE salvataggio = $1::uuid", {token});
+                if (found.rows() == 1) return found.int4(0);
+                answered = true;
+                throw ArchiveServerUnreachable(QStringLiteral("the save was not made (%1): %2")
+                                                   .arg(m_shownLocation, lost)
+                                                   .toStdString());
+            } catch (const ArchiveServerUnreachable&) {
+                if (answered) throw;
+            }
+        }
+        throw ArchiveServerUnreachable(
+            QStringLiteral("the server did not say whether the save was made (%1): %2")
+                .arg(m_shownLocation, lost)
+                .toStdString());
+    });
+}

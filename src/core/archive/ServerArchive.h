@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include "core/archive/SurveyArchive.h"
+
+struct pg_conn;
+
+// The archive on a PostgreSQL server: one table whose rows are the cards, each with its card
+// number (a dense position 1..N in the order the cards were added) and its exact record bytes.
+// A deletion moves the later positions down in the same transaction, so the numbers stay those
+// of a file holding the same cards.
+//
+// Every value goes to the server as a bound parameter. Appends are serialised by a lock held
+// until their transaction ends, so that saves of several desks get distinct consecutive
+// numbers; overwrites check the stored bytes in the statement that writes them. A change of
+// many cards takes the lock on the arrangement exclusively, which saves and scans take shared,
+// and is one transaction: it is made whole or not at all.
+//
+// Connections are kept for the next access of the same location once an access ends cleanly.
+// A server that cannot be reached, refuses the login or drops the connection is an
+// ArchiveServerUnreachable.
+class ServerArchive final : public SurveyArchive {
+public:
+    static constexpr const char* kTable = "valutiva_schede";
+
+    explicit ServerArchive(QString uri);
+    ~ServerArchive() override;
+
+    ServerArchive(const ServerArchive&) = delete;
+    ServerArchive& operator=(const ServerArchive&) = delete;
+
+    // Creates the table and what it needs on the server, unless there already (the tool's
+    // `init`); the archive need not be open.
+    void Init();
+
+    void OpenOrCreate() override;
+    void Close() noexcept override;
+    bool isOpen() const override { return m_conn != nullptr; }
+
+    qint32 Count() override;
+    TSchedaSondaggio ReadAt(qint32 index) override;
+    void WriteAt(qint32 index, const TSchedaSondaggio& record) override;
+    void WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
+                            const TSchedaSondaggio& record) override;
+    qint32 Append(const TSchedaSondaggio& record) override;
+    void ScanAll(const Visitor& visitor) override;
+    void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) override;
+    void HoldArrangement() override;
+    void ReleaseArrangement() noexcept override;
+    void CopyOut(const ByteSink& sink) override;
+    bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {}) override;
+
+    // Adds every card of `source` (bytes in the file's layout; a partial card at the end is
+    // left out) after the cards already there, in one transaction through COPY; returns the
+    // cards added.
+    qint64 AppendAll(const ByteSource& source);
+
+    QString location() const override { return m_shownLocation; }
+
+    // The URI without any password, as messages may show it.
+    static QString withoutPassword(const QString& uri);
+
+    // Cards read from the server at a time while scanning.
+    static constexpr qint32 kScanBlockRecords = 2048;
+
+    class Connection;
+    class Result;
+    class Change;
+
+private:
+    template <typename F>
+    auto guarded(F&& operation) -> decltype(operation());
+
+    void connect(bool fresh);
+    // Throws ArchiveServerUnreachable when the connection is `lost` or gone, else ArchiveError.
+    [[noreturn]] void fail(const QString& what, bool lost = false) const;
+    Result exec(const char* sql, std::initializer_list<QByteArray> texts = {},
+                const QByteArray* bytes = nullptr, int bytesAt = -1);
+    void command(const char* sql);
+    void commit(const char* what);
+    void rollbackQuietly() noexcept;
+    qint64 maxPosition();
+    void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
+    TSchedaSondaggio ReadAtOpen(qint32 index);
+    void copyOutOpen(qint64 count, const ByteSink& sink);
+    void commitSave(qint32 cardNumber);
+    void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added);
+
+    QString m_uri;
+    QString m_shownLocation;
+    pg_conn* m_conn = nullptr;
+    bool m_pooled = false;  // the connection came from the pool and has not answered yet
+    int m_arrangementHolds = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Which archive the program uses, from `Valutiva.ini` beside the program:
+//
+//   [Archivio]
+//   Server=postgresql://utente@host:5432/valutiva?sslmode=verify-full
+//
+// An empty or missing key means the archive file beside the program. No password belongs in
+// the file: one written in the URI is left out, and libpq takes it from its own password file,
+// service file or environment.
+namespace ArchiveSettings {
+
+// The server's URI without any password; empty for the file.
+QString server(const QString& settingsPath);
+
+// The archive in use: the server's URI, or the archive file in `programFolder` (which ends
+// with a separator).
+QString location(const QString& settingsPath, const QString& programFolder);
+
+// The line of the information screen that names the archive in use.
+QString describe(const QString& location);
+
+}  // namespace ArchiveSettings

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+
+#include "core/archive/ServerArchive.h"
+
+// A throwaway PostgreSQL cluster in a temporary folder, reached on a Unix socket in that
+// folder (no network), for the tests of the archive on a server: initdb, then pg_ctl start;
+// stopped and removed when it goes. initdb refuses root, so a test run as root runs the
+// server's programs as the unprivileged user 65534, which then owns the folder.
+class TestServer {
+public:
+    TestServer() {
+        const QString bin = binFolder();
+        if (bin.isEmpty()) {
+            m_problem = QStringLiteral("PostgreSQL's initdb and pg_ctl are not installed");
+            return;
+        }
+        m_initdb = bin + QStringLiteral("/initdb");
+        m_pgCtl = bin + QStringLiteral("/pg_ctl");
+        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pg-XXXXXX"));
+        if (!m_dir->isValid()) {
+            m_problem = QStringLiteral("no temporary folder for the cluster");
+            return;
+        }
+        if (::geteuid() == 0) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+                m_problem = QStringLiteral(
+                    "the tests run as root and setpriv is missing: initdb refuses root");
+                return;
+            }
+            if (::chown(QFile::encodeName(m_dir->path()).constData(), 65534, 65534) != 0) {
+                m_problem = QStringLiteral(
+                    "the tests run as root and cannot give the cluster's folder to user 65534");
+                return;
+            }
+        }
+        if (!run(m_initdb,
+                 {QStringLiteral("-D"), dataFolder(), QStringLiteral("-A"), QStringLiteral("trust"),
+                  QStringLiteral("-U"), QStringLiteral("valutiva"), QStringLiteral("-E"),
+                  QStringLiteral("UTF8"), QStringLiteral("--no-sync")})) {
+            m_problem = QStringLiteral("initdb failed: ") + m_output;
+            return;
+        }
+        if (!start()) m_problem = QStringLiteral("the cluster did not start: ") + m_output;
+    }
+    ~TestServer() {
+        if (m_running) stop();
+    }
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Empty when the cluster runs; otherwise why not, for QSKIP.
+    const QString& problem() const { return m_problem; }
+
+    // A URI of a database of the cluster, created empty on the first call for its name.
+    QString uri(const QString& database = QStringLiteral("postgres")) const {
+        return QStringLiteral("postgresql:///%1?host=%2&user=valutiva")
+            .arg(database, QString::fromUtf8(QUrl::toPercentEncoding(m_dir->path())));
+    }
+
+    // A new empty database with the archive's table; its URI.
+    QString freshArchive() {
+        const QString name = QStringLiteral("archivio%1").arg(++m_databases);
+        if (!psql(QStringLiteral("CREATE DATABASE ") + name)) return {};
+        ServerArchive archive(uri(name));
+        archive.Init();
+        return uri(name);
+    }
+
+    // Stops the server at once, as a crash or a pulled cable would (`immediate`), or after
+    // the sessions under way end.
+    bool stop(bool immediate = true) {
+        m_running = !run(m_pgCtl, {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"),
+                                   immediate ? QStringLiteral("immediate") : QStringLiteral("fast"),
+                                   QStringLiteral("-w"), QStringLiteral("stop")});
+        return !m_running;
+    }
+
+    bool start() {
+        const QString options =
+            QStringLiteral("-k %1 -c listen_addresses='' -c fsync=off").arg(m_dir->path());
+        m_running = run(m_pgCtl, {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"),
+                                  m_dir->filePath(QStringLiteral("log")), QStringLiteral("-o"),
+                                  options, QStringLiteral("-w"), QStringLiteral("start")});
+        return m_running;
+    }
+
+    // Runs one SQL statement given whole by the test (no values from elsewhere).
+    bool psql(const QString& sql, const QString& database = QStringLiteral("postgres")) {
+        return run(QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), uri(database),
+                    QStringLiteral("-c"), sql});
+    }
+
+private:
+    static QString binFolder() {
+        QProcess config;
+        config.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
+        if (config.waitForFinished(10000)) {
+            const QString bin = QString::fromLocal8Bit(config.readAllStandardOutput()).trimmed();
+            if (QFileInfo(bin + QStringLiteral("/initdb")).isExecutable()) return bin;
+        }
+        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+        for (const QString& v : versions) {
+            const QString bin = QStringLiteral("/usr/lib/postgresql/") + v + QStringLiteral("/bin");
+            if (QFileInfo(bin + QStringLiteral("/initdb")).isExecutable()) return bin;
+        }
+        return {};
+    }
+
+    QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
+
+    bool run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(m_dir->path());
+        if (::geteuid() == 0) {
+            QStringList all{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), program};
+            all += arguments;
+            process.start(QStringLiteral("setpriv"), all);
+        } else {
+            process.start(program, arguments);
+        }
+        const bool finished = process.waitForFinished(120000);
+        m_output = QString::fromLocal8Bit(process.readAll());
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_initdb;
+    QString m_pgCtl;
+    QString m_problem;
+    QString m_output;
+    bool m_running = false;
+    int m_databases = 0;
+};

@@ -1,0 +1,159 @@
+// valutiva-archive on an archive on a server (a throwaway PostgreSQL cluster): setting the
+// server up, copying an archive file to it and back, and the commands that take ARCHIVE given
+// the server's URI.
+#include <QDate>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+#include "core/archive/SurveyArchive.h"
+#include "support/FileBytes.h"
+#include "support/MarkedCard.h"
+#include "support/TestServer.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool in `folder`, where a server's backups and log go.
+Run tool(const QStringList& args, const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TOOL_PATH), args);
+    Run run;
+    if (!process.waitForFinished(300000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Cards whose bytes are each a marked card but for the last, which runs through every byte
+// value.
+QByteArray cards(int count) {
+    QByteArray out;
+    for (int i = 0; i < count - 1; ++i) out += bytesOf(markedCard(i));
+    TSchedaSondaggio odd;
+    auto* bytes = reinterpret_cast<unsigned char*>(&odd);
+    for (std::size_t i = 0; i < sizeof odd; ++i) bytes[i] = static_cast<unsigned char>(255 - i);
+    return out + bytesOf(odd);
+}
+
+}  // namespace
+
+class TestArchiveToolServer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString file(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void initTestCase() {
+        m_server = std::make_unique<TestServer>();
+        if (!m_server->problem().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no test server: ") + m_server->problem()));
+    }
+    void cleanupTestCase() { m_server.reset(); }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void initIsIdempotent() {
+        QVERIFY(m_server->psql(QStringLiteral("CREATE DATABASE nuovo")));
+        const QString uri = m_server->uri(QStringLiteral("nuovo"));
+        for (int i = 0; i < 2; ++i) {
+            const Run run = tool({QStringLiteral("init"), uri}, m_dir->path());
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            QCOMPARE(run.out, QStringLiteral("Archivio pronto sul server.\n"));
+        }
+        QCOMPARE(tool({QStringLiteral("init"), file("archivio.pro")}, m_dir->path()).exitCode, 2);
+    }
+
+    // File to server and back gives the same bytes; a server that holds cards takes no copy.
+    void copyRoundTrip() {
+        const QByteArray bytes = cards(5000);
+        QVERIFY(writeFile(file("origine.pro"), bytes));
+        const QString uri = m_server->freshArchive();
+        Run run = tool({QStringLiteral("copy"), file("origine.pro"), uri}, m_dir->path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QStringLiteral("Schede copiate: 5000\n"));
+
+        run = tool({QStringLiteral("copy"), uri, file("ritorno.pro")}, m_dir->path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(readFile(file("ritorno.pro")), bytes);
+
+        run = tool({QStringLiteral("copy"), file("origine.pro"), uri}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("Attenzione: l'archivio ")),
+                 qPrintable(run.err));
+        run = tool({QStringLiteral("copy"), uri, file("ritorno.pro")}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        const auto archive = SurveyArchive::forLocation(uri);
+        archive->OpenOrCreate();
+        QCOMPARE(archive->Count(), 5000);
+    }
+
+    // Commands that take ARCHIVE, given the server's URI; the backup is a dated file in the
+    // folder the tool runs in, holding the cards as a file archive would.
+    void commandsOnTheServer() {
+        const QByteArray bytes = cards(3);
+        QVERIFY(writeFile(file("origine.pro"), bytes));
+        const QString uri = m_server->freshArchive();
+        QCOMPARE(tool({QStringLiteral("copy"), file("origine.pro"), uri}, m_dir->path()).exitCode,
+                 0);
+
+        Run run = tool({QStringLiteral("backup"), uri}, m_dir->path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString backup = run.out.trimmed();
+        const QString dated = QStringLiteral("Backup/Registro_Sondaggi_") +
+                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY2(backup.startsWith(QDir::toNativeSeparators(m_dir->filePath(dated))),
+                 qPrintable(backup));
+        QCOMPARE(readFile(backup), bytes);
+
+        run = tool({QStringLiteral("delete"), uri, QStringLiteral("2")}, m_dir->path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out,
+                 QStringLiteral("Scheda 2 eliminata: ora l'archivio contiene 2 schede.\n"));
+        QVERIFY(readFile(file("Registro_Operazioni.log")).contains("\tEliminazione\t"));
+
+        run = tool({QStringLiteral("restore"), uri, backup}, m_dir->path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(
+            run.out.startsWith(QStringLiteral("Archivio ripristinato: ora contiene 3 schede.")));
+        QCOMPARE(tool({QStringLiteral("copy"), uri, file("dopo.pro")}, m_dir->path()).exitCode, 0);
+        QCOMPARE(readFile(file("dopo.pro")), bytes);
+    }
+
+    void serverThatDoesNotAnswer_data() {
+        QTest::addColumn<QStringList>("args");
+        const QString nowhere =
+            QStringLiteral("postgresql:///postgres?host=%1&user=valutiva&connect_timeout=2")
+                .arg(QDir::tempPath() + QStringLiteral("/nessun-server"));
+        QTest::newRow("init") << QStringList{QStringLiteral("init"), nowhere};
+        QTest::newRow("backup") << QStringList{QStringLiteral("backup"), nowhere};
+        QTest::newRow("verify") << QStringList{QStringLiteral("verify"), nowhere};
+        QTest::newRow("copy to it")
+            << QStringList{QStringLiteral("copy"), QStringLiteral("%F"), nowhere};
+    }
+    void serverThatDoesNotAnswer() {
+        QFETCH(QStringList, args);
+        QVERIFY(writeFile(file("origine.pro"), cards(2)));
+        args.replaceInStrings(QStringLiteral("%F"), file("origine.pro"));
+        const Run run = tool(args, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(
+                     QStringLiteral("Attenzione: il server dell'archivio non risponde.\n")),
+                 qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchiveToolServer)
+#include "tst_archivetoolserver.moc"
