@@ -137,7 +137,9 @@ private slots:
         QCOMPARE(s->grpDataFine->title(), QStringLiteral(" Data fine intervallo: "));
         for (QGroupBox* group : {s->grpDataInizio, s->grpDataFine}) {
             QStringList captions;
-            for (QLabel* l : group->findChildren<QLabel*>()) captions << l->text();
+            // The fields' focus frames are labels without text.
+            for (QLabel* l : group->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) captions << l->text();
             QCOMPARE(captions, (QStringList{"Giorno:", "Mese:", "Anno:"}));
         }
         QCOMPARE(s->txtGiornoInizio->parentWidget()->parentWidget(), s->grpDataInizio);
