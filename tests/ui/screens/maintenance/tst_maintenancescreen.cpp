@@ -16,6 +16,7 @@
 #include "core/record/SampleCards.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/SafetyTexts.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
@@ -25,10 +26,6 @@
 namespace {
 
 constexpr qsizetype kSize = qsizetype(sizeof(TSchedaSondaggio));
-
-QByteArray bytesOf(const TSchedaSondaggio& card) {
-    return QByteArray(reinterpret_cast<const char*>(&card), kSize);
-}
 
 struct Customer {
     QString name;
@@ -79,16 +76,8 @@ private:
     std::unique_ptr<TfrmManutenzione> m_screen;
 
     QString archivePath() const { return m_env->file(QLatin1String(TArchivioSondaggi::kFileName)); }
-    static QByteArray read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    QByteArray archive() const { return read(archivePath()); }
-    void writeArchive(const QByteArray& bytes) {
-        QFile file(archivePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QByteArray archive() const { return readFile(archivePath()); }
+    void writeArchive(const QByteArray& bytes) { QVERIFY(writeFile(archivePath(), bytes)); }
     // The screen opened afresh, as the launcher opens it.
     void open() {
         m_screen = std::make_unique<TfrmManutenzione>();
@@ -109,7 +98,7 @@ private:
         return QDir(m_env->file(QStringLiteral("Backup"))).entryList(QDir::Files, QDir::Name);
     }
     QString log() const {
-        return QString::fromUtf8(read(m_env->file(QStringLiteral("Registro_Operazioni.log"))));
+        return QString::fromUtf8(readFile(m_env->file(QStringLiteral("Registro_Operazioni.log"))));
     }
 
 private slots:
@@ -270,7 +259,7 @@ private slots:
         QCOMPARE(m_screen->tblBackup->model()->rowCount(), 4);
         const QString newest =
             m_screen->tblBackup->model()->index(0, 0).data(Qt::UserRole).toString();
-        QCOMPARE(read(newest), old.left(2 * kSize));
+        QCOMPARE(readFile(newest), old.left(2 * kSize));
     }
 
     // --- Retention -----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "core/record/SampleCards.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/SafetyTexts.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/register/frmSondaggi.h"
@@ -21,10 +22,6 @@
 #include "ui/widgets/Widgets.h"
 
 namespace {
-
-QByteArray bytesOf(const TSchedaSondaggio& card) {
-    return QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
-}
 
 QByteArray cards(int count) {
     QByteArray bytes;
@@ -51,16 +48,8 @@ private:
 
     TfrmSondaggi* form() const { return screens().frmSondaggi(); }
     QString archivePath() const { return m_env->file(QLatin1String(TArchivioSondaggi::kFileName)); }
-    QByteArray read(const QString& path) const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    QByteArray archive() const { return read(archivePath()); }
-    void writeArchive(const QByteArray& bytes) {
-        QFile file(archivePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QByteArray archive() const { return readFile(archivePath()); }
+    void writeArchive(const QByteArray& bytes) { QVERIFY(writeFile(archivePath(), bytes)); }
     void click(QWidget* button) {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
@@ -200,9 +189,9 @@ private slots:
         writeArchive(before);
         browseTo(2);
         saveNote(QStringLiteral("modificata"));
-        QCOMPARE(read(dailyBackup()), before);
+        QCOMPARE(readFile(dailyBackup()), before);
         saveNote(QStringLiteral("ancora"));
-        QCOMPARE(read(dailyBackup()), before);  // one a day: the later saves keep the first
+        QCOMPARE(readFile(dailyBackup()), before);  // one a day: the later saves keep the first
     }
 
     // A backup that cannot be made stops the change: nothing is written, and the user is told.
@@ -273,8 +262,8 @@ private slots:
         QCOMPARE(backups,
                  QStringList({QStringLiteral("Registro_Sondaggi_2025-03-03.pro"),
                               QStringLiteral("Registro_Sondaggi_2025-03-03_09-05-00.pro")}));
-        QCOMPARE(read(dailyBackup()), before);
-        const QString log = QString::fromUtf8(read(m_env->file("Registro_Operazioni.log")));
+        QCOMPARE(readFile(dailyBackup()), before);
+        const QString log = QString::fromUtf8(readFile(m_env->file("Registro_Operazioni.log")));
         QVERIFY2(log.contains(QStringLiteral("Eliminazione")), qPrintable(log));
 
         // The card shown now is the one that a save overwrites.
