@@ -3,6 +3,7 @@
 // Cards and archives for the find, recontact and quick-find tests.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/SchedaSondaggio.h"
 
 using FieldTexts = std::initializer_list<std::pair<Campo, QString>>;
@@ -51,10 +53,36 @@ inline void setRaw(TSchedaSondaggio& card, Campo field, const QByteArray& bytes)
                 std::size_t(qMin<qsizetype>(bytes.size(), layout.capacity)));
 }
 
-// Writes the cards, in order, as a fresh archive at `path`.
-inline void writeArchive(const QString& path, const QList<TSchedaSondaggio>& cards) {
-    TArchivioSondaggi archive(path);
-    archive.OpenOrCreate();
-    for (const TSchedaSondaggio& card : cards) archive.Append(card);
-    archive.Close();
+// Writes the cards, in order, into the empty archive at `location` (a file or a server).
+inline void writeArchive(const QString& location, const QList<TSchedaSondaggio>& cards) {
+    const auto archive = SurveyArchive::forLocation(location);
+    archive->OpenOrCreate();
+    for (const TSchedaSondaggio& card : cards) archive->Append(card);
+    archive->Close();
+}
+
+// The cards of the archive at `location` (a file or a server) in the file's layout.
+inline QByteArray archiveBytes(const QString& location) {
+    const auto archive = SurveyArchive::forLocation(location);
+    archive->OpenOrCreate();
+    QByteArray bytes;
+    archive->CopyOut([&](QByteArrayView block) { bytes.append(block); });
+    archive->Close();
+    return bytes;
+}
+
+// Makes the archive at `location` hold exactly `bytes`, in the file's layout: a file is written
+// as it is; an archive on a server takes the cards in one change.
+inline bool putArchiveBytes(const QString& location, const QByteArray& bytes) {
+    if (!SurveyArchive::isServerLocation(location)) {
+        QFile file(location);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    const auto archive = SurveyArchive::forLocation(location);
+    archive->OpenOrCreate();
+    archive->ChangeMany([&](CardsChange& change) {
+        change.replaceWith([&](const ByteSink& sink) { sink(bytes); });
+    });
+    archive->Close();
+    return true;
 }

@@ -2,15 +2,19 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
 
+#include "core/archive/ArchivioSondaggi.h"
 #include "core/report/PreparedReport.h"
 #include "core/rules/Formats.h"
+#include "support/ServerRun.h"
 #include "ui/widgets/Environment.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ReportOutput.h"
 
 // Test doubles for every seam: message boxes are recorded and answered as the test says,
@@ -38,6 +42,7 @@ public:
         Formats::applyProcessFormats();
         clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
         folderPath = QDir::toNativeSeparators(m_tempDir.path() + QLatin1Char('/'));
+        if (ServerRun::active()) useServerArchive();
         setEnv(Environment{this, this, this, this, this, this, this, this, this});
     }
     ~TestEnvironment() override { setEnv(m_previous); }
@@ -95,6 +100,32 @@ public:
     QString lastKind() const { return messages.isEmpty() ? QString() : messages.last().kind; }
     QString file(const QString& name) const { return folderPath + name; }
 
+    // Leaves no card in the archive in use: the file goes, or the settings name a new empty
+    // archive on the test server.
+    void emptyArchive() {
+        if (ServerRun::active())
+            useServerArchive();
+        else
+            QFile::remove(file(QLatin1String(TArchivioSondaggi::kFileName)));
+    }
+    // The archive in use cannot be reached: a folder stands where the file should be, or the
+    // settings name a server that does not answer.
+    void makeArchiveUnusable() {
+        if (ServerRun::active()) {
+            writeSettings(QStringLiteral("postgresql:///postgres?host=%1&user=valutiva&"
+                                         "connect_timeout=2")
+                              .arg(file(QStringLiteral("nessun-server"))));
+            return;
+        }
+        QFile::remove(file(QLatin1String(TArchivioSondaggi::kFileName)));
+        if (!QDir().mkpath(file(QLatin1String(TArchivioSondaggi::kFileName))))
+            qFatal("cannot put a folder where the archive should be");
+    }
+    // What the screens say when the archive cannot be reached.
+    static QString archiveFailureText() {
+        return ServerRun::active() ? SafetyTexts::kServerUnreachable : Messages::kArchiveAccess;
+    }
+
     QList<Message> messages;
     QList<bool> confirmationAnswers;
     QList<QUrl> opened;
@@ -127,6 +158,19 @@ public:
     bool cancelProgressAtStart = false;  // the user cancels before the first step
 
 private:
+    // Valutiva.ini beside the program names a new empty archive on the test server.
+    void useServerArchive() {
+        const QString uri = ServerRun::freshArchive();
+        if (uri.isEmpty()) qFatal("the screen tests on a server need a test server");
+        writeSettings(uri);
+    }
+    void writeSettings(const QString& server) {
+        QFile ini(file(QStringLiteral("Valutiva.ini")));
+        if (!ini.open(QIODevice::WriteOnly) ||
+            ini.write("[Archivio]\r\nServer=" + server.toUtf8() + "\r\n") < 0)
+            qFatal("cannot write the test's Valutiva.ini");
+    }
+
     class RecordedProgress : public Progress {
     public:
         explicit RecordedProgress(TestEnvironment& env) : m_env(env) {}

@@ -64,6 +64,8 @@ public:
 
     // Empty when the cluster runs; otherwise why not, for QSKIP.
     const QString& problem() const { return m_problem; }
+    // What the last of the server's programs run said.
+    const QString& output() const { return m_output; }
 
     // A URI of a database of the cluster, created empty on the first call for its name.
     QString uri(const QString& database = QStringLiteral("postgres")) const {

@@ -211,6 +211,7 @@ private slots:
             old.write("vecchio");
         }
         m_env->saveAnswer = u"elenco.csv"_s;
+        SKIP_ON_SERVER("a folder in the archive file's place");
         // The archive gone unreadable: a folder in its place.
         QVERIFY(QFile::rename(Files::archive(), m_env->file(u"altrove"_s)));
         QVERIFY(QDir().mkdir(Files::archive()));

@@ -243,7 +243,7 @@ private slots:
     // it stay, and only the title, the filter count and the average are set.
     void stoppedBuildingKeepsTheFormTexts() {
         TSchedaSondaggio bad = indexCard("03/03/2025", "Caldaia", "x", "Rossi Mario", "5");
-        QFile::remove(Files::archive());
+        m_env->emptyArchive();
         writeArchive(Files::archive(), {m_cards[0], bad, m_cards[1]});
         openSummary(kProducts, QStringLiteral("caldaia"), [&](TSummaryScreen* s) {
             QCOMPARE(listed(s), (QStringList{CardLine::text(m_cards[0]), CardLine::text(bad)}));
@@ -371,7 +371,7 @@ private slots:
     }
 
     void insightBesideTheListShowsSegmentsChartsAndRanking() {
-        QFile::remove(Files::archive());
+        m_env->emptyArchive();
         writeArchive(Files::archive(), insightCards());
         openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
             InsightPanel* p = s->panAnalisi;
@@ -452,7 +452,7 @@ private slots:
     void trendOverMonthsKeepsMonthsWithoutScores() {
         QList<TSchedaSondaggio> cards = insightCards();
         cards << indexCard("10/05/2025", "Caldaia", "3", "Rossi Mario", "1");
-        QFile::remove(Files::archive());
+        m_env->emptyArchive();
         writeArchive(Files::archive(), cards);
         openSummary(
             kProducts, QStringLiteral("caldaia"),
@@ -481,7 +481,7 @@ private slots:
         QFETCH(IndexKind, kind);
         QFETCH(QString, search);
         QFETCH(QString, header);
-        QFile::remove(Files::archive());
+        m_env->emptyArchive();
         writeArchive(Files::archive(), insightCards());
         openSummary(kind, search, [&](TSummaryScreen* s) {
             InsightPanel* p = s->panAnalisi;
@@ -502,7 +502,7 @@ private slots:
     // shown, and the panel's notice; none of the figures, and no page of charts.
     void aStoppedBuildingShowsTheFiguresReadSoFarAndPrintsTheListOnly() {
         TSchedaSondaggio bad = indexCard("04/03/2025", "Caldaia", "x", "Rossi Mario", "5");
-        QFile::remove(Files::archive());
+        m_env->emptyArchive();
         writeArchive(Files::archive(), {m_cards[0], m_cards[1], bad, m_cards[3]});
         QString notice;
         openSummary(kProducts, QString(), [&](TSummaryScreen* s) {
@@ -551,7 +551,7 @@ private slots:
                 QStringLiteral("04/03/2025"), QStringLiteral("Caldaia"), products ? badScore : fine,
                 QStringLiteral("Rossi Mario"), products ? fine : badScore);
             if (stop == QLatin1String("date")) PutField(bad, Campo::DataRit, QString());
-            QFile::remove(Files::archive());
+            m_env->emptyArchive();
             writeArchive(Files::archive(), {m_cards[0], bad, m_cards[1]});
         }
         m_env->saveAnswer = QStringLiteral("riepilogo.csv");

@@ -14,11 +14,13 @@
 #include "core/export/SurveyExport.h"
 #include "core/record/SampleCards.h"
 #include "support/ExportTexts.h"
+#include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/shell/frmGuida.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -42,13 +44,6 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeArchive(const QString& path, const QList<TSchedaSondaggio>& cards) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const TSchedaSondaggio& card : cards)
-        QCOMPARE(f.write(reinterpret_cast<const char*>(&card), sizeof card), qint64(sizeof card));
-}
-
 QStringList messageTexts(const TestEnvironment& env) {
     QStringList out;
     for (const auto& m : env.messages) out << m.kind + QLatin1String(": ") + m.text;
@@ -68,7 +63,7 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<TSurveyGridScreen> m_screen;
 
-    QString archivePath() const { return m_env->file(QLatin1String(TArchivioSondaggi::kFileName)); }
+    QString archivePath() const { return Files::archive(); }
 
     // The screen named by the test row, shown (which fills its grid) and active.
     TSurveyGridScreen* show(const QString& which) {
@@ -269,12 +264,13 @@ private slots:
     void anEmptyOrMissingArchiveGivesAnEmptyGridAndAnExportOfTheHeaderOnly() {
         QFETCH(QString, which);
         QFETCH(bool, fileExists);
+        if (!fileExists) SKIP_ON_SERVER("a missing file is created empty");
         if (fileExists) writeArchive(archivePath(), {});
         TSurveyGridScreen* s = show(which);
         QVERIFY(s);
         QCOMPARE(s->grdRecords->model()->rowCount(), 0);
-        QVERIFY(QFile::exists(archivePath()));
-        QCOMPARE(QFileInfo(archivePath()).size(), 0);
+        if (!ServerRun::active()) QVERIFY(QFile::exists(archivePath()));
+        QCOMPARE(archiveBytes(archivePath()), QByteArray());
 
         s->cmdEsporta->click();
         const QByteArray written = fileBytes(m_env->file(spreadsheetName(which)));
@@ -340,7 +336,7 @@ private slots:
         QFETCH(bool, written);
         QFETCH(bool, opened);
         writeArchive(archivePath(), {todaysCard(0), todaysCard(1), todaysCard(2)});
-        const QByteArray archiveBefore = fileBytes(archivePath());
+        const QByteArray archiveBefore = archiveBytes(archivePath());
         TSurveyGridScreen* s = show(which);
         QVERIFY(s);
         m_env->confirmationAnswers = answers;
@@ -361,7 +357,7 @@ private slots:
             QVERIFY(file.contains(">scheda 2</td>"));
         }
         QCOMPARE(m_env->opened, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
-        QCOMPARE(fileBytes(archivePath()), archiveBefore);
+        QCOMPARE(archiveBytes(archivePath()), archiveBefore);
         QVERIFY(s->isVisible());
     }
 
@@ -429,7 +425,7 @@ private slots:
     void editsReachTheFileButNeverTheArchive() {
         QFETCH(QString, which);
         writeArchive(archivePath(), {todaysCard(0), todaysCard(1)});
-        const QByteArray archiveBefore = fileBytes(archivePath());
+        const QByteArray archiveBefore = archiveBytes(archivePath());
         TSurveyGridScreen* s = show(which);
         QVERIFY(s);
         QTableView* grid = s->grdRecords;
@@ -450,7 +446,7 @@ private slots:
         }
         // The second row is untouched.
         QVERIFY(file.contains(">scheda 1</td>"));
-        QCOMPARE(fileBytes(archivePath()), archiveBefore);
+        QCOMPARE(archiveBytes(archivePath()), archiveBefore);
 
         // A screen opened afresh shows the archive again, without the edits.
         m_screen.reset();

@@ -92,10 +92,7 @@ class TestFindScreen : public QObject {
         return lines;
     }
 
-    void makeArchiveUnusable() {
-        QFile::remove(Files::archive());
-        QVERIFY(QDir().mkpath(Files::archive()));  // a folder where the file should be
-    }
+    void makeArchiveUnusable() { m_env->makeArchiveUnusable(); }
 
 private slots:
     void init() {
@@ -297,6 +294,7 @@ private slots:
         QTest::newRow("empty") << false;
     }
     void missingOrEmptyArchiveListsNothing() {
+        SKIP_ON_SERVER("a missing file is created empty");
         QFETCH(bool, missing);
         QFile::remove(Files::archive());
         if (!missing) writeArchive(Files::archive(), {});
@@ -341,14 +339,14 @@ private slots:
         search(*screen, {"", "", "caldaia", "", "", "", "rossi"});
         QCOMPARE(m_env->messages.size(), 1);
         QCOMPARE(m_env->lastKind(), QStringLiteral("plain"));
-        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
+        QCOMPARE(m_env->lastMessage(), m_env->archiveFailureText());
         QVERIFY(screen->panAvvio->isVisible());
         QVERIFY(!screen->panContainer->isVisible());
         QVERIFY(screen->lblAttendere->isVisible());
         QCOMPARE(screen->txtProdotto->text(), QStringLiteral("caldaia"));
         QCOMPARE(screen->txtCliente->text(), QStringLiteral("rossi"));
         QVERIFY(listed(*screen).isEmpty());
-        QVERIFY(QFileInfo(Files::archive()).isDir());
+        if (!ServerRun::active()) QVERIFY(QFileInfo(Files::archive()).isDir());
     }
 
     void quickFindInTheResults() {
@@ -453,11 +451,11 @@ private slots:
             m_env->lastMessage(),
             QStringLiteral(
                 "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
-        TArchivioSondaggi archive(Files::archive());
-        archive.OpenOrCreate();
-        QCOMPARE(archive.Count(), 5);
-        const TSchedaSondaggio saved = archive.ReadAt(1);
-        archive.Close();
+        const auto archive = SurveyArchive::forLocation(Files::archive());
+        archive->OpenOrCreate();
+        QCOMPARE(archive->Count(), 5);
+        const TSchedaSondaggio saved = archive->ReadAt(1);
+        archive->Close();
         QCOMPARE(GetField(saved.Note), QStringLiteral("richiamata il 4 marzo"));
         QCOMPARE(GetField(saved.Cliente), GetField(m_cards[1].Cliente));
     }

@@ -126,10 +126,10 @@ private slots:
         QVERIFY(m_env->messages.isEmpty());
 
         // Built afresh on each showing: a card added meanwhile is there.
-        TArchivioSondaggi archive(Files::archive());
-        archive.OpenOrCreate();
-        archive.Append(flagged(QStringLiteral("Viola Ada"), "S\xEC"));
-        archive.Close();
+        const auto archive = SurveyArchive::forLocation(Files::archive());
+        archive->OpenOrCreate();
+        archive->Append(flagged(QStringLiteral("Viola Ada"), "S\xEC"));
+        archive->Close();
         screen->panContainer->btnChiudi->click();
         QCOMPARE(screen->panContainer->lstRecords->model()->rowCount(), 0);
         screen->show();
@@ -163,7 +163,7 @@ private slots:
     }
 
     void unusableArchiveGivesAnEmptyListQuietly() {
-        QVERIFY(QDir().mkpath(Files::archive()));
+        m_env->makeArchiveUnusable();
         auto screen = openScreen();
         QVERIFY(screen->isVisible());
         QVERIFY(listed(*screen).isEmpty());
@@ -265,8 +265,7 @@ private slots:
         QVERIFY(!noSelection->isVisible());
 
         auto failing = openScreen();
-        QFile::remove(Files::archive());
-        QVERIFY(QDir().mkpath(Files::archive()));
+        m_env->makeArchiveUnusable();
         doubleClickRow(failing->panContainer->lstRecords, 0);
         QVERIFY(!failing->isVisible());
 

@@ -4,9 +4,11 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
+#include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -34,13 +36,6 @@ TSchedaSondaggio card(const QByteArray& dataRit, const QString& name) {
     setRaw(c.DataRit, dataRit);
     PutField(c.Note, name);
     return c;
-}
-
-void writeArchive(const QString& path, const QList<TSchedaSondaggio>& cards) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const TSchedaSondaggio& c : cards)
-        QCOMPARE(f.write(reinterpret_cast<const char*>(&c), sizeof c), qint64(sizeof c));
 }
 
 // The grid's rows as "number note".
@@ -72,7 +67,7 @@ private slots:
     void onlyTheCardsSurveyedTodayAreListed() {
         TestEnvironment env;
         env.clockNow = QDateTime(QDate(2014, 3, 5), QTime(17, 30));
-        writeArchive(env.file(QLatin1String(TArchivioSondaggi::kFileName)), week());
+        writeArchive(Files::archive(), week());
         TfrmRiepChiamateOggi today;
         today.show();
         QCOMPARE(listed(&today), (QStringList{"1 oggi alle 9", "2 oggi alle 18"}));
@@ -87,7 +82,7 @@ private slots:
     void justAfterMidnightTheNewDayIsListed() {
         TestEnvironment env;
         env.clockNow = QDateTime(QDate(2014, 3, 6), QTime(0, 0, 30));
-        writeArchive(env.file(QLatin1String(TArchivioSondaggi::kFileName)), week());
+        writeArchive(Files::archive(), week());
         TfrmRiepChiamateOggi today;
         today.show();
         QCOMPARE(listed(&today), QStringList{"1 domani"});
@@ -100,7 +95,7 @@ private slots:
         const QDateTime before(QDate(2014, 3, 5), QTime(23, 59, 59));
         const QDateTime after(QDate(2014, 3, 6), QTime(0, 0, 0));
         env.readings = {before, before, after};
-        writeArchive(env.file(QLatin1String(TArchivioSondaggi::kFileName)),
+        writeArchive(Files::archive(),
                      {card("05/03/2014", "prima"), card("06/03/2014", "troppo presto"),
                       card("05/03/2014", "troppo tardi"), card("06/03/2014", "dopo")});
         TfrmRiepChiamateOggi today;
@@ -111,7 +106,7 @@ private slots:
     void noCardOfTodayExportsTheHeaderOnly() {
         TestEnvironment env;
         env.clockNow = QDateTime(QDate(2030, 1, 1), QTime(8, 0));
-        writeArchive(env.file(QLatin1String(TArchivioSondaggi::kFileName)), week());
+        writeArchive(Files::archive(), week());
         TfrmRiepChiamateOggi today;
         today.show();
         QVERIFY(listed(&today).isEmpty());

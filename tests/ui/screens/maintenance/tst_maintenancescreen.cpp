@@ -17,10 +17,12 @@
 #include "core/safety/Maintenance.h"
 #include "core/safety/SafetyTexts.h"
 #include "support/FileBytes.h"
+#include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
 #include "ui/screens/shell/frmAvvio.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -75,9 +77,9 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<TfrmManutenzione> m_screen;
 
-    QString archivePath() const { return m_env->file(QLatin1String(TArchivioSondaggi::kFileName)); }
-    QByteArray archive() const { return readFile(archivePath()); }
-    void writeArchive(const QByteArray& bytes) { QVERIFY(writeFile(archivePath(), bytes)); }
+    QString archivePath() const { return Files::archive(); }
+    QByteArray archive() const { return archiveBytes(archivePath()); }
+    void writeArchive(const QByteArray& bytes) { QVERIFY(putArchiveBytes(archivePath(), bytes)); }
     // The screen opened afresh, as the launcher opens it.
     void open() {
         m_screen = std::make_unique<TfrmManutenzione>();
@@ -210,6 +212,7 @@ private slots:
 
     // A failure is told with the core's message, and nothing changes.
     void missingArchiveIsReported() {
+        SKIP_ON_SERVER("an archive file gone");
         QVERIFY(QFile::remove(archivePath()));
         open();
         m_screen->txtCliente->setText(QStringLiteral("Rossi Mario"));
@@ -224,7 +227,9 @@ private slots:
     void backupsAreListedAndOneIsRestored() {
         const QByteArray old = archive();
         m_env->clockNow = QDateTime(QDate(2025, 3, 1), QTime(18, 30, 15));
-        Maintenance::backupNow(SafetyContext{archivePath(), {}, m_env->clockNow, "prova", {}});
+        SafetyContext context = Files::safetyContext();
+        context.user = QStringLiteral("prova");
+        Maintenance::backupNow(context);
         writeArchive(old.left(2 * kSize));
         m_env->clockNow = QDateTime(QDate(2025, 3, 3), QTime(9, 5, 0));
 
@@ -325,7 +330,7 @@ private slots:
         QFETCH(QList<int>, anonymous);
         if (!settings.isEmpty()) {
             QFile file(m_env->file(QStringLiteral("Valutiva.ini")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.open(QIODevice::Append));
             file.write(settings.toUtf8());
         }
         applyRetentionAtStartUp();
@@ -337,7 +342,7 @@ private slots:
 
     void retentionFailureAtStartUpIsTold() {
         QFile file(m_env->file(QStringLiteral("Valutiva.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.open(QIODevice::Append));
         file.write("[Privacy]\r\nMesiConservazione=12\r\n");
         file.close();
         // A file where the backups' folder should be: the backup, and so the change, fails.

@@ -17,6 +17,7 @@
 
 #include "core/record/SampleCards.h"
 #include "support/FileBytes.h"
+#include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/register/frmCalendario.h"
@@ -198,13 +199,12 @@ private:
 
     QString archivePath() const { return m_env->file(QStringLiteral("Registro_Sondaggi.pro")); }
     QByteArray archiveBytes() const {
+        if (ServerRun::active()) return ::archiveBytes(Files::archive());
         QFile file(archivePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     void writeArchive(const QByteArray& bytes) {
-        QFile file(archivePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(putArchiveBytes(Files::archive(), bytes));
     }
     void click(QWidget* button) {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -325,7 +325,8 @@ private slots:
 
     void blankStateOnEveryShow() {
         auto* f = screens().frmSondaggi();
-        QVERIFY(!QFile::exists(archivePath()));  // showing the register alone creates nothing
+        if (!ServerRun::active())
+            QVERIFY(!QFile::exists(archivePath()));  // showing the register alone creates nothing
         QCOMPARE(f->panInfo->text(), kReady);
         QCOMPARE(screenTexts(),
                  (QStringList{"03", "Marzo", "2025", "09", "05", "", "", "0",        "", "",
@@ -451,6 +452,8 @@ private slots:
         QFETCH(int, reached);
         QFETCH(QString, position);
         QFETCH(QString, message);
+        if (cards < 0) SKIP_ON_SERVER("a missing file is created empty");
+        if (trailing > 0) SKIP_ON_SERVER("a partial card at the end of the file");
         auto* f = screens().frmSondaggi();
         QByteArray before;
         if (cards >= 0) {
@@ -528,11 +531,12 @@ private slots:
     void archiveFailureWhileBrowsingChangesNothing() {
         QFETCH(QString, button);
         QFETCH(bool, readOnly);
+        if (readOnly) SKIP_ON_SERVER("a file the program may not write");
         auto* f = screens().frmSondaggi();
         if (readOnly) {
             writeArchive(sampleArchive(5));
         } else {
-            QVERIFY(QDir().mkdir(archivePath()));
+            m_env->makeArchiveUnusable();
         }
         f->showCard(sampleCard(2), 3);
         const QStringList screen = screenTexts();
@@ -546,7 +550,7 @@ private slots:
         }
         QCOMPARE(m_env->messages.size(), 1);
         QCOMPARE(m_env->lastKind(), QStringLiteral("error"));
-        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
+        QCOMPARE(m_env->lastMessage(), TestEnvironment::archiveFailureText());
         QCOMPARE(screenTexts(), screen);
         if (readOnly) QCOMPARE(archiveBytes(), sampleArchive(5));
     }
@@ -710,7 +714,7 @@ private slots:
                                 "del dipendente fornitore del servizio."));
         QVERIFY(focused(f->txtDipendente));
         QCOMPARE(m_env->messages.size(), 2);
-        QVERIFY(!QFile::exists(archivePath()));
+        if (!ServerRun::active()) QVERIFY(!QFile::exists(archivePath()));
     }
 
     void newCardIsAppendedThenOverwritten() {
@@ -896,7 +900,7 @@ private slots:
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        const QString access = Messages::kArchiveAccess;
+        const QString access = TestEnvironment::archiveFailureText();
         QTest::newRow("read-only archive, new card") << "read-only" << 0 << "error" << access;
         QTest::newRow("read-only archive, card 2 shown") << "read-only" << 2 << "error" << access;
         // No card at that number any more: as if a deletion elsewhere had moved it.
@@ -913,6 +917,8 @@ private slots:
         QFETCH(int, shown);
         QFETCH(QString, kind);
         QFETCH(QString, message);
+        if (failure == QLatin1String("read-only"))
+            SKIP_ON_SERVER("a file the program may not write");
         auto* f = screens().frmSondaggi();
         const QByteArray stored = sampleArchive(3);
         // The day's backup is made already, so that the save itself meets the failure.
@@ -922,7 +928,7 @@ private slots:
             QVERIFY(daily.open(QIODevice::WriteOnly));
         }
         if (failure == QLatin1String("folder"))
-            QVERIFY(QDir().mkdir(archivePath()));
+            m_env->makeArchiveUnusable();
         else
             writeArchive(stored);
         if (shown > 0) f->showCard(sampleCard(1), shown);
@@ -1292,7 +1298,7 @@ private slots:
         // Enter never saves nor opens anything.
         QVERIFY(m_env->messages.isEmpty());
         QVERIFY(m_env->modals.isEmpty());
-        QVERIFY(!QFile::exists(archivePath()));
+        if (!ServerRun::active()) QVERIFY(!QFile::exists(archivePath()));
         QCOMPARE(f->lblPosizione->text(), QString());
     }
 
