@@ -29,12 +29,13 @@ files[build]="/usr/share/qt6/translations/qtbase_it.qm"
 # libreoffice-calc-nogui: soffice opens the exported .xlsx and CSV files to read them back.
 # python3-pyatspi, at-spi2-core, dbus-daemon, xvfb: the screen-reader smoke test reads the program
 # through the accessibility bus of a private D-Bus session on a virtual X display (Qt's bridge to
-# the bus lives in its X platform).
+# the bus lives in its X platform); python3-gi, gir1.2-atspi-2.0: the grid test also listens to
+# the bus's events and types keys through its registry.
 # postgresql: the tests of the archive on a server start a throwaway cluster of their own
 # (initdb, pg_ctl, postgres and psql, which Debian keeps in /usr/lib/postgresql/VERSION/bin).
 # util-linux: setpriv runs them as an unprivileged user when the tests run as root.
-packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui python3-pyatspi at-spi2-core
-  dbus-daemon xvfb postgresql util-linux"
+packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui python3-pyatspi python3-gi
+  gir1.2-atspi-2.0 at-spi2-core dbus-daemon xvfb postgresql util-linux"
 tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb setpriv"
 # The smoke test runs the system python3, the one that finds pyatspi.
 files[test]="/usr/bin/python3 /usr/libexec/at-spi-bus-launcher

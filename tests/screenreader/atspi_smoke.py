@@ -11,6 +11,7 @@ labels of the pick-only fields and the information bar's hint. Exits 77 (skipped
 is missing.
 """
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -123,41 +124,63 @@ def read_buttons(win, screen):
     return buttons
 
 
-def main():
+def start_display():
+    """A virtual display at a number of its own. Numbers from 100 up keep clear of the displays
+    of other sessions on the machine, which may share the X sockets without sharing /tmp. The
+    display stays as it is when its first client (the accessibility bus) leaves: a reset then
+    would turn the program away."""
+    for number in random.sample(range(100, 1000), 20):
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", "1", "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        if xvfb.stdout.readline().strip():
+            return xvfb, f":{number}"
+        xvfb.wait(10)
+    raise SystemExit("FAIL: no virtual display could be started")
+
+
+def run(read, done, prepare=None):
+    """Installs the program, lets `prepare(folder)` lay its files, starts it and hands the stored
+    password value to `read`; prints `done` when nothing failed."""
     if sys.argv[1:2] != ["--inside-session"]:
-        # A private session bus: the accessibility bus it starts ends with it.
-        return subprocess.run(["dbus-run-session", "--", sys.executable, __file__,
-                               "--inside-session", *sys.argv[1:]]).returncode
+        # A virtual display and a private session bus, both ended with the run. The display is
+        # started first so that the accessibility bus the session starts, and its registry that
+        # types keys for a test, reach it.
+        xvfb, display = start_display()
+        try:
+            return subprocess.run(["dbus-run-session", "--", sys.executable,
+                                   os.path.abspath(sys.argv[0]), "--inside-session",
+                                   *sys.argv[1:]], env=dict(os.environ, DISPLAY=display)).returncode
+        finally:
+            xvfb.terminate()
+            xvfb.wait(10)
     build = os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory(prefix="valutiva-atspi-") as folder:
         subprocess.run(["cmake", "--install", build, "--prefix", folder], check=True,
                        stdout=subprocess.DEVNULL)
+        if prepare:
+            prepare(folder)
         stored = open(os.path.join(folder, "unins000.dll"), encoding="latin-1").read()
         stored_value = next((line.split("=", 1)[1].strip() for line in stored.splitlines()
                              if line.startswith("Valore=")), "")
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], stdout=subprocess.PIPE)
-        program = None
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1")
+        program = subprocess.Popen([os.path.join(folder, "Valutiva")], cwd=folder, env=env)
         try:
-            display = ":" + xvfb.stdout.readline().decode().strip()
-            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-            program = subprocess.Popen([os.path.join(folder, "Valutiva")], cwd=folder, env=env)
-            read_program(stored_value)
+            read(stored_value)
         finally:
-            if program:
-                program.terminate()
-                program.wait(10)
-            xvfb.terminate()
-            xvfb.wait(10)
+            program.terminate()
+            program.wait(10)
     if failures:
         print(f"{len(failures)} failures")
         return 1
-    print("read through the accessibility bus: password screen, launcher, register")
+    print(done)
     return 0
 
 
-def read_program(stored_value):
+def log_in(stored_value):
+    """Logs in through the bus with the first-access password; returns the program and the
+    launcher."""
     app = wait_for(application, "the program on the accessibility bus")
 
     # The password screen: a frame named by its caption, the field named by its caption.
@@ -177,9 +200,13 @@ def read_program(stored_value):
                                 and n.getState().contains(pyatspi.STATE_ENABLED)), None),
                   "the OK button enabled by the typed password")
     do_action(ok, "Press")
+    return app, wait_for(lambda: window(app, "Valutiva"), "the launcher")
+
+
+def read_program(stored_value):
+    app, launcher = log_in(stored_value)
 
     # The launcher.
-    launcher = wait_for(lambda: window(app, "Valutiva"), "the launcher")
     check(role(launcher) == pyatspi.ROLE_FRAME, f"launcher role {launcher.getRoleName()}")
     names = {b.name for b in read_buttons(launcher, "launcher")}
     for expected in ("Registro Sondaggi", "Indici Gradimento", "Esci", "Manutenzione archivio"):
@@ -208,4 +235,5 @@ def read_program(stored_value):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(read_program,
+                 "read through the accessibility bus: password screen, launcher, register"))

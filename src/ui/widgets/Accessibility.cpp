@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
 #include <QXmlStreamReader>
 
+#include "ui/widgets/AccessibleGrid.h"
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Screen.h"
 #include "ui/widgets/Widgets.h"
@@ -190,6 +192,10 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return new PictureInterface(static_cast<Picture*>(widget));
     if (className == QLatin1String("ListField"))
         return new ListFieldInterface(static_cast<ListField*>(widget));
+    // The program's grids are plain table views; views made by Qt itself keep Qt's table.
+    if (className == QLatin1String("QTableView") &&
+        object->metaObject() == &QTableView::staticMetaObject)
+        return newAccessibleGrid(static_cast<QTableView*>(widget));
     if (className == QLatin1String("PersistentScreen"))
         return new ScreenInterface(widget, QAccessible::Window);
     if (className == QLatin1String("PerUseScreen"))

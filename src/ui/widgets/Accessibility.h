@@ -8,7 +8,8 @@ class QWidget;
 // What assistive technology (a screen reader through the accessibility bus) learns of the
 // program's own widgets: picture buttons are push buttons with a Press action, pictures carry
 // their words or stay out of the tree, pick-only fields are combo boxes named by their caption
-// and labelled by it, screens are windows and dialogs named by their caption.
+// and labelled by it, screens are windows and dialogs named by their caption, grids are tables
+// whose cells show only while on screen.
 //
 // Installs the accessible interfaces of the program's widget classes; the widgets call it
 // themselves when they are made, so it is done before anything asks for them.
