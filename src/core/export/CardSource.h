@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "core/archive/CardConditions.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
@@ -60,9 +61,13 @@ class ArchiveCards : public CardSource {
 public:
     ArchiveCards(QString archivePath, CardChooser choose)
         : m_archivePath(std::move(archivePath)), m_choose(std::move(choose)) {}
+    // Every card that meets `where`, as a scan with conditions hands them over.
+    ArchiveCards(QString archivePath, CardConditions where)
+        : m_archivePath(std::move(archivePath)), m_where(std::move(where)) {}
     void visit(CardSink& sink) const override;
 
 private:
     QString m_archivePath;
     CardChooser m_choose;
+    CardConditions m_where;
 };
