@@ -214,6 +214,12 @@ void ServerArchive::Init() {
             " salvataggio uuid" +
             searchColumnDefinitions() + ")";
         command(create.constData());
+        // The search reads the lowered columns from this index alone.
+        const QByteArray searchIndex =
+            "CREATE INDEX IF NOT EXISTS valutiva_schede_cerca ON valutiva_schede (posizione)"
+            " INCLUDE (" +
+            searchColumnList().mid(2) + ")";
+        command(searchIndex.constData());
         // Only saves have a mark: the cards of a copy add nothing to its index.
         command(
             "CREATE UNIQUE INDEX IF NOT EXISTS valutiva_schede_salvataggio"

@@ -96,18 +96,31 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
         scan(firstIndex, count, visitor);
         return;
     }
+    // The lowered columns are searched through an index that holds them beside the card
+    // numbers, much smaller than the table: the cards themselves are read only when they meet
+    // the conditions.
     Parameters fixed;
     fixed.text({}).text({});  // the block's first and last card numbers
-    QByteArray sql =
-        "SELECT posizione, scheda FROM valutiva_schede WHERE posizione BETWEEN $1 AND $2";
+    QByteArray searched;
+    QByteArray onCard;
     std::vector<const CardCondition*> onDesk;
     for (const CardCondition& condition : conditions.all()) {
-        if (testedByServer(condition))
-            sql += " AND " + sqlTest(condition, fixed);
-        else
+        if (!testedByServer(condition))
             onDesk.push_back(&condition);
+        else if (condition.kind == CardCondition::Kind::Contains)
+            searched += " AND " + sqlTest(condition, fixed);
+        else
+            onCard += " AND " + sqlTest(condition, fixed);
     }
-    sql += " ORDER BY posizione";
+    QByteArray sql = "SELECT posizione, scheda FROM valutiva_schede WHERE ";
+    if (searched.isEmpty())
+        sql += "posizione BETWEEN $1 AND $2";
+    else
+        sql +=
+            "posizione IN (SELECT posizione FROM valutiva_schede"
+            " WHERE posizione BETWEEN $1 AND $2" +
+            searched + ")";
+    sql += onCard + " ORDER BY posizione";
     const auto meetsOnDesk = [&](const TSchedaSondaggio& card) {
         return std::all_of(onDesk.begin(), onDesk.end(), [&](const CardCondition* condition) {
             return CardConditions::meets(*condition, card);

@@ -61,9 +61,12 @@ class ArchiveCards : public CardSource {
 public:
     ArchiveCards(QString archivePath, CardChooser choose)
         : m_archivePath(std::move(archivePath)), m_choose(std::move(choose)) {}
-    // Every card that meets `where`, as a scan with conditions hands them over.
-    ArchiveCards(QString archivePath, CardConditions where)
-        : m_archivePath(std::move(archivePath)), m_where(std::move(where)) {}
+    // Only the cards that meet `where` reach `choose` (every one of them without it): an
+    // archive on a server sends only those.
+    ArchiveCards(QString archivePath, CardConditions where, CardChooser choose = {})
+        : m_archivePath(std::move(archivePath)),
+          m_choose(std::move(choose)),
+          m_where(std::move(where)) {}
     void visit(CardSink& sink) const override;
 
 private:
