@@ -179,14 +179,14 @@ int exportCards(const QString& archive, const QStringList& rest) {
         return kFailed;
     }
 
-    const CardSearch::CardFilters find(filters.texts);
-    const CardFilter keep =
+    const ArchiveCards cards =
         rest.size() > 1
-            ? CardFilter([find](const TSchedaSondaggio& card) { return find.matchesAll(card); })
-            : SurveyExport::cards(SurveyExport::Kind::Archive, [] { return QDate::currentDate(); });
+            ? ArchiveCards(archive, CardSearch::CardFilters(filters.texts).conditions())
+            : ArchiveCards(archive,
+                           chooseWhere(SurveyExport::cards(SurveyExport::Kind::Archive,
+                                                           [] { return QDate::currentDate(); })));
     const FileExport::Result result = FileExport::writeCards(
-        target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive),
-        ArchiveCards(archive, chooseWhere(keep)));
+        target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive), cards);
     switch (result.outcome) {
         case FileExport::Outcome::Written:
             out(QString::number(result.cards));

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/archive/ArchivioSondaggi.h"
@@ -32,8 +33,11 @@ struct Outcome {
 
 // `makeState()` gives the empty state of a part; `visit(state, record, cardNumber)` returns
 // false to stop. Parts run at the same time: `visit` may only change its own state.
+//
+// Only the cards that meet `conditions` reach `visit` (see SurveyArchive::ScanRangeWhere).
 template <class State, class MakeState, class Visit>
-Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, Visit visit) {
+Outcome<State> run(const QString& archivePath, int parts, const CardConditions& conditions,
+                   MakeState makeState, Visit visit) {
     Outcome<State> outcome;
     try {
         const auto archive = SurveyArchive::forLocation(archivePath);
@@ -58,15 +62,16 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
         const auto scanPart = [&](SurveyArchive& from, int part) {
             State& state = states[std::size_t(part)];
             bool stopped = false;
-            from.ScanRange(firstOf(part), firstOf(part + 1) - firstOf(part),
-                           [&](const TSchedaSondaggio& record, qint32 cardNumber) {
-                               if (!visit(state, record, cardNumber)) {
-                                   stopped = true;
-                                   return false;
-                               }
-                               // Once an earlier part has ended, these cards are not needed.
-                               return endedFrom.load(std::memory_order_relaxed) > part;
-                           });
+            from.ScanRangeWhere(firstOf(part), firstOf(part + 1) - firstOf(part), conditions,
+                                [&](const TSchedaSondaggio& record, qint32 cardNumber) {
+                                    if (!visit(state, record, cardNumber)) {
+                                        stopped = true;
+                                        return false;
+                                    }
+                                    // Once an earlier part has ended, these cards are not
+                                    // needed.
+                                    return endedFrom.load(std::memory_order_relaxed) > part;
+                                });
             if (stopped) ended(part);
         };
         {
@@ -101,6 +106,12 @@ Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, V
         outcome.failure = std::current_exception();
     }
     return outcome;
+}
+
+// Every card reaches `visit`.
+template <class State, class MakeState, class Visit>
+Outcome<State> run(const QString& archivePath, int parts, MakeState makeState, Visit visit) {
+    return run<State>(archivePath, parts, CardConditions(), std::move(makeState), std::move(visit));
 }
 
 }  // namespace PartedScan

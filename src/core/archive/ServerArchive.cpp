@@ -111,7 +111,8 @@ void ServerArchive::connect(bool fresh) {
     if (!m_conn) throw std::bad_alloc();
     m_pooled = false;
     // The server's notices (a shutdown under way, say) are not for the user's terminal.
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
     if (PQstatus(m_conn) != CONNECTION_OK)
         fail(QStringLiteral("cannot connect to the archive's server"));
     // A lock that another desk holds longer than this is a failure, as with the file.
@@ -139,29 +140,24 @@ void ServerArchive::Close() noexcept {
 
 ServerArchive::Result ServerArchive::exec(const char* sql, std::initializer_list<QByteArray> texts,
                                           const QByteArray* bytes, int bytesAt) {
+    Parameters parameters;
     const int n = int(texts.size()) + (bytes ? 1 : 0);
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    std::vector<Oid> types;
     auto text = texts.begin();
     for (int i = 0; i < n; ++i) {
-        if (bytes && i == bytesAt) {
-            values.push_back(bytes->constData());
-            lengths.push_back(int(bytes->size()));
-            formats.push_back(1);
-            types.push_back(kByteaOid);
-        } else {
-            values.push_back(text->constData());
-            lengths.push_back(int(text->size()));
-            formats.push_back(0);
-            types.push_back(0);
-            ++text;
-        }
+        if (bytes && i == bytesAt)
+            parameters.bytes(*bytes);
+        else
+            parameters.text(*text++);
     }
+    return exec(sql, parameters);
+}
+
+ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& parameters) {
+    const std::vector<const char*> values = parameters.values();
+    const std::vector<int> lengths = parameters.lengths();
     for (;;) {
-        Result result(PQexecParams(m_conn, sql, n, types.data(), values.data(), lengths.data(),
-                                   formats.data(), 1));
+        Result result(PQexecParams(m_conn, sql, parameters.size(), parameters.types().data(),
+                                   values.data(), lengths.data(), parameters.formats().data(), 1));
         if (result.ok()) {
             m_pooled = false;
             return result;
@@ -215,8 +211,19 @@ void ServerArchive::Init() {
             " scheda bytea NOT NULL CHECK (octet_length(scheda) = " +
             number(kRecordSize) +
             "),"
-            " salvataggio uuid UNIQUE)";
+            " salvataggio uuid" +
+            searchColumnDefinitions() + ")";
         command(create.constData());
+        // The search reads the lowered columns from this index alone.
+        const QByteArray searchIndex =
+            "CREATE INDEX IF NOT EXISTS valutiva_schede_cerca ON valutiva_schede (posizione)"
+            " INCLUDE (" +
+            searchColumnList().mid(2) + ")";
+        command(searchIndex.constData());
+        // Only saves have a mark: the cards of a copy add nothing to its index.
+        command(
+            "CREATE UNIQUE INDEX IF NOT EXISTS valutiva_schede_salvataggio"
+            " ON valutiva_schede (salvataggio) WHERE salvataggio IS NOT NULL");
     });
     if (!wasOpen) Close();
 }
@@ -233,9 +240,11 @@ void ServerArchive::WriteAt(qint32 index, const TSchedaSondaggio& record) {
     guarded([&] {
         command("BEGIN");
         command(kLockArrangementShared);
-        const QByteArray bytes = cardBytes(record);
-        const Result result = exec("UPDATE valutiva_schede SET scheda = $2 WHERE posizione = $1",
-                                   {number(qint64(index) + 1)}, &bytes, 1);
+        static const QByteArray update = "UPDATE valutiva_schede SET scheda = $2" +
+                                         searchAssignments(3) + " WHERE posizione = $1";
+        Parameters parameters;
+        parameters.text(number(qint64(index) + 1)).bytes(cardBytes(record));
+        const Result result = exec(update.constData(), withSearched(parameters, record));
         if (result.affected() != 1)
             fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1));
         commitSave(index + 1);
@@ -248,17 +257,19 @@ void ServerArchive::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& exp
         command("BEGIN");
         command(kLockArrangementShared);
         // Checked and written by one statement: the row stays locked from the one to the other.
-        const QByteArray before = cardBytes(expected);
-        const QByteArray after = cardBytes(record);
-        const QByteArray position = number(qint64(index) + 1);
-        const char* values[] = {position.constData(), before.constData(), after.constData()};
-        const int lengths[] = {int(position.size()), int(before.size()), int(after.size())};
-        const int formats[] = {0, 1, 1};
-        const Oid types[] = {0, kByteaOid, kByteaOid};
-        const Result result(PQexecParams(m_conn,
-                                         "UPDATE valutiva_schede SET scheda = $3"
-                                         " WHERE posizione = $1 AND (scheda = $2 OR scheda = $3)",
-                                         3, types, values, lengths, formats, 1));
+        static const QByteArray update = "UPDATE valutiva_schede SET scheda = $3" +
+                                         searchAssignments(4) +
+                                         " WHERE posizione = $1 AND (scheda = $2 OR scheda = $3)";
+        Parameters parameters;
+        parameters.text(number(qint64(index) + 1))
+            .bytes(cardBytes(expected))
+            .bytes(cardBytes(record));
+        withSearched(parameters, record);
+        const std::vector<const char*> values = parameters.values();
+        const std::vector<int> lengths = parameters.lengths();
+        const Result result(PQexecParams(m_conn, update.constData(), parameters.size(),
+                                         parameters.types().data(), values.data(), lengths.data(),
+                                         parameters.formats().data(), 1));
         if (!result.ok())
             fail(QStringLiteral("the archive's server refused an operation"),
                  result.lostConnection(m_conn));
@@ -288,17 +299,18 @@ void ServerArchive::commitSave(qint32 cardNumber) {
 
 qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
     const QByteArray token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    const QByteArray bytes = cardBytes(record);
     return guarded([&] {
         command("BEGIN");
         command(kLockArrangementShared);
         // Held until the commit: the next append counts this card.
         command(kLockAppends);
-        const Result result = exec(
-            "INSERT INTO valutiva_schede (posizione, scheda, salvataggio)"
-            " SELECT coalesce(max(posizione), 0) + 1, $1, $2::uuid FROM valutiva_schede"
-            " RETURNING posizione",
-            {token}, &bytes, 0);
+        static const QByteArray insert =
+            "INSERT INTO valutiva_schede (posizione, scheda, salvataggio" + searchColumnList() +
+            ") SELECT coalesce(max(posizione), 0) + 1, $1, $2::uuid" + searchValueList(3) +
+            " FROM valutiva_schede RETURNING posizione";
+        Parameters parameters;
+        parameters.bytes(cardBytes(record)).text(token);
+        const Result result = exec(insert.constData(), withSearched(parameters, record));
         const qint32 position = result.int4(0);
         Result committed(PQexec(m_conn, "COMMIT"));
         if (committed.ok()) return position;

@@ -9,7 +9,8 @@
 struct pg_conn;
 
 // The archive on a PostgreSQL server: one table whose rows are the cards, each with its card
-// number (a dense position 1..N in the order the cards were added) and its exact record bytes.
+// number (a dense position 1..N in the order the cards were added), its exact record bytes and
+// the same bytes with A-Z lowered, which the server searches for a scan with conditions.
 // A deletion moves the later positions down in the same transaction, so the numbers stay those
 // of a file holding the same cards.
 //
@@ -48,6 +49,9 @@ public:
     qint32 Append(const TSchedaSondaggio& record) override;
     void ScanAll(const Visitor& visitor) override;
     void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) override;
+    void ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) override;
+    void ScanRangeWhere(qint32 firstIndex, qint32 count, const CardConditions& conditions,
+                        const Visitor& visitor) override;
     void HoldArrangement() override;
     void ReleaseArrangement() noexcept override;
     void CopyOut(const ByteSink& sink) override;
@@ -65,9 +69,13 @@ public:
 
     // Cards read from the server at a time while scanning.
     static constexpr qint32 kScanBlockRecords = 2048;
+    // Card numbers searched by one statement in a scan with conditions: the cards that meet
+    // them come in one answer.
+    static constexpr qint32 kSearchBlockRecords = 1 << 16;
 
     class Connection;
     class Result;
+    class Parameters;
     class Change;
 
 private:
@@ -79,11 +87,14 @@ private:
     [[noreturn]] void fail(const QString& what, bool lost = false) const;
     Result exec(const char* sql, std::initializer_list<QByteArray> texts = {},
                 const QByteArray* bytes = nullptr, int bytesAt = -1);
+    Result exec(const char* sql, const Parameters& parameters);
     void command(const char* sql);
     void commit(const char* what);
     void rollbackQuietly() noexcept;
     qint64 maxPosition();
     void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
+    void scanWhere(qint64 firstIndex, qint64 count, const CardConditions& conditions,
+                   const Visitor& visitor);
     TSchedaSondaggio ReadAtOpen(qint32 index);
     void copyOutOpen(qint64 count, const ByteSink& sink);
     void commitSave(qint32 cardNumber);

@@ -1,4 +1,5 @@
 // Scans, copies and changes of many cards of the archive on a server.
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -33,6 +34,138 @@ void ServerArchive::scan(qint64 firstIndex, qint64 count, const Visitor& visitor
         }
         done += n;
     }
+}
+
+namespace {
+
+// The bytes a trimmed field loses at both ends: those up to 32, as StoredBytes::trimmed.
+QByteArray blanks() {
+    QByteArray out;
+    for (int c = 0; c <= 32; ++c) out.append(char(c));
+    return out;
+}
+
+// The significant bytes of a field of `column`: its length byte (at most the capacity) counts
+// the bytes after it. The field's offset and capacity are the next two parameters.
+QByteArray storedField(const char* column, ServerArchive::Parameters& parameters,
+                       const CampoLayout& field) {
+    const QByteArray offset = parameters.next() + "::integer";
+    parameters.text(number(field.offset));
+    const QByteArray capacity = parameters.next() + "::integer";
+    parameters.text(number(field.capacity));
+    return QByteArray("substring(") + column + " FROM " + offset + " + 2 FOR least(get_byte(" +
+           column + ", " + offset + "), " + capacity + "))";
+}
+
+// Whether the server can test the condition: a search needs the field's lowered column.
+bool testedByServer(const CardCondition& condition) {
+    return condition.kind != CardCondition::Kind::Contains ||
+           !searchColumn(condition.field).isEmpty();
+}
+
+// The WHERE clause's test of one condition, its values bound as parameters: the needle found by
+// position in the field's lowered column (so bytes such as % _ \ are plain bytes), or the
+// trimmed field compared whole.
+QByteArray sqlTest(const CardCondition& condition, ServerArchive::Parameters& parameters) {
+    switch (condition.kind) {
+        case CardCondition::Kind::Contains: {
+            const QByteArray needle = parameters.next();
+            parameters.bytes(condition.bytes);
+            return "position(" + needle + " IN " + searchColumn(condition.field) + ") > 0";
+        }
+        case CardCondition::Kind::TrimmedEquals: {
+            const QByteArray field = storedField("scheda", parameters, condition.field);
+            const QByteArray trimmed = parameters.next();
+            parameters.bytes(blanks());
+            const QByteArray value = parameters.next();
+            parameters.bytes(condition.bytes);
+            return "btrim(" + field + ", " + trimmed + ") = " + value;
+        }
+    }
+    return "false";
+}
+
+}  // namespace
+
+// The cards that meet the conditions, searched by the server a block of card numbers at a
+// time, so that no answer holds more than a block of cards.
+void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditions& conditions,
+                              const Visitor& visitor) {
+    if (conditions.never()) return;
+    if (conditions.none()) {
+        scan(firstIndex, count, visitor);
+        return;
+    }
+    // The lowered columns are searched through an index that holds them beside the card
+    // numbers, much smaller than the table: the cards themselves are read only when they meet
+    // the conditions.
+    Parameters fixed;
+    fixed.text({}).text({});  // the block's first and last card numbers
+    QByteArray searched;
+    QByteArray onCard;
+    std::vector<const CardCondition*> onDesk;
+    for (const CardCondition& condition : conditions.all()) {
+        if (!testedByServer(condition))
+            onDesk.push_back(&condition);
+        else if (condition.kind == CardCondition::Kind::Contains)
+            searched += " AND " + sqlTest(condition, fixed);
+        else
+            onCard += " AND " + sqlTest(condition, fixed);
+    }
+    QByteArray sql = "SELECT posizione, scheda FROM valutiva_schede WHERE ";
+    if (searched.isEmpty())
+        sql += "posizione BETWEEN $1 AND $2";
+    else
+        sql +=
+            "posizione IN (SELECT posizione FROM valutiva_schede"
+            " WHERE posizione BETWEEN $1 AND $2" +
+            searched + ")";
+    sql += onCard + " ORDER BY posizione";
+    const auto meetsOnDesk = [&](const TSchedaSondaggio& card) {
+        return std::all_of(onDesk.begin(), onDesk.end(), [&](const CardCondition* condition) {
+            return CardConditions::meets(*condition, card);
+        });
+    };
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min<qint64>(count - done, kSearchBlockRecords);
+        const qint64 first = firstIndex + done + 1;
+        Parameters parameters = fixed;
+        parameters.set(0, number(first));
+        parameters.set(1, number(first + n - 1));
+        const Result result = exec(sql.constData(), parameters);
+        TSchedaSondaggio card;
+        for (int i = 0; i < result.rows(); ++i) {
+            const QByteArrayView bytes = result.bytes(i, 1);
+            if (bytes.size() != kRecordSize)
+                fail(QStringLiteral("card %1 is not a whole card").arg(result.int4(i)));
+            std::memcpy(&card, bytes.data(), sizeof card);
+            if (meetsOnDesk(card) && !visitor(card, result.int4(i))) return;
+        }
+        done += n;
+    }
+}
+
+void ServerArchive::ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) {
+    guarded([&] {
+        command("BEGIN");
+        command(kLockArrangementShared);
+        scanWhere(0, maxPosition(), conditions, visitor);
+        command("COMMIT");
+    });
+}
+
+void ServerArchive::ScanRangeWhere(qint32 firstIndex, qint32 count,
+                                   const CardConditions& conditions, const Visitor& visitor) {
+    guarded([&] {
+        command("BEGIN");
+        command(kLockArrangementShared);
+        if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > maxPosition())
+            fail(QStringLiteral("cards %1 to %2 are not in the archive")
+                     .arg(qint64(firstIndex) + 1)
+                     .arg(qint64(firstIndex) + count));
+        scanWhere(firstIndex, count, conditions, visitor);
+        command("COMMIT");
+    });
 }
 
 void ServerArchive::ScanAll(const Visitor& visitor) {
@@ -81,11 +214,15 @@ void ServerArchive::CopyOut(const ByteSink& sink) {
     });
 }
 
+namespace {
+const QByteArray kCopyIn =
+    "COPY valutiva_schede (posizione, scheda" + searchColumnList() + ") FROM STDIN (FORMAT binary)";
+}  // namespace
+
 // The cards of `source` as rows from `firstPosition` on, through COPY in its binary format.
 void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint64& added) {
     {
-        const Result started(
-            PQexec(m_conn, "COPY valutiva_schede (posizione, scheda) FROM STDIN (FORMAT binary)"));
+        const Result started(PQexec(m_conn, kCopyIn.constData()));
         if (started.status() != PGRES_COPY_IN)
             fail(QStringLiteral("the archive's server refused the copy"));
     }
@@ -101,11 +238,18 @@ void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint6
     const auto row = [&](const char* card) {
         if (firstPosition + added > std::numeric_limits<qint32>::max())
             fail(QStringLiteral("the archive holds too many cards"));
-        putInt16(out, 2);
+        putInt16(out, qint16(2 + kSearchedFields.size()));
         putInt32(out, 4);
         putInt32(out, qint32(firstPosition + added));
         putInt32(out, qint32(kRecordSize));
         out.append(card, kRecordSize);
+        const auto& record = *reinterpret_cast<const TSchedaSondaggio*>(card);
+        for (const Campo field : kSearchedFields) {
+            const qsizetype at = out.size();
+            putInt32(out, 0);
+            appendLowered(out, record, campoLayout(field));
+            qToBigEndian(qint32(out.size() - at - 4), out.data() + at);
+        }
         ++added;
         if (out.size() >= (1 << 20)) send();
     };
@@ -159,9 +303,11 @@ public:
 
     void writeAt(qint32 index, const TSchedaSondaggio& record) override {
         requireIndex(index);
-        const QByteArray bytes = cardBytes(record);
-        m_archive.exec("UPDATE valutiva_schede SET scheda = $2 WHERE posizione = $1",
-                       {number(qint64(index) + 1)}, &bytes, 1);
+        static const QByteArray update = "UPDATE valutiva_schede SET scheda = $2" +
+                                         searchAssignments(3) + " WHERE posizione = $1";
+        Parameters parameters;
+        parameters.text(number(qint64(index) + 1)).bytes(cardBytes(record));
+        m_archive.exec(update.constData(), withSearched(parameters, record));
         m_changed = true;
     }
     void remove(qint32 index) override {

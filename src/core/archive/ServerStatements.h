@@ -8,9 +8,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtEndian>
+#include <array>
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "core/archive/ServerArchive.h"
 
@@ -42,6 +44,30 @@ inline QByteArray cardBytes(const TSchedaSondaggio& record) {
     return QByteArray(reinterpret_cast<const char*>(&record), kRecordSize);
 }
 
+// The fields the server searches itself: each has a column of its significant bytes with A-Z
+// lowered, written with the card. A condition on any other field is tested on the desk.
+inline constexpr std::array<Campo, 10> kSearchedFields = {
+    Campo::DataRit,   Campo::MeseRit, Campo::Prodotto, Campo::DataPro,  Campo::Dipendente,
+    Campo::Operatore, Campo::Cliente, Campo::TelCel,   Campo::Feedback, Campo::Note,
+};
+
+// The column of a searched field ("cerca_cliente"); empty for a field the server does not search.
+inline QByteArray searchColumn(const CampoLayout& field) {
+    for (const Campo searched : kSearchedFields) {
+        if (campoLayout(searched).offset == field.offset)
+            return "cerca_" + QByteArray(field.name).toLower();
+    }
+    return {};
+}
+
+// The significant bytes of a field with A-Z lowered, appended to `out`.
+inline void appendLowered(QByteArray& out, const TSchedaSondaggio& record,
+                          const CampoLayout& field) {
+    const char* p = reinterpret_cast<const char*>(&record) + field.offset;
+    const int n = SchedaDetail::significant(quint8(p[0]), field.capacity);
+    for (int i = 1; i <= n; ++i) out.append(p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] + 32) : p[i]);
+}
+
 inline QByteArray number(qint64 n) {
     return QByteArray::number(n);
 }
@@ -60,6 +86,88 @@ inline void putInt32(QByteArray& out, qint32 v) {
     char b[4];
     qToBigEndian(v, b);
     out.append(b, 4);
+}
+
+}  // namespace ServerSql
+
+// The bound parameters of a statement, $1 first: numbers as text, bytes as bytea.
+class ServerArchive::Parameters {
+public:
+    Parameters& text(QByteArray value) { return add(std::move(value), 0, 0); }
+    Parameters& bytes(QByteArray value) { return add(std::move(value), 1, ServerSql::kByteaOid); }
+    int size() const { return int(m_values.size()); }
+    void set(int at, QByteArray value) { m_values[std::size_t(at)] = std::move(value); }
+    // The number of the next parameter, as "$n".
+    QByteArray next() const { return '$' + QByteArray::number(size() + 1); }
+
+    std::vector<const char*> values() const {
+        std::vector<const char*> out;
+        for (const QByteArray& v : m_values) out.push_back(v.constData());
+        return out;
+    }
+    std::vector<int> lengths() const {
+        std::vector<int> out;
+        for (const QByteArray& v : m_values) out.push_back(int(v.size()));
+        return out;
+    }
+    const std::vector<int>& formats() const { return m_formats; }
+    const std::vector<Oid>& types() const { return m_types; }
+
+private:
+    Parameters& add(QByteArray value, int format, Oid type) {
+        m_values.push_back(std::move(value));
+        m_formats.push_back(format);
+        m_types.push_back(type);
+        return *this;
+    }
+    std::vector<QByteArray> m_values;
+    std::vector<int> m_formats;
+    std::vector<Oid> m_types;
+};
+
+namespace ServerSql {
+
+// The searched fields' columns, each after ", ", for a list of columns.
+inline QByteArray searchColumnList() {
+    QByteArray out;
+    for (const Campo field : kSearchedFields) out += ", " + searchColumn(campoLayout(field));
+    return out;
+}
+
+// The searched fields' column definitions, each after ", ", for the table.
+inline QByteArray searchColumnDefinitions() {
+    QByteArray out;
+    for (const Campo field : kSearchedFields)
+        out += ", " + searchColumn(campoLayout(field)) + " bytea NOT NULL";
+    return out;
+}
+
+// The searched fields' parameters, from `first` on, each after ", ", for a list of values.
+inline QByteArray searchValueList(int first) {
+    QByteArray out;
+    for (std::size_t i = 0; i < kSearchedFields.size(); ++i)
+        out += ", $" + QByteArray::number(first + int(i));
+    return out;
+}
+
+// The assignments of the searched fields' columns, from parameter `first` on, each after ", ".
+inline QByteArray searchAssignments(int first) {
+    QByteArray out;
+    for (std::size_t i = 0; i < kSearchedFields.size(); ++i)
+        out += ", " + searchColumn(campoLayout(kSearchedFields[i])) + " = $" +
+               QByteArray::number(first + int(i));
+    return out;
+}
+
+// The searched fields' lowered bytes of `record`, as the next parameters.
+inline ServerArchive::Parameters& withSearched(ServerArchive::Parameters& parameters,
+                                               const TSchedaSondaggio& record) {
+    for (const Campo field : kSearchedFields) {
+        QByteArray bytes;
+        appendLowered(bytes, record, campoLayout(field));
+        parameters.bytes(std::move(bytes));
+    }
+    return parameters;
 }
 
 }  // namespace ServerSql

@@ -12,3 +12,24 @@ std::unique_ptr<SurveyArchive> SurveyArchive::forLocation(const QString& locatio
     if (isServerLocation(location)) return std::make_unique<ServerArchive>(location);
     return std::make_unique<TArchivioSondaggi>(location);
 }
+
+namespace {
+
+// The visitor of the cards that meet `conditions`, for a scan of every card.
+SurveyArchive::Visitor onlyWhere(const CardConditions& conditions,
+                                 const SurveyArchive::Visitor& visitor) {
+    return [&](const TSchedaSondaggio& record, qint32 cardNumber) {
+        return !conditions.accepts(record) || visitor(record, cardNumber);
+    };
+}
+
+}  // namespace
+
+void SurveyArchive::ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) {
+    ScanAll(onlyWhere(conditions, visitor));
+}
+
+void SurveyArchive::ScanRangeWhere(qint32 firstIndex, qint32 count,
+                                   const CardConditions& conditions, const Visitor& visitor) {
+    ScanRange(firstIndex, count, onlyWhere(conditions, visitor));
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/archive/CardConditions.h"
 #include "core/record/SchedaSondaggio.h"
 
 // The one failure of the archive: whatever went wrong, the access has ended and the archive is
@@ -127,6 +128,11 @@ public:
     // The same for the `count` cards from index `firstIndex` on, which must lie within the
     // archive.
     virtual void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) = 0;
+    // The same, for the cards that meet every one of `conditions` alone: the file tests each
+    // card as it reads it, a server tests them itself and sends only the cards that meet them.
+    virtual void ScanAllWhere(const CardConditions& conditions, const Visitor& visitor);
+    virtual void ScanRangeWhere(qint32 firstIndex, qint32 count, const CardConditions& conditions,
+                                const Visitor& visitor);
 
     // Until ReleaseArrangement or Close, no change of many cards moves the cards, so that card
     // numbers read in one access stay those of the same cards; saves go on meanwhile.

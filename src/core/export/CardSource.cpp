@@ -41,8 +41,8 @@ void ArchiveCards::visit(CardSink& sink) const {
     archive->OpenOrCreate();
     sink.expect(archive->Count());
     ExportCells cells;
-    archive->ScanAll([&](const TSchedaSondaggio& card, qint32 cardNumber) {
-        switch (m_choose(card)) {
+    archive->ScanAllWhere(m_where, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
+        switch (m_choose ? m_choose(card) : CardChoice::Take) {
             case CardChoice::Skip:
                 return true;
             case CardChoice::Stop:

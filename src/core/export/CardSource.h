@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "core/archive/CardConditions.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
@@ -60,9 +61,16 @@ class ArchiveCards : public CardSource {
 public:
     ArchiveCards(QString archivePath, CardChooser choose)
         : m_archivePath(std::move(archivePath)), m_choose(std::move(choose)) {}
+    // Only the cards that meet `where` reach `choose` (every one of them without it): an
+    // archive on a server sends only those.
+    ArchiveCards(QString archivePath, CardConditions where, CardChooser choose = {})
+        : m_archivePath(std::move(archivePath)),
+          m_choose(std::move(choose)),
+          m_where(std::move(where)) {}
     void visit(CardSink& sink) const override;
 
 private:
     QString m_archivePath;
     CardChooser m_choose;
+    CardConditions m_where;
 };

@@ -35,10 +35,12 @@ double share(int part, int whole) {
 
 }  // namespace
 
-CardFilter listed(IndexKind kind, const Summary::Request& request) {
-    return [selection = Summary::Selection(kind, request)](const TSchedaSondaggio& record) {
-        return selection.listed(record);
-    };
+ArchiveCards listed(const QString& archivePath, IndexKind kind, const Summary::Request& request) {
+    const Summary::Selection selection(kind, request);
+    return ArchiveCards(archivePath, selection.searchedConditions(),
+                        chooseWhere([selection](const TSchedaSondaggio& record) {
+                            return selection.listed(record);
+                        }));
 }
 
 Figures figuresOf(const Summary::Result& summary) {

@@ -14,8 +14,8 @@ namespace SummaryExport {
 inline const QString kCardsSheet = QStringLiteral("Schede in elenco");
 inline const QString kFiguresSheet = QStringLiteral("Riepilogo");
 
-// The cards the summary of `request` lists, read again from the archive.
-CardFilter listed(IndexKind kind, const Summary::Request& request);
+// The cards the summary of `request` lists, read again from the archive at `archivePath`.
+ArchiveCards listed(const QString& archivePath, IndexKind kind, const Summary::Request& request);
 
 // What the figures' sheet shows of a summary; kept by a screen that has moved the lines away.
 struct Figures {

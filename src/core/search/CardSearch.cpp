@@ -14,10 +14,6 @@ namespace CardSearch {
 
 namespace {
 
-char lowerAZ(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
 // One archive access around a scan of every card.
 void scanArchive(const QString& archivePath, const SurveyArchive::Visitor& visitor) {
     const auto archive = SurveyArchive::forLocation(archivePath);
@@ -84,30 +80,13 @@ std::optional<QByteArray> exactWindows1252(QStringView text) {
     return bytes;
 }
 
-bool containsLowerAZ(QByteArrayView text, QByteArrayView loweredNeedle) {
-    // Fields and lines are short: a plain walk over the text, lowering each byte as it goes,
-    // with no copy to lower first.
-    const qsizetype n = loweredNeedle.size();
-    if (n == 0) return true;
-    if (n > text.size()) return false;
-    const char* needle = loweredNeedle.data();
-    const char first = needle[0];
-    const char* const last = text.data() + (text.size() - n);
-    for (const char* p = text.data(); p <= last; ++p) {
-        if (lowerAZ(*p) != first) continue;
-        qsizetype k = 1;
-        while (k < n && lowerAZ(p[k]) == needle[k]) ++k;
-        if (k == n) return true;
-    }
-    return false;
-}
-
 CardFilters::CardFilters(const FilterTexts& texts) {
     for (int i = 0; i < kFilterCount; ++i) {
         const QStringView trimmed = TextRules::trimmedView(texts[std::size_t(i)]);
         if (trimmed.isEmpty()) continue;
         m_filters.push_back({campoLayout(kFilterFields[std::size_t(i)]),
                              exactWindows1252(TextRules::lowerAZ(trimmed))});
+        m_conditions.addContains(m_filters.back().field, m_filters.back().needle);
     }
 }
 
@@ -121,27 +100,27 @@ int CardFilters::matching(const TSchedaSondaggio& record) const {
                              [&](const Filter& f) { return occurs(f, record); }));
 }
 
-bool CardFilters::matchesAll(const TSchedaSondaggio& record) const {
-    // Each filter adds at most one match, so "at least as many matches as filters" is "every
-    // filter matches", and the first that does not settles it.
-    return std::all_of(m_filters.begin(), m_filters.end(),
-                       [&](const Filter& f) { return occurs(f, record); });
+const CardConditions& toRecontact() {
+    static const CardConditions conditions = [] {
+        CardConditions out;
+        out.addTrimmedEquals(campoLayout(Campo::Ricontatta), QByteArrayLiteral("S\xEC"));
+        return out;
+    }();
+    return conditions;
 }
 
 bool isToRecontact(const TSchedaSondaggio& record) {
-    return StoredBytes::trimmed(rawField(record.Ricontatta)) == QByteArrayView("S\xEC");
+    return toRecontact().accepts(record);
 }
 
-void listCardLines(const QString& archivePath, const Accept& accept, CardLines& lines) {
-    listCardLinesInParts(archivePath, accept, lines, PartedScan::partsFor(archivePath));
-}
+namespace {
 
-void listCardLinesInParts(const QString& archivePath, const Accept& accept, CardLines& lines,
-                          int parts) {
+void listInParts(const QString& archivePath, const CardConditions& conditions, const Accept& accept,
+                 CardLines& lines, int parts) {
     PartedScan::Outcome<CardLines> outcome = PartedScan::run<CardLines>(
-        archivePath, parts, [] { return CardLines(); },
+        archivePath, parts, conditions, [] { return CardLines(); },
         [&](CardLines& into, const TSchedaSondaggio& record, qint32) {
-            if (accept(record)) into.append(record);
+            if (!accept || accept(record)) into.append(record);
             return true;
         });
     // The lines in archive order up to the failure, as one scan would have left them.
@@ -149,14 +128,28 @@ void listCardLinesInParts(const QString& archivePath, const Accept& accept, Card
     if (outcome.failure) std::rethrow_exception(outcome.failure);
 }
 
+}  // namespace
+
+void listCardLines(const QString& archivePath, const Accept& accept, CardLines& lines) {
+    listCardLinesInParts(archivePath, accept, lines, PartedScan::partsFor(archivePath));
+}
+
+void listCardLinesInParts(const QString& archivePath, const Accept& accept, CardLines& lines,
+                          int parts) {
+    listInParts(archivePath, CardConditions(), accept, lines, parts);
+}
+
+void listCardLinesWhere(const QString& archivePath, const CardConditions& conditions,
+                        CardLines& lines) {
+    listInParts(archivePath, conditions, {}, lines, PartedScan::partsFor(archivePath));
+}
+
 void listMatchingCards(const QString& archivePath, const CardFilters& filters, CardLines& lines) {
-    listCardLines(
-        archivePath, [&](const TSchedaSondaggio& record) { return filters.matchesAll(record); },
-        lines);
+    listCardLinesWhere(archivePath, filters.conditions(), lines);
 }
 
 void listCardsToRecontact(const QString& archivePath, CardLines& lines) {
-    listCardLines(archivePath, isToRecontact, lines);
+    listCardLinesWhere(archivePath, toRecontact(), lines);
 }
 
 void forEachCardWithLine(const QString& archivePath, QStringView line, const Found& found) {

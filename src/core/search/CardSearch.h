@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/archive/CardConditions.h"
 #include "core/archive/PartedScan.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/search/CardLine.h"
@@ -52,9 +53,7 @@ FilterArguments filterArguments(const QStringList& arguments);
 // character would be replaced, since such a text can never occur in a stored field or line.
 std::optional<QByteArray> exactWindows1252(QStringView text);
 
-// Whether `text`, with the letters A-Z lowered, contains `loweredNeedle` (A-Z already lowered,
-// not empty). Other bytes, accented letters among them, compare exactly.
-bool containsLowerAZ(QByteArrayView text, QByteArrayView loweredNeedle);
+using ::containsLowerAZ;
 
 // The find screen's filters, prepared for testing cards.
 class CardFilters {
@@ -71,7 +70,9 @@ public:
 
     // The find's rule: a card is listed when every filter that holds more than blanks occurs in
     // its field (so with every filter empty, every card is).
-    bool matchesAll(const TSchedaSondaggio& record) const;
+    bool matchesAll(const TSchedaSondaggio& record) const { return m_conditions.accepts(record); }
+    // The same rule as conditions of a scan.
+    const CardConditions& conditions() const { return m_conditions; }
 
 private:
     struct Filter {
@@ -81,10 +82,13 @@ private:
     static bool occurs(const Filter& filter, const TSchedaSondaggio& record);
 
     std::vector<Filter> m_filters;
+    CardConditions m_conditions;
 };
 
 // Whether the card's customer must be called back: its flag, trimmed, is exactly "Sì".
 bool isToRecontact(const TSchedaSondaggio& record);
+// The same rule as conditions of a scan.
+const CardConditions& toRecontact();
 
 using Accept = std::function<bool(const TSchedaSondaggio& record)>;
 using Found = std::function<void(const TSchedaSondaggio& record, qint32 cardNumber)>;
@@ -105,6 +109,11 @@ inline constexpr int kMaxParts = PartedScan::kMaxParts;
 // listCardLines picks the parts itself.
 void listCardLinesInParts(const QString& archivePath, const Accept& accept, CardLines& lines,
                           int parts);
+
+// The same for the cards that meet `conditions` (tested by a server itself, if the archive is
+// on one).
+void listCardLinesWhere(const QString& archivePath, const CardConditions& conditions,
+                        CardLines& lines);
 
 // The find: one archive access (as listCardLines) that appends the line of every card on which
 // the filters all match, in archive order.

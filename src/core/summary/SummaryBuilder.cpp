@@ -73,12 +73,9 @@ Selection::Selection(IndexKind kind, const Request& request)
     const QString search = TextRules::trim(request.searchText);
     m_ranked = search.isEmpty();
     // A search text that Windows-1252 cannot hold occurs in no stored field.
-    m_needle = CardSearch::exactWindows1252(TextRules::lowerAZ(search));
-}
-
-bool Selection::searched(const TSchedaSondaggio& record) const {
-    return m_ranked || (m_needle && CardSearch::containsLowerAZ(
-                                        rawField(record, m_info->searchedField), *m_needle));
+    if (!m_ranked)
+        m_searched.addContains(campoLayout(m_info->searchedField),
+                               CardSearch::exactWindows1252(TextRules::lowerAZ(search)));
 }
 
 bool Selection::listed(const TSchedaSondaggio& record) const {
@@ -109,14 +106,13 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
         bool stopped = false;
     };
     PartedScan::Outcome<Part> outcome = PartedScan::run<Part>(
-        archivePath, parts,
+        archivePath, parts, selection.searchedConditions(),
         [&] {
             return Part{{},
                         InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
                         false};
         },
         [&](Part& part, const TSchedaSondaggio& record, qint32) {
-            if (!selection.searched(record)) return true;
             const std::optional<int> date =
                 DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
             if (!start || !end || !date) {

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <optional>
 
+#include "core/archive/CardConditions.h"
 #include "core/search/CardLine.h"
 #include "core/summary/Averages.h"
 #include "core/summary/IndexKind.h"
@@ -39,7 +40,9 @@ public:
     // No search text: the summary covers every subject and ranks them.
     bool ranked() const { return m_ranked; }
     // Whether the card's searched field holds the search text.
-    bool searched(const TSchedaSondaggio& record) const;
+    bool searched(const TSchedaSondaggio& record) const { return m_searched.accepts(record); }
+    // The same as conditions of a scan.
+    const CardConditions& searchedConditions() const { return m_searched; }
     // The two dates of the interval as DateText keys; none when a date cannot be read.
     const std::optional<int>& start() const { return m_start; }
     const std::optional<int>& end() const { return m_end; }
@@ -50,7 +53,7 @@ public:
 private:
     const IndexKindInfo* m_info;
     bool m_ranked;
-    std::optional<QByteArray> m_needle;  // none: the search text occurs in no stored field
+    CardConditions m_searched;
     std::optional<int> m_start;
     std::optional<int> m_end;
 };

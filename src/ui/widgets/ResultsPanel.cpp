@@ -96,7 +96,7 @@ void ResultsPanel::startAfresh() {
     txtTrova->clear();
 }
 
-void ResultsPanel::showLines(CardLines lines, CardFilter listed) {
+void ResultsPanel::showLines(CardLines lines, std::optional<CardConditions> listed) {
     m_listed = std::move(listed);
     lstRecords->lines()->setLines(std::move(lines));
     if (lblTrovate) lblTrovate->setText(kCountText.arg(lstRecords->lines()->lineCount()));
@@ -104,7 +104,7 @@ void ResultsPanel::showLines(CardLines lines, CardFilter listed) {
 
 void ResultsPanel::clearLines() {
     lstRecords->lines()->clear();
-    m_listed = nullptr;
+    m_listed.reset();
 }
 
 bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -135,7 +135,7 @@ void ResultsPanel::btnEsportaCsvClick() {
 
 void ResultsPanel::exportListed(FileExport::Format format) {
     if (!m_listed) return;
-    const ArchiveCards listed(Files::archive(), chooseWhere(m_listed));
+    const ArchiveCards listed(Files::archive(), *m_listed);
     CardFileExport::exportCards(window(), format, m_exportName, m_sheetName, listed);
 }
 

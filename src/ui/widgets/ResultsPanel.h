@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
+#include "core/archive/CardConditions.h"
 #include "core/export/FileExport.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
@@ -54,8 +56,8 @@ public:
     // Forgets the last quick-find text and empties the quick-find field, as each showing does.
     void startAfresh();
     // Lists the lines, in their order, and shows their count. `listed` is the rule that
-    // chose their cards, for the exports.
-    void showLines(CardLines lines, CardFilter listed);
+    // chose their cards, for the exports (none: nothing to export).
+    void showLines(CardLines lines, std::optional<CardConditions> listed);
     // Empties the list, as each closing does.
     void clearLines();
 
@@ -79,6 +81,6 @@ private:
     QString m_printTitle;
     QString m_exportName;
     QString m_sheetName;
-    CardFilter m_listed;
+    std::optional<CardConditions> m_listed;
     QString& m_lastQuickFindText;
 };

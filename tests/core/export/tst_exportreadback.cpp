@@ -332,7 +332,7 @@ private slots:
         const Summary::Result summary = Summary::build(kind, archive, request);
         QVERIFY(summary.complete);
         const QString file = m_dir.filePath(QStringLiteral("Riepilogo.xlsx"));
-        const ArchiveCards listed(archive, chooseWhere(SummaryExport::listed(kind, request)));
+        const ArchiveCards listed = SummaryExport::listed(archive, kind, request);
         const FileExport::Result result = SummaryExport::write(
             file, FileExport::Format::Xlsx, kind, SummaryExport::figuresOf(summary), listed);
         QCOMPARE(result.outcome, FileExport::Outcome::Written);

@@ -226,8 +226,7 @@ void TSummaryScreen::btnEsportaCsvClick() {
 
 void TSummaryScreen::exportSummary(FileExport::Format format) {
     if (!m_complete) return;
-    const ArchiveCards listed(Files::archive(),
-                              chooseWhere(SummaryExport::listed(m_kind, m_request)));
+    const ArchiveCards listed = SummaryExport::listed(Files::archive(), m_kind, m_request);
     const QString baseName = m_kind == IndexKind::ProdottiServizi
                                  ? QStringLiteral("Riepilogo_prodotti_servizi")
                                  : QStringLiteral("Riepilogo_dipendenti");

@@ -52,7 +52,7 @@ void TfrmRicontatta::FormShow() {
     } catch (const std::exception&) {
         // Not reported: the list shows the cards read before the failure.
     }
-    panContainer->showLines(std::move(found), &CardSearch::isToRecontact);
+    panContainer->showLines(std::move(found), CardSearch::toRecontact());
     panContainer->txtTrova->setFocus();
 }
 

@@ -216,9 +216,7 @@ void TfrmTrovaChiamate::btnCercaClick() {
         env().messages->plain(this, Messages::archiveFailure(failure));
         return;
     }
-    panContainer->showLines(std::move(found), [cardFilters](const TSchedaSondaggio& record) {
-        return cardFilters.matchesAll(record);
-    });
+    panContainer->showLines(std::move(found), cardFilters.conditions());
     panContainer->show();
     panAvvio->hide();
     panContainer->txtTrova->clear();
