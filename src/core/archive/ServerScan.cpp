@@ -147,6 +147,8 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
 
 void ServerArchive::ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) {
     guarded([&] {
+        // Under the shared lock on the arrangement no change moves the cards; every block is
+        // read after the saves made before it, as from the file.
         command("BEGIN");
         command(kLockArrangementShared);
         scanWhere(0, maxPosition(), conditions, visitor);
@@ -168,29 +170,13 @@ void ServerArchive::ScanRangeWhere(qint32 firstIndex, qint32 count,
     });
 }
 
+// Without conditions every card is read, a block of card numbers at a time.
 void ServerArchive::ScanAll(const Visitor& visitor) {
-    guarded([&] {
-        // Under the shared lock on the arrangement no change moves the cards; every block is
-        // read after the saves made before it, as from the file.
-        command("BEGIN");
-        command(kLockArrangementShared);
-        const qint64 count = maxPosition();
-        scan(0, count, visitor);
-        command("COMMIT");
-    });
+    ScanAllWhere(CardConditions(), visitor);
 }
 
 void ServerArchive::ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) {
-    guarded([&] {
-        command("BEGIN");
-        command(kLockArrangementShared);
-        if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > maxPosition())
-            fail(QStringLiteral("cards %1 to %2 are not in the archive")
-                     .arg(qint64(firstIndex) + 1)
-                     .arg(qint64(firstIndex) + count));
-        scan(firstIndex, count, visitor);
-        command("COMMIT");
-    });
+    ScanRangeWhere(firstIndex, count, CardConditions(), visitor);
 }
 
 void ServerArchive::HoldArrangement() {

@@ -4,43 +4,27 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/ServerArchive.h"
+#include "core/safety/ArchiveFailures.h"
 #include "core/safety/Backups.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
 
 namespace ArchiveCopy {
 
-namespace {
-
-using Kind = MaintenanceError::Kind;
-
-template <typename F>
-auto mapped(F&& operation) -> decltype(operation()) {
-    try {
-        return operation();
-    } catch (const ArchiveServerUnreachable& e) {
-        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
-    } catch (const ArchiveError& e) {
-        throw MaintenanceError(Kind::Access, SafetyTexts::kAccess, e.what());
-    }
-}
-
-}  // namespace
-
 void initServer(const QString& uri) {
-    mapped([&] { ServerArchive(uri).Init(); });
+    withArchiveFailuresTold([&] { ServerArchive(uri).Init(); });
 }
 
 qint64 copy(const QString& from, const QString& to) {
     const bool fromServer = SurveyArchive::isServerLocation(from);
     const bool toServer = SurveyArchive::isServerLocation(to);
     if (!fromServer && !QFileInfo(from).isFile())
-        throw MaintenanceError(Kind::ArchiveMissing, SafetyTexts::archiveMissing(from),
-                               "no archive at the path");
+        throw MaintenanceError(MaintenanceError::Kind::ArchiveMissing,
+                               SafetyTexts::archiveMissing(from), "no archive at the path");
     if (!toServer && QFileInfo::exists(to) && QFileInfo(to).size() != 0)
-        throw MaintenanceError(Kind::Access, SafetyTexts::copyTargetNotEmpty(to),
+        throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::copyTargetNotEmpty(to),
                                "the target archive holds cards");
-    return mapped([&] {
+    return withArchiveFailuresTold([&] {
         const auto source = SurveyArchive::forLocation(from);
         source->OpenOrCreate();
         const auto cards = [&](const ByteSink& sink) { source->CopyOut(sink); };
@@ -49,7 +33,8 @@ qint64 copy(const QString& from, const QString& to) {
             ServerArchive target(to);
             target.OpenOrCreate();
             if (target.Count() != 0)
-                throw MaintenanceError(Kind::Access, SafetyTexts::copyTargetNotEmpty(to),
+                throw MaintenanceError(MaintenanceError::Kind::Access,
+                                       SafetyTexts::copyTargetNotEmpty(to),
                                        "the target archive holds cards");
             copied = target.AppendAll(cards);
             target.Close();

@@ -9,6 +9,7 @@
 #include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/TextRules.h"
+#include "core/safety/ArchiveFailures.h"
 #include "core/safety/Backups.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/OperationsLog.h"
@@ -32,20 +33,6 @@ void requireArchive(const QString& archivePath) {
     if (!archivePresent(archivePath))
         throw MaintenanceError(Kind::ArchiveMissing, SafetyTexts::archiveMissing(archivePath),
                                "no archive at the path");
-}
-
-// Archive failures as the user is told of them.
-template <typename F>
-auto mapped(F&& operation) -> decltype(operation()) {
-    try {
-        return operation();
-    } catch (const ArchiveServerUnreachable& e) {
-        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
-    } catch (const ArchiveChangeUnfinished& e) {
-        throw MaintenanceError(Kind::Unfinished, SafetyTexts::kUnfinished, e.what());
-    } catch (const ArchiveError& e) {
-        throw MaintenanceError(Kind::Access, SafetyTexts::kAccess, e.what());
-    }
 }
 
 QString customerKey(QStringView name) {
@@ -91,7 +78,7 @@ Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&
                    Details&& details) {
     requireArchive(context.archivePath);
     Outcome outcome;
-    mapped([&] {
+    withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(context.archivePath);
         archive->OpenOrCreate();
         archive->ChangeMany(
@@ -127,11 +114,11 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
 
 QString backupNow(const SafetyContext& context) {
     requireArchive(context.archivePath);
-    const QString path = mapped([&] {
+    const QString path = withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(context.archivePath);
         archive->OpenOrCreate();
         return backUp(context, [&](const std::function<void(QByteArrayView)>& sink) {
-            mapped([&] { archive->CopyOut(sink); });
+            withArchiveFailuresTold([&] { archive->CopyOut(sink); });
         });
     });
     log(context, QStringLiteral("Copia di sicurezza"), QFileInfo(path).fileName());
@@ -205,7 +192,7 @@ QList<qint32> findCustomer(const QString& archivePath, QStringView name) {
     const QString key = customerKey(name);
     QList<qint32> cards;
     if (key.isEmpty()) return cards;
-    mapped([&] {
+    withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(archivePath);
         archive->OpenOrCreate();
         archive->ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
