@@ -32,9 +32,20 @@ std::mutex& poolMutex() {
     return mutex;
 }
 
+// The idle connections, closed when the program ends.
+struct IdleConnections {
+    std::multimap<QString, PGconn*> connections;
+    IdleConnections() = default;
+    IdleConnections(const IdleConnections&) = delete;
+    IdleConnections& operator=(const IdleConnections&) = delete;
+    ~IdleConnections() {
+        for (const auto& [uri, conn] : connections) PQfinish(conn);
+    }
+};
+
 std::multimap<QString, PGconn*>& pool() {
-    static std::multimap<QString, PGconn*> idle;
-    return idle;
+    static IdleConnections idle;
+    return idle.connections;
 }
 
 PGconn* takeFromPool(const QString& uri) {
