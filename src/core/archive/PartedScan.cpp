@@ -5,8 +5,9 @@
 namespace PartedScan {
 
 int partsFor(const QString& archivePath) {
-    // A server's cards come through one connection: parts would only queue on it.
-    if (SurveyArchive::isServerLocation(archivePath)) return 1;
+    // Two connections to a server: while it reads the cards of one part, the desk takes in
+    // those of the other; more would only weigh on a server that other desks share.
+    if (SurveyArchive::isServerLocation(archivePath)) return 2;
     constexpr qint64 kSmallestPart = 4 * TArchivioSondaggi::kScanBlockRecords;
     const int processors = int(std::thread::hardware_concurrency());
     const qint64 size = QFileInfo(archivePath).size() / TArchivioSondaggi::kRecordSize;

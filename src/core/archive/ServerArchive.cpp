@@ -128,6 +128,10 @@ void ServerArchive::connect(bool fresh) {
         fail(QStringLiteral("cannot connect to the archive's server"));
     // A lock that another desk holds longer than this is a failure, as with the file.
     command("SET lock_timeout = '10s'");
+    // The searches run a block of card numbers at a time: compiling each block's plan or
+    // starting workers for it costs more than the block itself.
+    command("SET jit = off");
+    command("SET max_parallel_workers_per_gather = 0");
 }
 
 void ServerArchive::OpenOrCreate() {
@@ -214,23 +218,20 @@ void ServerArchive::Init() {
     if (!wasOpen) connect(true);
     guarded([&] {
         // The primary key is checked at the end of each statement, so that a deletion can move
-        // every later card down by one in one statement.
+        // every later card down by one in one statement. Its index holds the searched fields'
+        // lowered columns beside the card numbers: a search reads that index alone, much
+        // smaller than the table, and the cards only where they meet the search.
         const QByteArray create =
             "CREATE TABLE IF NOT EXISTS valutiva_schede ("
-            " posizione integer PRIMARY KEY DEFERRABLE INITIALLY IMMEDIATE"
-            "  CHECK (posizione > 0),"
+            " posizione integer NOT NULL CHECK (posizione > 0),"
             " scheda bytea NOT NULL CHECK (octet_length(scheda) = " +
             number(kRecordSize) +
             "),"
             " salvataggio uuid" +
-            searchColumnDefinitions() + ")";
+            searchColumnDefinitions() +
+            ", CONSTRAINT valutiva_schede_pkey PRIMARY KEY (posizione) INCLUDE (" +
+            searchColumnList().mid(2) + ") DEFERRABLE INITIALLY IMMEDIATE)";
         command(create.constData());
-        // The search reads the lowered columns from this index alone.
-        const QByteArray searchIndex =
-            "CREATE INDEX IF NOT EXISTS valutiva_schede_cerca ON valutiva_schede (posizione)"
-            " INCLUDE (" +
-            searchColumnList().mid(2) + ")";
-        command(searchIndex.constData());
         // Only saves have a mark: the cards of a copy add nothing to its index.
         command(
             "CREATE UNIQUE INDEX IF NOT EXISTS valutiva_schede_salvataggio"

@@ -99,6 +99,7 @@ private:
     void copyOutOpen(qint64 count, const ByteSink& sink);
     void commitSave(qint32 cardNumber);
     void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added);
+    void tidyAfterCopy() noexcept;
 
     QString m_uri;
     QString m_shownLocation;

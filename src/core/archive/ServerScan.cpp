@@ -57,12 +57,6 @@ QByteArray storedField(const char* column, ServerArchive::Parameters& parameters
            column + ", " + offset + "), " + capacity + "))";
 }
 
-// Whether the server can test the condition: a search needs the field's lowered column.
-bool testedByServer(const CardCondition& condition) {
-    return condition.kind != CardCondition::Kind::Contains ||
-           !searchColumn(condition.field).isEmpty();
-}
-
 // The WHERE clause's test of one condition, its values bound as parameters: the needle found by
 // position in the field's lowered column (so bytes such as % _ \ are plain bytes), or the
 // trimmed field compared whole.
@@ -97,30 +91,38 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
         return;
     }
     // The lowered columns are searched through an index that holds them beside the card
-    // numbers, much smaller than the table: the cards themselves are read only when they meet
-    // the conditions.
+    // numbers, much smaller than the table, in the order of the card numbers: each card is then
+    // read only when it meets the searched conditions, and the others are tested on the desk.
+    // Without a searched condition the server tests the others on the cards themselves.
+    const auto searchedByServer = [](const CardCondition& condition) {
+        return condition.kind == CardCondition::Kind::Contains &&
+               !searchColumn(condition.field).isEmpty();
+    };
+    const bool searching =
+        std::any_of(conditions.all().begin(), conditions.all().end(), searchedByServer);
     Parameters fixed;
     fixed.text({}).text({});  // the block's first and last card numbers
     QByteArray searched;
     QByteArray onCard;
     std::vector<const CardCondition*> onDesk;
     for (const CardCondition& condition : conditions.all()) {
-        if (!testedByServer(condition))
-            onDesk.push_back(&condition);
-        else if (condition.kind == CardCondition::Kind::Contains)
+        if (searchedByServer(condition))
             searched += " AND " + sqlTest(condition, fixed);
-        else
+        else if (!searching && condition.kind == CardCondition::Kind::TrimmedEquals)
             onCard += " AND " + sqlTest(condition, fixed);
+        else
+            onDesk.push_back(&condition);
     }
-    QByteArray sql = "SELECT posizione, scheda FROM valutiva_schede WHERE ";
+    QByteArray sql;
     if (searched.isEmpty())
-        sql += "posizione BETWEEN $1 AND $2";
+        sql = "SELECT posizione, scheda FROM valutiva_schede WHERE posizione BETWEEN $1 AND $2" +
+              onCard + " ORDER BY posizione";
     else
-        sql +=
-            "posizione IN (SELECT posizione FROM valutiva_schede"
-            " WHERE posizione BETWEEN $1 AND $2" +
-            searched + ")";
-    sql += onCard + " ORDER BY posizione";
+        sql =
+            "SELECT s.posizione, (SELECT scheda FROM valutiva_schede c"
+            " WHERE c.posizione = s.posizione) FROM valutiva_schede s"
+            " WHERE s.posizione BETWEEN $1 AND $2" +
+            searched + " ORDER BY s.posizione";
     const auto meetsOnDesk = [&](const TSchedaSondaggio& card) {
         return std::all_of(onDesk.begin(), onDesk.end(), [&](const CardCondition* condition) {
             return CardConditions::meets(*condition, card);
@@ -269,8 +271,17 @@ qint64 ServerArchive::AppendAll(const ByteSource& source) {
         qint64 added = 0;
         copyIn(source, maxPosition() + 1, added);
         command("COMMIT");
+        if (added >= kSearchBlockRecords) tidyAfterCopy();
         return added;
     });
+}
+
+// After many cards came in at once: the server's figures on the table, and its map of the pages
+// whose cards every reader may see, without which a search reads the table instead of its index
+// alone. Only the table's owner may do this; for any other role the server declines with a
+// warning, and the search is slower until the server does it on its own.
+void ServerArchive::tidyAfterCopy() noexcept {
+    PQclear(PQexec(m_conn, "VACUUM (ANALYZE) valutiva_schede"));
 }
 
 // A change of many cards inside the transaction that holds the arrangement exclusively: its
@@ -309,9 +320,11 @@ public:
         qint64 added = 0;
         m_archive.copyIn(source, 1, added);
         m_changed = true;
+        m_copied = added >= kSearchBlockRecords;
     }
 
     bool changed() const { return m_changed; }
+    bool copied() const { return m_copied; }
 
 private:
     void requireIndex(qint32 index) const {
@@ -322,6 +335,7 @@ private:
     ServerArchive& m_archive;
     qint32 m_count;
     bool m_changed = false;
+    bool m_copied = false;
 };
 
 TSchedaSondaggio ServerArchive::ReadAtOpen(qint32 index) {
@@ -363,6 +377,7 @@ bool ServerArchive::ChangeMany(const Plan& plan, const std::function<void()>& be
         }
         if (beforeCommit) beforeCommit();
         commit("the server did not confirm the change");
+        if (change.copied()) tidyAfterCopy();
         return true;
     });
 }

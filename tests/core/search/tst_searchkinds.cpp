@@ -117,6 +117,7 @@ QStringList linesOf(const CardLines& lines) {
 }  // namespace
 
 Q_DECLARE_METATYPE(IndexKind)
+Q_DECLARE_METATYPE(CardConditions)
 
 class TestSearchKinds : public QObject {
     Q_OBJECT
@@ -244,11 +245,23 @@ private slots:
         skipWithoutServer();
     }
 
-    void conditionOnAFieldNoFilterSearches() {
+    void conditionsTheServerDoesNotSearch_data() {
+        QTest::addColumn<CardConditions>("conditions");
+        QTest::addColumn<Numbers>("expected");
         // The server keeps no lowered copy of the e-mail address: the desk tests it.
-        CardConditions conditions;
-        conditions.addContains(campoLayout(Campo::Email), QByteArray("example.it"));
-        conditions.addContains(campoLayout(Campo::Prodotto), QByteArray("revisione"));
+        CardConditions email;
+        email.addContains(campoLayout(Campo::Email), QByteArray("example.it"));
+        email.addContains(campoLayout(Campo::Prodotto), QByteArray("revisione"));
+        QTest::newRow("a field no filter searches") << email << Numbers{4};
+        // Beside a searched field, a whole field is compared on the desk.
+        CardConditions flagged;
+        flagged.addContains(campoLayout(Campo::Prodotto), QByteArray("revisione"));
+        flagged.addTrimmedEquals(campoLayout(Campo::Ricontatta), QByteArray("S\xEC"));
+        QTest::newRow("a searched field and a whole field") << flagged << Numbers{1, 2};
+    }
+    void conditionsTheServerDoesNotSearch() {
+        QFETCH(CardConditions, conditions);
+        QFETCH(Numbers, expected);
         for (const QString& location : m_locations) {
             const auto archive = SurveyArchive::forLocation(location);
             archive->OpenOrCreate();
@@ -258,7 +271,7 @@ private slots:
                 return true;
             });
             archive->Close();
-            QCOMPARE(numbers, Numbers{4});
+            QCOMPARE(numbers, expected);
         }
         skipWithoutServer();
     }
