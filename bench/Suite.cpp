@@ -1,14 +1,11 @@
 #include "Suite.h"
 
-#include <sys/resource.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -16,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "Figures.h"
 #include "Operations.h"
 #include "Process.h"
 #include "StartUp.h"
@@ -24,70 +22,12 @@
 
 namespace {
 
+using namespace Bench;
+
 // The fifteen exported fields, in the order of the spreadsheet.
 const char* const kExportColumns =
     "DataRit, OraRit, Prodotto, DataPro, GradPro, Dipendente, CelDip, GradDip, Cliente, TelCel, "
     "Email, Feedback, Ricontatta, Note, Operatore";
-
-struct Sample {
-    double seconds = 0;
-    qint64 peakKiB = 0;
-    QString answer;
-};
-
-struct Figure {
-    std::vector<Sample> samples;
-
-    std::optional<double> median() const {
-        if (samples.empty()) return std::nullopt;
-        std::vector<double> v;
-        for (const Sample& s : samples) v.push_back(s.seconds);
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    qint64 peakKiB() const {
-        qint64 peak = 0;
-        for (const Sample& s : samples) peak = std::max(peak, s.peakKiB);
-        return peak;
-    }
-    QString answer() const { return samples.empty() ? QString() : samples.back().answer; }
-};
-
-void progress(const QString& text) {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::fflush(stderr);
-}
-
-QString seconds(std::optional<double> s) {
-    if (!s) return QStringLiteral("n/a");
-    if (*s < 0.001) return QStringLiteral("%1 ms").arg(*s * 1e3, 0, 'f', 3);
-    if (*s < 1) return QStringLiteral("%1 ms").arg(*s * 1e3, 0, 'f', 1);
-    return QStringLiteral("%1 s").arg(*s, 0, 'f', 2);
-}
-
-QString megabytes(qint64 kib) {
-    return kib > 0 ? QString::number(double(kib) / 1024, 'f', 0) + QStringLiteral(" MB")
-                   : QStringLiteral("–");
-}
-
-// A deterministic archive of `count` sample cards: the bytes valutiva-gen writes.
-bool generateArchive(const QString& path, qint64 count) {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    constexpr qint64 kChunk = 4096;
-    std::vector<TSchedaSondaggio> chunk(std::size_t(std::min(count, kChunk)));
-    for (qint64 first = 0; first < count;) {
-        const qint64 n = std::min(count - first, kChunk);
-        for (qint64 i = 0; i < n; ++i) chunk[std::size_t(i)] = sampleCard(quint64(first + i));
-        const qint64 bytes = n * TArchivioSondaggi::kRecordSize;
-        if (out.write(reinterpret_cast<const char*>(chunk.data()), bytes) != bytes) return false;
-        first += n;
-    }
-    // On the disk before anything is measured, like an archive in use for years: otherwise the
-    // first save would flush the whole new file.
-    return out.flush() && ::fsync(out.handle()) == 0;
-}
 
 // The same cards as CSV rows of their twenty texts (as GetField reads them) in UTF-8.
 bool writeCsv(const QString& archivePath, const QString& csvPath) {
@@ -135,73 +75,6 @@ bool loadSqlite(const QString& csvPath, const QString& dbPath) {
     QFile::remove(scriptPath);
     return run.started && run.exitCode == 0;
 }
-
-// Reads the whole file once, so that every figure is taken with a warm page cache.
-void warm(const QString& path) {
-    ProcessSpec spec;
-    spec.arguments = {QStringLiteral("cat"), path};
-    spec.stdoutPath = QStringLiteral("/dev/null");
-    runProcess(spec);
-}
-
-Sample fromRun(const ProcessRun& run) {
-    return Sample{run.seconds, 0, QString::fromUtf8(run.output.trimmed())};
-}
-
-QString firstLine(const QString& path, const QString& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key.toLatin1()))
-            return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
-    }
-    return QString();
-}
-
-QString machine(const QString& folder) {
-    struct sysinfo info {};
-    ::sysinfo(&info);
-    const double memoryGb = double(info.totalram) * info.mem_unit / (1024.0 * 1024 * 1024);
-    ProcessSpec df;
-    df.arguments = {QStringLiteral("df"), QStringLiteral("--output=source,fstype"), folder};
-    const QList<QByteArray> dfLines = runProcess(df).output.trimmed().split('\n');
-    return QStringLiteral("%1, %2 cores, %3 GB RAM, %4 (%5), Qt %6, %7")
-        .arg(firstLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")))
-        .arg(::sysconf(_SC_NPROCESSORS_ONLN))
-        .arg(memoryGb, 0, 'f', 0)
-        .arg(QSysInfo::prettyProductName() + QStringLiteral(", Linux ") + QSysInfo::kernelVersion())
-        .arg(QString::fromUtf8(dfLines.value(dfLines.size() - 1)).simplified())
-        .arg(QString::fromLatin1(qVersion()))
-        .arg(QStringLiteral("build " VALUTIVA_BUILD_TYPE));
-}
-
-// Processor time of the whole machine and of this process with its children, in seconds, to
-// tell how much other work shared the machine while the suite ran.
-struct CpuTimes {
-    double busy = 0;  // every processor, every process
-    double ours = 0;
-
-    static CpuTimes now() {
-        CpuTimes t;
-        QFile stat(QStringLiteral("/proc/stat"));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> f = stat.readLine().simplified().split(' ');
-            // "cpu user nice system idle iowait irq softirq steal ...": all but idle and iowait
-            double ticks = 0;
-            for (int i = 1; i < f.size() && i <= 8; ++i) {
-                if (i != 4 && i != 5) ticks += f[i].toDouble();
-            }
-            t.busy = ticks / double(::sysconf(_SC_CLK_TCK));
-        }
-        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-            struct rusage u {};
-            ::getrusage(who, &u);
-            t.ours += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-                      double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-        }
-        return t;
-    }
-};
 
 struct Options {
     std::vector<qint64> sizes{10000, 100000, 1000000};
@@ -256,31 +129,16 @@ struct Suite {
     }
 
     void measureOperation(qint64 size, const Operations::Operation& op) {
-        ProcessSpec spec;
-        spec.arguments = {bench, QStringLiteral("measure"), QLatin1String(op.name), folderOf(size)};
-        const ProcessRun run = runProcess(spec);
-        Figure& f = figures[size][QLatin1String(op.name)];
-        // "seconds <tab> peak KiB <tab> answer [<tab> reference seconds]"
-        const QString out = QString::fromUtf8(run.output.trimmed());
-        const QStringList fields = out.split(u'\t');
-        bool ok = run.exitCode == 0 && (fields.size() == 3 || fields.size() == 4);
-        const double s = ok ? fields[0].toDouble(&ok) : 0;
-        const qint64 peak = ok ? fields[1].toLongLong(&ok) : 0;
-        if (!ok) {
-            progress(QStringLiteral("  %1 failed (exit %2): %3")
-                         .arg(QLatin1String(op.name))
-                         .arg(run.exitCode)
-                         .arg(out));
-            return;
-        }
-        f.samples.push_back(Sample{s, peak, fields[2]});
-        if (fields.size() == 4) {
-            const QString name = QLatin1String(op.name);
+        const QString name = QLatin1String(op.name);
+        const std::optional<Measured> measured = measureOnce(bench, name, folderOf(size));
+        if (!measured) return;
+        figures[size][name].samples.push_back(measured->sample);
+        if (measured->reference) {
             const QString reference = name == u"export-csv" ? QStringLiteral("ref-dd-csv")
                                       : name == u"save-append"
                                           ? QStringLiteral("ref-pwrite-append")
                                           : QStringLiteral("ref-pwrite-overwrite");
-            figures[size][reference].samples.push_back(Sample{fields[3].toDouble(), 0, QString()});
+            figures[size][reference].samples.push_back(Sample{*measured->reference, 0, QString()});
         }
     }
 
@@ -402,11 +260,6 @@ constexpr Reference kReferences[] = {
     {"ref-pwrite-append", "reference: `pwrite` 881 B at the end + `fdatasync`, after each append"},
     {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`, after each save"},
 };
-
-QString verdict(std::optional<double> value, std::optional<double> limit) {
-    if (!value || !limit) return QStringLiteral("not measured");
-    return *value <= *limit ? QStringLiteral("**met**") : QStringLiteral("**not met**");
-}
 
 void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const {
     const qint64 largest = options.sizes.back();
@@ -578,9 +431,6 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
 
     QTextStream out(stdout);
     const double elapsed = secondsBetween(start, BenchClock::now());
-    const CpuTimes cpuAfter = CpuTimes::now();
-    const double others = (cpuAfter.busy - cpuBefore.busy) - (cpuAfter.ours - cpuBefore.ours);
-    const double capacity = elapsed * double(::sysconf(_SC_NPROCESSORS_ONLN));
-    suite.print(out, elapsed, std::clamp(others / capacity, 0.0, 1.0));
+    suite.print(out, elapsed, CpuTimes::otherLoad(cpuBefore, elapsed));
     return 0;
 }

@@ -1,10 +1,11 @@
 // valutiva-bench: the benchmark suite of Valutiva and its single-operation modes.
 //
 //   valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]
+//   valutiva-bench server URI [--runs N] [--folder DIR]
 //   valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]
 //   valutiva-bench summary ARCHIVE prodotti|dipendenti START END [TEXT]
 //   valutiva-bench export ARCHIVE OUTFILE
-//   valutiva-bench measure OPERATION FOLDER
+//   valutiva-bench measure OPERATION FOLDER [URI]
 //   valutiva-bench startup-probe
 //
 // The single-operation modes print their answer alone on the first line of standard output
@@ -24,6 +25,7 @@
 #include "BenchEnvironment.h"
 #include "Operations.h"
 #include "Process.h"
+#include "ServerSuite.h"
 #include "StartUp.h"
 #include "Suite.h"
 #include "SummaryHook.h"
@@ -179,6 +181,10 @@ int main(int argc, char** argv) {
     if (command == u"summary") return summary(args);
     if (command == u"export") return exportFile(args);
     if (command == u"measure") return measure(argc, argv, args);
+    if (command == u"server") {
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return runServerSuite(self, args);
+    }
     if (command == u"suite") {
         const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
         return runSuite(self, args);

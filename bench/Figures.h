@@ -1,0 +1,78 @@
+#pragma once
+
+// What the suites share: the runs of one figure and their median, the figures' formats, the
+// sample archive, the machine's description and its load.
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "Process.h"
+
+namespace Bench {
+
+struct Sample {
+    double seconds = 0;
+    qint64 peakKiB = 0;
+    QString answer;
+};
+
+struct Figure {
+    std::vector<Sample> samples;
+
+    std::optional<double> median() const {
+        if (samples.empty()) return std::nullopt;
+        std::vector<double> v;
+        for (const Sample& s : samples) v.push_back(s.seconds);
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    qint64 peakKiB() const {
+        qint64 peak = 0;
+        for (const Sample& s : samples) peak = std::max(peak, s.peakKiB);
+        return peak;
+    }
+    QString answer() const { return samples.empty() ? QString() : samples.back().answer; }
+};
+
+// One run of `valutiva-bench measure`: the operation's figure and, when it reports one, the
+// seconds of the reference measured beside it.
+struct Measured {
+    Sample sample;
+    std::optional<double> reference;
+};
+
+// Runs `bench measure OPERATION FOLDER [URI]` in a fresh process; a failure is reported on
+// standard error and gives nothing.
+std::optional<Measured> measureOnce(const QString& bench, const QString& operation,
+                                    const QString& folder, const QString& uri = QString());
+
+// Progress, on standard error.
+void progress(const QString& text);
+QString seconds(std::optional<double> s);
+QString megabytes(qint64 kib);
+QString verdict(std::optional<double> value, std::optional<double> limit);
+
+// A deterministic archive of `count` sample cards: the bytes valutiva-gen writes.
+bool generateArchive(const QString& path, qint64 count);
+// Reads the whole file once, so that every figure is taken with a warm page cache.
+void warm(const QString& path);
+Sample fromRun(const ProcessRun& run);
+// The processor, cores, memory, system, the disk of `folder`, Qt and the build.
+QString machine(const QString& folder);
+
+// Processor time of the whole machine and of this process with its children, in seconds, to
+// tell how much other work shared the machine while a suite ran.
+struct CpuTimes {
+    double busy = 0;  // every processor, every process
+    double ours = 0;
+
+    static CpuTimes now();
+    // The share of the processors that other programs used from `before` to now.
+    static double otherLoad(const CpuTimes& before, double elapsedSeconds);
+};
+
+}  // namespace Bench

@@ -1,0 +1,171 @@
+#include "ServerSuite.h"
+
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+#include "Figures.h"
+#include "Operations.h"
+#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/ServerArchive.h"
+
+namespace {
+
+using namespace Bench;
+
+constexpr qint64 kCards = 1000000;
+
+struct Options {
+    QString uri;
+    int runs = 3;
+    QString folder;
+};
+
+std::optional<Options> parse(const QStringList& args) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = true;
+        if (a == u"--runs") {
+            o.runs = value.toInt(&ok);
+            if (!ok || o.runs < 1) return std::nullopt;
+            ++i;
+        } else if (a == u"--folder") {
+            if (value.isEmpty()) return std::nullopt;
+            o.folder = value;
+            ++i;
+        } else if (o.uri.isEmpty() && SurveyArchive::isServerLocation(a)) {
+            o.uri = a;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.uri.isEmpty()) return std::nullopt;
+    return o;
+}
+
+// The rows of the table: the operation, measured on the server and, for the searches, on the
+// file beside it, and its limit.
+struct Row {
+    const char* operation;
+    double limit;
+    bool alsoOnFile;
+};
+
+constexpr Row kRows[] = {
+    {"copy-to-server", 60, false},      {"find-2", 1, true},
+    {"summary-prodotti-text", 1, true}, {"summary-dipendenti-text", 1, true},
+    {"save-append", 0.005, false},      {"save-overwrite", 0.005, false},
+};
+
+struct ServerSuite {
+    QString bench;
+    Options options;
+    QString folder;
+    QMap<QString, Figure> onServer;
+    QMap<QString, Figure> onFile;
+
+    void measure(const char* operation, bool alsoOnFile) {
+        const QString name = QLatin1String(operation);
+        if (const auto m = measureOnce(bench, name, folder, options.uri))
+            onServer[name].samples.push_back(m->sample);
+        if (!alsoOnFile) return;
+        if (const auto m = measureOnce(bench, name, folder))
+            onFile[name].samples.push_back(m->sample);
+    }
+
+    void run() {
+        // One copy: each further one would leave the table the larger for the cards it replaced.
+        progress(QStringLiteral("copying the archive to the server"));
+        measure("copy-to-server", false);
+        for (int round = 1; round <= options.runs; ++round) {
+            progress(QStringLiteral("round %1 of %2").arg(round).arg(options.runs));
+            for (const Row& row : kRows) {
+                if (QLatin1String(row.operation).startsWith(u"save-") ||
+                    QLatin1String(row.operation) == u"copy-to-server")
+                    continue;
+                measure(row.operation, row.alsoOnFile);
+            }
+        }
+        ::sync();
+        for (int round = 1; round <= options.runs; ++round) {
+            measure("save-append", false);
+            measure("save-overwrite", false);
+        }
+    }
+
+    void print(QTextStream& out, double totalSeconds, double otherLoad) const {
+        out << "Machine: " << machine(folder) << "  \n";
+        out << "Server: " << ServerArchive::withoutPassword(options.uri) << "  \n";
+        out << "Taken " << QDateTime::currentDateTime().toString(Qt::ISODate) << " on "
+            << QLocale::c().toString(kCards) << " cards; median of " << options.runs
+            << " runs per figure (the copy: one run), every run in a fresh process with a new "
+            << "connection; the whole suite took " << seconds(totalSeconds)
+            << "; other programs, the server among them, kept the processors "
+            << QString::number(otherLoad * 100, 'f', 0) << " % busy meanwhile.\n\n";
+        out << "| operation | on the server | answer | on the file | limit | |\n"
+            << "|---|---:|---|---:|---:|---|\n";
+        for (const Row& row : kRows) {
+            const QString name = QLatin1String(row.operation);
+            const Operations::Operation* op = Operations::byName(name);
+            const Figure server = onServer.value(name);
+            const Figure file = onFile.value(name);
+            out << "| " << (op ? op->title : row.operation) << " | " << seconds(server.median())
+                << " | " << server.answer() << " | "
+                << (row.alsoOnFile ? seconds(file.median()) : QStringLiteral("–")) << " | "
+                << seconds(row.limit) << " | " << verdict(server.median(), row.limit) << " |\n";
+        }
+        out << "\n";
+    }
+};
+
+}  // namespace
+
+int runServerSuite(const QString& benchExecutable, const QStringList& arguments) {
+    const std::optional<Options> options = parse(arguments);
+    if (!options) {
+        std::fprintf(stderr,
+                     "usage: valutiva-bench server postgresql://... [--runs N] [--folder DIR]\n");
+        return 2;
+    }
+    const auto start = BenchClock::now();
+    const CpuTimes cpuBefore = CpuTimes::now();
+    ServerSuite suite;
+    suite.bench = benchExecutable;
+    suite.options = *options;
+    std::optional<QTemporaryDir> temporary;
+    if (options->folder.isEmpty()) {
+        temporary.emplace(QDir::tempPath() + QStringLiteral("/valutiva-bench-XXXXXX"));
+        if (!temporary->isValid()) {
+            std::fprintf(stderr, "valutiva-bench: cannot create a temporary folder\n");
+            return 1;
+        }
+        suite.folder = temporary->path();
+    } else {
+        suite.folder = QDir(options->folder).absolutePath();
+        QDir().mkpath(suite.folder);
+    }
+    // A sample archive of the right size already in the folder is used as it is.
+    const QString archive = suite.folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    if (QFileInfo(archive).size() != kCards * TArchivioSondaggi::kRecordSize) {
+        progress(QStringLiteral("writing the sample archive"));
+        if (!generateArchive(archive, kCards)) {
+            std::fprintf(stderr, "valutiva-bench: cannot write the sample archive\n");
+            return 1;
+        }
+    }
+    warm(archive);
+    suite.run();
+    QTextStream out(stdout);
+    const double elapsed = secondsBetween(start, BenchClock::now());
+    suite.print(out, elapsed, CpuTimes::otherLoad(cpuBefore, elapsed));
+    return 0;
+}
