@@ -94,8 +94,10 @@ XlsxBook::Sheet XlsxBook::addSheet(const QString& name) {
     if (!sheet) throw FileExport::Failed{};
     // The rows wait in a temporary file, which the library writes a few bytes at a time through
     // the stream's small default buffer: a large one spares most of the system calls.
-    if (sheet->optimize_tmpfile)
-        std::setvbuf(sheet->optimize_tmpfile, nullptr, _IOFBF, kRowBufferBytes);
+    if (sheet->optimize_tmpfile) {
+        m_rowBuffers.push_back(std::make_unique<char[]>(kRowBufferBytes));
+        std::setvbuf(sheet->optimize_tmpfile, m_rowBuffers.back().get(), _IOFBF, kRowBufferBytes);
+    }
     return Sheet(*this, sheet);
 }
 

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/export/CardSource.h"
 
@@ -62,6 +64,8 @@ public:
 
 private:
     QByteArray m_tmpdir;
+    // The buffers of the sheets' temporary files: they outlive the workbook, which closes them.
+    std::vector<std::unique_ptr<char[]>> m_rowBuffers;
     lxw_workbook* m_book = nullptr;
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;
