@@ -30,6 +30,7 @@
 #include "core/record/SampleCards.h"
 #include "core/safety/ArchiveCopy.h"
 #include "core/search/CardLineModel.h"
+#include "core/search/QuickFind.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/widgets/CardLineView.h"
@@ -313,6 +314,25 @@ Result printEveryCard(const Context& c) {
     });
 }
 
+Result quickFindEveryLine(const Context& c) {
+    CardLineModel list;
+    {
+        CardLines found;
+        CardSearch::listMatchingCards(c.archive, CardSearch::CardFilters(FilterTexts{}), found);
+        list.setLines(std::move(found));
+    }
+    // A press of "Trova" with a text no line holds: it goes over every line and back to the
+    // selected one.
+    return timed([&] {
+        QString lastText;
+        const QuickFind::Result result =
+            QuickFind(lastText).find(list, 0, u"nessuna riga contiene questo testo");
+        return QStringLiteral("%1 lines, %2")
+            .arg(list.lineCount())
+            .arg(result.found ? QStringLiteral("found") : QStringLiteral("no match"));
+    });
+}
+
 constexpr int kSaves = 25;
 
 // The texts of a card as an entry screen holds them.
@@ -442,6 +462,7 @@ constexpr Operation kOperations[] = {
     {"screen-export", "export grid shown", Needs::Screen, true, exportScreen},
     {"screen-summary", "summary screen shown", Needs::Screen, true, summaryScreen},
     {"print-list", "print of every card, pages prepared", Needs::Core, true, printEveryCard},
+    {"quick-find", "quick find over every line, no match", Needs::Core, true, quickFindEveryLine},
     {"save-append", "save, append (flushed)", Needs::Core, false, saveAppend},
     {"save-overwrite", "save, overwrite (flushed)", Needs::Core, false, saveOverwrite},
     {"copy-to-server", "copy of the archive file to a server", Needs::Server, true, copyToServer},

@@ -1,11 +1,14 @@
 #include "Suite.h"
 
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -122,6 +125,7 @@ struct Suite {
     // Figures by size, then by item name.
     QMap<qint64, QMap<QString, Figure>> figures;
     Figure startProbe, startProgram;
+    QMap<qint64, QString> leftOut;  // sizes the machine cannot hold, and why
 
     QString folderOf(qint64 size) const { return root + QStringLiteral("/n%1").arg(size); }
     QString archiveOf(qint64 size) const {
@@ -182,13 +186,22 @@ struct Suite {
                        folderOf(size) + QStringLiteral("/sqlite.html"));
     }
 
+    // An archive of the right size left by an earlier suite in the same folder is used again
+    // (its saves are taken back when they are measured): a large one takes minutes to write.
     bool prepare(qint64 size) {
         QDir().mkpath(folderOf(size));
         const auto start = BenchClock::now();
-        if (!generateArchive(archiveOf(size), size)) return false;
-        progress(QStringLiteral("%1 cards: archive generated in %2")
+        const bool reused =
+            QFileInfo(archiveOf(size)).size() == size * TArchivioSondaggi::kRecordSize;
+        if (!reused && !generateArchive(archiveOf(size), size)) return false;
+        progress(QStringLiteral("%1 cards: archive %2 in %3")
                      .arg(size)
+                     .arg(reused ? u"reused" : u"generated")
                      .arg(seconds(secondsBetween(start, BenchClock::now()))));
+        if (sqlite && reused && QFileInfo::exists(folderOf(size) + QStringLiteral("/cards.db"))) {
+            warm(archiveOf(size));
+            return true;
+        }
         if (sqlite) {
             const auto loadStart = BenchClock::now();
             const QString csv = folderOf(size) + QStringLiteral("/cards.csv");
@@ -224,6 +237,32 @@ struct Suite {
             measureOperation(size, *Operations::byName(u"save-append"));
             measureOperation(size, *Operations::byName(u"save-overwrite"));
         }
+        // The overwrites put back the cards' own bytes; without the appended cards the archive
+        // is again the one generated, for the next suite.
+        QFile(archiveOf(size)).resize(size * TArchivioSondaggi::kRecordSize);
+    }
+
+    // Why the machine cannot hold the suite at `size` cards, if it cannot: the disk must hold the
+    // archive and as much again for the files written from it, the memory 512 bytes a card for
+    // the largest list (the export grid keeps about 255 today).
+    std::optional<QString> cannotHold(qint64 size) const {
+        const qint64 archiveBytes = size * TArchivioSondaggi::kRecordSize;
+        const qint64 present = std::max<qint64>(QFileInfo(archiveOf(size)).size(), 0);
+        QDir().mkpath(root);
+        const qint64 free = QStorageInfo(root).bytesAvailable();
+        if (free >= 0 && free + present < 2 * archiveBytes)
+            return QStringLiteral("the disk of %1 has %2 MB free, %3 MB are needed")
+                .arg(root)
+                .arg((free + present) / 1000000)
+                .arg(2 * archiveBytes / 1000000);
+        struct sysinfo info {};
+        ::sysinfo(&info);
+        const qint64 memory = qint64(info.totalram) * qint64(info.mem_unit);
+        if (memory < size * 512)
+            return QStringLiteral("the machine has %1 MB of memory, %2 MB are needed")
+                .arg(memory / 1000000)
+                .arg(size * 512 / 1000000);
+        return std::nullopt;
     }
 
     void measureStartUp() {
@@ -270,6 +309,9 @@ void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const
         << "; other programs kept the processors " << QString::number(otherLoad * 100, 'f', 0)
         << " % busy meanwhile.\n\n";
 
+    for (auto it = leftOut.begin(); it != leftOut.end(); ++it)
+        out << "### " << QLocale::c().toString(it.key()) << " cards: left out\n\n"
+            << it.value() << ".\n\n";
     for (qint64 size : options.sizes) {
         const QMap<QString, Figure>& f = figures.value(size);
         out << "### " << QLocale::c().toString(size) << " cards ("
@@ -416,15 +458,32 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
     if (!suite.sqlite)
         progress(QStringLiteral("sqlite3 not found: its reference points are left out"));
 
+    // A size the machine cannot hold is left out, and the tables say why.
+    std::vector<qint64> sizes;
     for (qint64 size : options->sizes) {
+        if (const std::optional<QString> why = suite.cannotHold(size)) {
+            progress(QStringLiteral("%1 cards: left out: %2").arg(size).arg(*why));
+            suite.leftOut[size] = *why;
+        } else {
+            sizes.push_back(size);
+        }
+    }
+    if (sizes.empty()) {
+        std::fprintf(stderr, "valutiva-bench: this machine cannot hold any of the sizes\n");
+        return 1;
+    }
+    suite.options.sizes = sizes;
+    for (qint64 size : sizes) {
         if (!suite.prepare(size)) {
             std::fprintf(stderr, "valutiva-bench: cannot write the archive of %lld cards\n",
                          static_cast<long long>(size));
             return 1;
         }
         suite.measureSize(size);
-        // Only the largest archive stays for the screens; the others go to spare the disk.
-        if (size != options->sizes.back()) QDir(suite.folderOf(size)).removeRecursively();
+        // Only the largest archive stays for the screens; the others go to spare the disk,
+        // unless they were written into a folder of the user's to be used again.
+        if (size != sizes.back() && options->folder.isEmpty())
+            QDir(suite.folderOf(size)).removeRecursively();
     }
     progress(QStringLiteral("start-up"));
     suite.measureStartUp();
