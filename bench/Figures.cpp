@@ -4,7 +4,9 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <cstdio>
 
@@ -82,6 +84,20 @@ bool generateArchive(const QString& path, qint64 count) {
     // On the disk before anything is measured, like an archive in use for years: otherwise the
     // first save would flush the whole new file.
     return out.flush() && ::fsync(out.handle()) == 0;
+}
+
+bool sampleArchive(const QString& path, qint64 count, bool& reused) {
+    reused = QFileInfo(path).size() == count * TArchivioSondaggi::kRecordSize;
+    return reused || generateArchive(path, count);
+}
+
+QString workFolder(const QString& requested, std::optional<QTemporaryDir>& temporary) {
+    if (!requested.isEmpty()) {
+        const QString folder = QDir(requested).absolutePath();
+        return QDir().mkpath(folder) ? folder : QString();
+    }
+    temporary.emplace(QDir::tempPath() + QStringLiteral("/valutiva-bench-XXXXXX"));
+    return temporary->isValid() ? temporary->path() : QString();
 }
 
 void warm(const QString& path) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -58,6 +59,12 @@ QString verdict(std::optional<double> value, std::optional<double> limit);
 
 // A deterministic archive of `count` sample cards: the bytes valutiva-gen writes.
 bool generateArchive(const QString& path, qint64 count);
+// The sample archive of `count` cards at `path`: one of exactly that size left there by an
+// earlier run is used again (`reused`), otherwise it is written.
+bool sampleArchive(const QString& path, qint64 count, bool& reused);
+// The folder a suite works in: `requested` made absolute and created, or, when it is empty, a
+// new temporary folder that `temporary` removes at the end; empty when none can be made.
+QString workFolder(const QString& requested, std::optional<QTemporaryDir>& temporary);
 // Reads the whole file once, so that every figure is taken with a warm page cache.
 void warm(const QString& path);
 Sample fromRun(const ProcessRun& run);

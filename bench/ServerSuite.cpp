@@ -142,26 +142,19 @@ int runServerSuite(const QString& benchExecutable, const QStringList& arguments)
     suite.bench = benchExecutable;
     suite.options = *options;
     std::optional<QTemporaryDir> temporary;
-    if (options->folder.isEmpty()) {
-        temporary.emplace(QDir::tempPath() + QStringLiteral("/valutiva-bench-XXXXXX"));
-        if (!temporary->isValid()) {
-            std::fprintf(stderr, "valutiva-bench: cannot create a temporary folder\n");
-            return 1;
-        }
-        suite.folder = temporary->path();
-    } else {
-        suite.folder = QDir(options->folder).absolutePath();
-        QDir().mkpath(suite.folder);
+    suite.folder = workFolder(options->folder, temporary);
+    if (suite.folder.isEmpty()) {
+        std::fprintf(stderr, "valutiva-bench: cannot create the folder of the archive\n");
+        return 1;
     }
-    // A sample archive of the right size already in the folder is used as it is.
     const QString archive = suite.folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
-    if (QFileInfo(archive).size() != kCards * TArchivioSondaggi::kRecordSize) {
-        progress(QStringLiteral("writing the sample archive"));
-        if (!generateArchive(archive, kCards)) {
-            std::fprintf(stderr, "valutiva-bench: cannot write the sample archive\n");
-            return 1;
-        }
+    bool reused = false;
+    if (!sampleArchive(archive, kCards, reused)) {
+        std::fprintf(stderr, "valutiva-bench: cannot write the sample archive\n");
+        return 1;
     }
+    progress(reused ? QStringLiteral("sample archive reused")
+                    : QStringLiteral("sample archive written"));
     warm(archive);
     suite.run();
     QTextStream out(stdout);

@@ -191,9 +191,8 @@ struct Suite {
     bool prepare(qint64 size) {
         QDir().mkpath(folderOf(size));
         const auto start = BenchClock::now();
-        const bool reused =
-            QFileInfo(archiveOf(size)).size() == size * TArchivioSondaggi::kRecordSize;
-        if (!reused && !generateArchive(archiveOf(size), size)) return false;
+        bool reused = false;
+        if (!sampleArchive(archiveOf(size), size, reused)) return false;
         progress(QStringLiteral("%1 cards: archive %2 in %3")
                      .arg(size)
                      .arg(reused ? u"reused" : u"generated")
@@ -444,16 +443,10 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
     suite.bench = benchExecutable;
     suite.options = *options;
     std::optional<QTemporaryDir> temporary;
-    if (options->folder.isEmpty()) {
-        temporary.emplace(QDir::tempPath() + QStringLiteral("/valutiva-bench-XXXXXX"));
-        if (!temporary->isValid()) {
-            std::fprintf(stderr, "valutiva-bench: cannot create a temporary folder\n");
-            return 1;
-        }
-        suite.root = temporary->path();
-    } else {
-        suite.root = QDir(options->folder).absolutePath();
-        QDir().mkpath(suite.root);
+    suite.root = workFolder(options->folder, temporary);
+    if (suite.root.isEmpty()) {
+        std::fprintf(stderr, "valutiva-bench: cannot create the folder of the archives\n");
+        return 1;
     }
     if (!suite.sqlite)
         progress(QStringLiteral("sqlite3 not found: its reference points are left out"));
