@@ -295,14 +295,16 @@ Result summaryScreen(const Context&) {
     });
 }
 
+// The list of a find with every filter empty: every card.
+void listEveryCard(const Context& c, CardLineModel& list) {
+    CardLines found;
+    CardSearch::listMatchingCards(c.archive, CardSearch::CardFilters(FilterTexts{}), found);
+    list.setLines(std::move(found));
+}
+
 Result printEveryCard(const Context& c) {
-    // The list of a find with every filter empty: every card.
     CardLineModel list;
-    {
-        CardLines found;
-        CardSearch::listMatchingCards(c.archive, CardSearch::CardFilters(FilterTexts{}), found);
-        list.setLines(std::move(found));
-    }
+    listEveryCard(c, list);
     // Its "Stampa", up to the print dialog: the lines as text, the template filled and its pages
     // prepared.
     return timed([&] {
@@ -316,11 +318,7 @@ Result printEveryCard(const Context& c) {
 
 Result quickFindEveryLine(const Context& c) {
     CardLineModel list;
-    {
-        CardLines found;
-        CardSearch::listMatchingCards(c.archive, CardSearch::CardFilters(FilterTexts{}), found);
-        list.setLines(std::move(found));
-    }
+    listEveryCard(c, list);
     // A press of "Trova" with a text no line holds: it goes over every line and back to the
     // selected one.
     return timed([&] {
