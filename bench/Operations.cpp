@@ -159,8 +159,11 @@ Result exportFor(const Context& c, FileExport::Format format, const QString& out
         const FileExport::Result r = FileExport::writeCards(
             out, format, SurveyExport::sheetName(SurveyExport::Kind::Archive),
             ArchiveCards(c.archive, chooseWhere(hasSurveyDate)));
-        return r.outcome == FileExport::Outcome::Written ? QString::number(r.cards)
-                                                         : QStringLiteral("failed");
+        // A file that was not written is no figure: the run fails and the tables say so.
+        if (r.outcome == FileExport::Outcome::TooManyCards)
+            throw std::runtime_error("more cards than a sheet holds");
+        if (r.outcome != FileExport::Outcome::Written) throw std::runtime_error("not written");
+        return QString::number(r.cards);
     });
     result.answer += QStringLiteral(" cards, %1 MB").arg(QFile(out).size() / 1e6, 0, 'f', 1);
     return result;
