@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cstdio>
+#include <tuple>
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
@@ -128,8 +129,11 @@ QString machine(const QString& folder) {
         .arg(QStringLiteral("build " VALUTIVA_BUILD_TYPE));
 }
 
-CpuTimes CpuTimes::now() {
-    CpuTimes t;
+namespace {
+
+// Processor time, in seconds, of every processor and of this process with its children.
+std::pair<double, double> processorTimes() {
+    double busy = 0;
     QFile stat(QStringLiteral("/proc/stat"));
     if (stat.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> f = stat.readLine().simplified().split(' ');
@@ -138,22 +142,48 @@ CpuTimes CpuTimes::now() {
         for (int i = 1; i < f.size() && i <= 8; ++i) {
             if (i != 4 && i != 5) ticks += f[i].toDouble();
         }
-        t.busy = ticks / double(::sysconf(_SC_CLK_TCK));
+        busy = ticks / double(::sysconf(_SC_CLK_TCK));
     }
+    double ours = 0;
     for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
         struct rusage u {};
         ::getrusage(who, &u);
-        t.ours += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-                  double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        ours += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     }
-    return t;
+    return {busy, ours};
 }
 
-double CpuTimes::otherLoad(const CpuTimes& before, double elapsedSeconds) {
-    const CpuTimes after = now();
-    const double others = (after.busy - before.busy) - (after.ours - before.ours);
-    const double capacity = elapsedSeconds * double(::sysconf(_SC_NPROCESSORS_ONLN));
-    return capacity > 0 ? std::clamp(others / capacity, 0.0, 1.0) : 0.0;
+}  // namespace
+
+bool readSuiteOption(const QStringList& args, int& i, int& runs, QString& folder) {
+    const QString value = args.value(i + 1);
+    if (args[i] == u"--runs") {
+        bool ok = false;
+        runs = value.toInt(&ok);
+        if (!ok || runs < 1) return false;
+    } else if (args[i] == u"--folder") {
+        if (value.isEmpty()) return false;
+        folder = value;
+    } else {
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+SuiteClock::SuiteClock() : m_start(BenchClock::now()) {
+    std::tie(m_busy, m_ours) = processorTimes();
+}
+
+QString SuiteClock::took(const QString& others) const {
+    const double elapsed = secondsBetween(m_start, BenchClock::now());
+    const auto [busy, ours] = processorTimes();
+    const double capacity = elapsed * double(::sysconf(_SC_NPROCESSORS_ONLN));
+    const double load =
+        capacity > 0 ? std::clamp(((busy - m_busy) - (ours - m_ours)) / capacity, 0.0, 1.0) : 0.0;
+    return QStringLiteral("the whole suite took %1; %2 kept the processors %3 % busy meanwhile")
+        .arg(seconds(elapsed), others, QString::number(load * 100, 'f', 0));
 }
 
 QString verdict(std::optional<double> value, std::optional<double> limit) {

@@ -71,15 +71,21 @@ Sample fromRun(const ProcessRun& run);
 // The processor, cores, memory, system, the disk of `folder`, Qt and the build.
 QString machine(const QString& folder);
 
-// Processor time of the whole machine and of this process with its children, in seconds, to
-// tell how much other work shared the machine while a suite ran.
-struct CpuTimes {
-    double busy = 0;  // every processor, every process
-    double ours = 0;
+// Reads the option at args[i] that every suite takes, `--runs N` or `--folder DIR`, with its
+// value, and moves `i` onto the value; false for any other argument or a wrong value.
+bool readSuiteOption(const QStringList& args, int& i, int& runs, QString& folder);
 
-    static CpuTimes now();
-    // The share of the processors that other programs used from `before` to now.
-    static double otherLoad(const CpuTimes& before, double elapsedSeconds);
+// When a suite began, and how much of the machine's processor time other programs took since.
+class SuiteClock {
+public:
+    SuiteClock();
+    // "the whole suite took …; <others> kept the processors N % busy meanwhile"
+    QString took(const QString& others = QStringLiteral("other programs")) const;
+
+private:
+    BenchClock::time_point m_start;
+    double m_busy;  // every processor, every process
+    double m_ours;  // this process and its children
 };
 
 }  // namespace Bench

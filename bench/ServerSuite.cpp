@@ -31,22 +31,10 @@ struct Options {
 std::optional<Options> parse(const QStringList& args) {
     Options o;
     for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
-        bool ok = true;
-        if (a == u"--runs") {
-            o.runs = value.toInt(&ok);
-            if (!ok || o.runs < 1) return std::nullopt;
-            ++i;
-        } else if (a == u"--folder") {
-            if (value.isEmpty()) return std::nullopt;
-            o.folder = value;
-            ++i;
-        } else if (o.uri.isEmpty() && SurveyArchive::isServerLocation(a)) {
-            o.uri = a;
-        } else {
+        if (o.uri.isEmpty() && SurveyArchive::isServerLocation(args[i]))
+            o.uri = args[i];
+        else if (!readSuiteOption(args, i, o.runs, o.folder))
             return std::nullopt;
-        }
     }
     if (o.uri.isEmpty()) return std::nullopt;
     return o;
@@ -102,15 +90,14 @@ struct ServerSuite {
         }
     }
 
-    void print(QTextStream& out, double totalSeconds, double otherLoad) const {
+    void print(QTextStream& out, const SuiteClock& clock) const {
         out << "Machine: " << machine(folder) << "  \n";
         out << "Server: " << ServerArchive::withoutPassword(options.uri) << "  \n";
         out << "Taken " << QDateTime::currentDateTime().toString(Qt::ISODate) << " on "
             << QLocale::c().toString(kCards) << " cards; median of " << options.runs
             << " runs per figure (the copy: one run), every run in a fresh process with a new "
-            << "connection; the whole suite took " << seconds(totalSeconds)
-            << "; other programs, the server among them, kept the processors "
-            << QString::number(otherLoad * 100, 'f', 0) << " % busy meanwhile.\n\n";
+            << "connection; "
+            << clock.took(QStringLiteral("other programs, the server among them,")) << ".\n\n";
         out << "| operation | on the server | answer | on the file | limit | |\n"
             << "|---|---:|---|---:|---:|---|\n";
         for (const Row& row : kRows) {
@@ -136,8 +123,7 @@ int runServerSuite(const QString& benchExecutable, const QStringList& arguments)
                      "usage: valutiva-bench server postgresql://... [--runs N] [--folder DIR]\n");
         return 2;
     }
-    const auto start = BenchClock::now();
-    const CpuTimes cpuBefore = CpuTimes::now();
+    const SuiteClock clock;
     ServerSuite suite;
     suite.bench = benchExecutable;
     suite.options = *options;
@@ -158,7 +144,6 @@ int runServerSuite(const QString& benchExecutable, const QStringList& arguments)
     warm(archive);
     suite.run();
     QTextStream out(stdout);
-    const double elapsed = secondsBetween(start, BenchClock::now());
-    suite.print(out, elapsed, CpuTimes::otherLoad(cpuBefore, elapsed));
+    suite.print(out, clock);
     return 0;
 }

@@ -100,15 +100,7 @@ std::optional<Options> parse(const QStringList& args) {
             }
             std::sort(o.sizes.begin(), o.sizes.end());
             ++i;
-        } else if (a == u"--runs") {
-            o.runs = value.toInt(&ok);
-            if (!ok || o.runs < 1) return std::nullopt;
-            ++i;
-        } else if (a == u"--folder") {
-            if (value.isEmpty()) return std::nullopt;
-            o.folder = value;
-            ++i;
-        } else {
+        } else if (!readSuiteOption(args, i, o.runs, o.folder)) {
             return std::nullopt;
         }
     }
@@ -280,8 +272,7 @@ struct Suite {
         return figures.value(size).value(name).median();
     }
 
-    // `otherLoad`: the share of the processors that other programs used meanwhile.
-    void print(QTextStream& out, double totalSeconds, double otherLoad) const;
+    void print(QTextStream& out, const SuiteClock& clock) const;
 };
 
 struct Reference {
@@ -299,14 +290,12 @@ constexpr Reference kReferences[] = {
     {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`, after each save"},
 };
 
-void Suite::print(QTextStream& out, double totalSeconds, double otherLoad) const {
+void Suite::print(QTextStream& out, const SuiteClock& clock) const {
     const qint64 largest = options.sizes.back();
     out << "Machine: " << machine(root) << "  \n";
     out << "Taken " << QDateTime::currentDateTime().toString(Qt::ISODate) << "; median of "
         << options.runs << " runs per figure, every run of an operation in a fresh process; "
-        << "peak memory is that process's `VmHWM`; the whole suite took " << seconds(totalSeconds)
-        << "; other programs kept the processors " << QString::number(otherLoad * 100, 'f', 0)
-        << " % busy meanwhile.\n\n";
+        << "peak memory is that process's `VmHWM`; " << clock.took() << ".\n\n";
 
     for (auto it = leftOut.begin(); it != leftOut.end(); ++it)
         out << "### " << QLocale::c().toString(it.key()) << " cards: left out\n\n"
@@ -437,8 +426,7 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
                      "usage: valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]\n");
         return 2;
     }
-    const auto start = BenchClock::now();
-    const CpuTimes cpuBefore = CpuTimes::now();
+    const SuiteClock clock;
     Suite suite;
     suite.bench = benchExecutable;
     suite.options = *options;
@@ -482,7 +470,6 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
     suite.measureStartUp();
 
     QTextStream out(stdout);
-    const double elapsed = secondsBetween(start, BenchClock::now());
-    suite.print(out, elapsed, CpuTimes::otherLoad(cpuBefore, elapsed));
+    suite.print(out, clock);
     return 0;
 }

@@ -29,23 +29,8 @@ def write_archive(folder):
                     str(CARDS)], check=True, stdout=subprocess.DEVNULL)
 
 
-def outside_tables(node, depth=0):
-    """The objects under `node`, without going into a table's cells."""
-    if node is None or depth > 60:
-        return
-    yield node
-    if role(node) == pyatspi.ROLE_TABLE:
-        return
-    for i in range(node.childCount):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from outside_tables(child, depth + 1)
-
-
 def press(win, name, opens_dialog=False):
-    button = wait_for(lambda: next((n for n in outside_tables(win)
+    button = wait_for(lambda: next((n for n in bus.walk(win, into_tables=False)
                                     if role(n) == pyatspi.ROLE_PUSH_BUTTON and n.name == name),
                                    None), f"the button {name!r}")
     if not opens_dialog:
@@ -76,7 +61,7 @@ def read_grid(stored_value):
     press(register, "Esporta in Excel", opens_dialog=True)
     screen = wait_for(lambda: window(app, "Esportazione registro sondaggi in Excel"),
                       "the archive export")
-    table = wait_for(lambda: next((n for n in outside_tables(screen)
+    table = wait_for(lambda: next((n for n in bus.walk(screen, into_tables=False)
                                    if role(n) == pyatspi.ROLE_TABLE and showing(n)), None),
                      "the grid")
     grid = table.queryTable()

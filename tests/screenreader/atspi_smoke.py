@@ -51,16 +51,19 @@ def wait_for(find, what, seconds=20.0):
     raise SystemExit(f"FAIL: {what} did not appear within {seconds:.0f} s")
 
 
-def walk(node, depth=0):
+def walk(node, depth=0, into_tables=True):
+    """`node` and the objects under it; without a table's cells unless `into_tables`."""
     if node is None or depth > 60:
         return
     yield node
+    if not into_tables and role(node) == pyatspi.ROLE_TABLE:
+        return
     for i in range(node.childCount):
         try:
             child = node.getChildAtIndex(i)
         except Exception:
             continue
-        yield from walk(child, depth + 1)
+        yield from walk(child, depth + 1, into_tables)
 
 
 def role(node):
