@@ -6,7 +6,6 @@
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/PartedScan.h"
-#include "core/record/StoredBytes.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
 
@@ -84,20 +83,18 @@ CardFilters::CardFilters(const FilterTexts& texts) {
     for (int i = 0; i < kFilterCount; ++i) {
         const QStringView trimmed = TextRules::trimmedView(texts[std::size_t(i)]);
         if (trimmed.isEmpty()) continue;
-        m_filters.push_back({campoLayout(kFilterFields[std::size_t(i)]),
-                             exactWindows1252(TextRules::lowerAZ(trimmed))});
-        m_conditions.addContains(m_filters.back().field, m_filters.back().needle);
+        ++m_count;
+        m_conditions.addContains(campoLayout(kFilterFields[std::size_t(i)]),
+                                 exactWindows1252(TextRules::lowerAZ(trimmed)));
     }
 }
 
-bool CardFilters::occurs(const Filter& filter, const TSchedaSondaggio& record) {
-    return filter.needle &&
-           containsLowerAZ(StoredBytes::field(record, filter.field), *filter.needle);
-}
-
 int CardFilters::matching(const TSchedaSondaggio& record) const {
-    return int(std::count_if(m_filters.begin(), m_filters.end(),
-                             [&](const Filter& f) { return occurs(f, record); }));
+    // A filter that no field can hold is no condition: it never occurs.
+    const auto& all = m_conditions.all();
+    return int(std::count_if(all.begin(), all.end(), [&](const CardCondition& condition) {
+        return CardConditions::meets(condition, record);
+    }));
 }
 
 const CardConditions& toRecontact() {

@@ -62,7 +62,7 @@ public:
     explicit CardFilters(const FilterTexts& texts);
 
     // How many filters hold more than blanks.
-    int count() const { return int(m_filters.size()); }
+    int count() const { return m_count; }
 
     // How many filters occur in their field: the filter trimmed, the field as stored (not
     // trimmed), both with A-Z lowered. An empty filter never matches.
@@ -75,13 +75,7 @@ public:
     const CardConditions& conditions() const { return m_conditions; }
 
 private:
-    struct Filter {
-        CampoLayout field;
-        std::optional<QByteArray> needle;  // none: the filter cannot occur in any field
-    };
-    static bool occurs(const Filter& filter, const TSchedaSondaggio& record);
-
-    std::vector<Filter> m_filters;
+    int m_count = 0;
     CardConditions m_conditions;
 };
 
