@@ -39,7 +39,7 @@ ArchiveCards listed(const QString& archivePath, IndexKind kind, const Summary::R
     const Summary::Selection selection(kind, request);
     return ArchiveCards(archivePath, selection.searchedConditions(),
                         chooseWhere([selection](const TSchedaSondaggio& record) {
-                            return selection.listed(record);
+                            return selection.inInterval(record);
                         }));
 }
 

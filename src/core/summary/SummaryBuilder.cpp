@@ -67,19 +67,18 @@ std::optional<double> parseScore(QByteArrayView windows1252) {
 }
 
 Selection::Selection(IndexKind kind, const Request& request)
-    : m_info(&indexKindInfo(kind)),
-      m_start(DateText::key(TextRules::trimmedView(request.startDate))),
+    : m_start(DateText::key(TextRules::trimmedView(request.startDate))),
       m_end(DateText::key(TextRules::trimmedView(request.endDate))) {
     const QString search = TextRules::trim(request.searchText);
     m_ranked = search.isEmpty();
     // A search text that Windows-1252 cannot hold occurs in no stored field.
     if (!m_ranked)
-        m_searched.addContains(campoLayout(m_info->searchedField),
+        m_searched.addContains(campoLayout(indexKindInfo(kind).searchedField),
                                CardSearch::exactWindows1252(TextRules::lowerAZ(search)));
 }
 
-bool Selection::listed(const TSchedaSondaggio& record) const {
-    if (!searched(record) || !m_start || !m_end) return false;
+bool Selection::inInterval(const TSchedaSondaggio& record) const {
+    if (!m_start || !m_end) return false;
     const std::optional<int> date = DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
     return date && *m_start <= *date && *date <= *m_end;
 }

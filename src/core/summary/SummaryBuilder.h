@@ -39,19 +39,16 @@ public:
 
     // No search text: the summary covers every subject and ranks them.
     bool ranked() const { return m_ranked; }
-    // Whether the card's searched field holds the search text.
-    bool searched(const TSchedaSondaggio& record) const { return m_searched.accepts(record); }
-    // The same as conditions of a scan.
+    // The cards whose searched field holds the search text, as conditions of a scan.
     const CardConditions& searchedConditions() const { return m_searched; }
     // The two dates of the interval as DateText keys; none when a date cannot be read.
     const std::optional<int>& start() const { return m_start; }
     const std::optional<int>& end() const { return m_end; }
-    // Whether a card is listed: searched, with a survey date that can be read and lies in the
-    // interval.
-    bool listed(const TSchedaSondaggio& record) const;
+    // Whether the card's survey date can be read and lies in the interval: a card that meets
+    // the searched conditions too is listed.
+    bool inInterval(const TSchedaSondaggio& record) const;
 
 private:
-    const IndexKindInfo* m_info;
     bool m_ranked;
     CardConditions m_searched;
     std::optional<int> m_start;
