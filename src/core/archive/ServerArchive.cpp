@@ -153,17 +153,10 @@ void ServerArchive::Close() noexcept {
     PQfinish(conn);
 }
 
-ServerArchive::Result ServerArchive::exec(const char* sql, std::initializer_list<QByteArray> texts,
-                                          const QByteArray* bytes, int bytesAt) {
+ServerArchive::Result ServerArchive::exec(const char* sql,
+                                          std::initializer_list<QByteArray> texts) {
     Parameters parameters;
-    const int n = int(texts.size()) + (bytes ? 1 : 0);
-    auto text = texts.begin();
-    for (int i = 0; i < n; ++i) {
-        if (bytes && i == bytesAt)
-            parameters.bytes(*bytes);
-        else
-            parameters.text(*text++);
-    }
+    for (const QByteArray& text : texts) parameters.text(text);
     return exec(sql, parameters);
 }
 
@@ -276,15 +269,7 @@ void ServerArchive::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& exp
         parameters.text(number(qint64(index) + 1))
             .bytes(cardBytes(expected))
             .bytes(cardBytes(record));
-        withSearched(parameters, record);
-        const std::vector<const char*> values = parameters.values();
-        const std::vector<int> lengths = parameters.lengths();
-        const Result result(PQexecParams(m_conn, update.constData(), parameters.size(),
-                                         parameters.types().data(), values.data(), lengths.data(),
-                                         parameters.formats().data(), 1));
-        if (!result.ok())
-            fail(QStringLiteral("the archive's server refused an operation"),
-                 result.lostConnection(m_conn));
+        const Result result = exec(update.constData(), withSearched(parameters, record));
         if (result.affected() != 1) {
             rollbackQuietly();
             throw ArchiveCardChanged(QStringLiteral("card %1 changed since it was opened (%2)")

@@ -85,8 +85,7 @@ private:
     void connect(bool fresh);
     // Throws ArchiveServerUnreachable when the connection is `lost` or gone, else ArchiveError.
     [[noreturn]] void fail(const QString& what, bool lost = false) const;
-    Result exec(const char* sql, std::initializer_list<QByteArray> texts = {},
-                const QByteArray* bytes = nullptr, int bytesAt = -1);
+    Result exec(const char* sql, std::initializer_list<QByteArray> texts = {});
     Result exec(const char* sql, const Parameters& parameters);
     void command(const char* sql);
     void commit(const char* what);
