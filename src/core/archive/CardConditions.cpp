@@ -4,14 +4,6 @@
 
 #include "core/record/StoredBytes.h"
 
-namespace {
-
-char lowerAZ(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
-}  // namespace
-
 bool containsLowerAZ(QByteArrayView text, QByteArrayView loweredNeedle) {
     // Fields and lines are short: a plain walk over the text, lowering each byte as it goes,
     // with no copy to lower first.

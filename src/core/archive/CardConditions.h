@@ -7,6 +7,11 @@
 
 #include "core/record/SchedaSondaggio.h"
 
+// The byte with A-Z lowered; every other byte, accented letters among them, as it is.
+inline char lowerAZ(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
 // Whether `text`, with the letters A-Z lowered, contains `loweredNeedle` (A-Z already lowered).
 // Other bytes, accented letters among them, compare exactly. An empty needle is contained in
 // any text.

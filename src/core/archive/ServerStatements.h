@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/archive/CardConditions.h"
 #include "core/archive/ServerArchive.h"
+#include "core/record/StoredBytes.h"
 
 namespace ServerSql {
 
@@ -63,9 +65,7 @@ inline QByteArray searchColumn(const CampoLayout& field) {
 // The significant bytes of a field with A-Z lowered, appended to `out`.
 inline void appendLowered(QByteArray& out, const TSchedaSondaggio& record,
                           const CampoLayout& field) {
-    const char* p = reinterpret_cast<const char*>(&record) + field.offset;
-    const int n = SchedaDetail::significant(quint8(p[0]), field.capacity);
-    for (int i = 1; i <= n; ++i) out.append(p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] + 32) : p[i]);
+    for (const char c : StoredBytes::field(record, field)) out.append(lowerAZ(c));
 }
 
 inline QByteArray number(qint64 n) {
