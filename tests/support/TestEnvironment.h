@@ -100,6 +100,19 @@ public:
     QString lastKind() const { return messages.isEmpty() ? QString() : messages.last().kind; }
     QString file(const QString& name) const { return folderPath + name; }
 
+    // Valutiva.ini names the archive on the server of `uri`.
+    void useArchiveOnServer(const QString& uri) {
+        QFile ini(file(QStringLiteral("Valutiva.ini")));
+        if (!ini.open(QIODevice::WriteOnly) ||
+            ini.write("[Archivio]\r\nServer=" + uri.toUtf8() + "\r\n") < 0)
+            qFatal("cannot write the test's Valutiva.ini");
+    }
+    // The URI of a server that does not answer: a socket folder where none runs.
+    QString unansweringServer() const {
+        return QStringLiteral("postgresql:///postgres?host=%1&user=valutiva&connect_timeout=2")
+            .arg(file(QStringLiteral("nessun-server")));
+    }
+
     // Leaves no card in the archive in use: the file goes, or the settings name a new empty
     // archive on the test server.
     void emptyArchive() {
@@ -112,9 +125,7 @@ public:
     // settings name a server that does not answer.
     void makeArchiveUnusable() {
         if (ServerRun::active()) {
-            writeSettings(QStringLiteral("postgresql:///postgres?host=%1&user=valutiva&"
-                                         "connect_timeout=2")
-                              .arg(file(QStringLiteral("nessun-server"))));
+            useArchiveOnServer(unansweringServer());
             return;
         }
         QFile::remove(file(QLatin1String(TArchivioSondaggi::kFileName)));
@@ -162,13 +173,7 @@ private:
     void useServerArchive() {
         const QString uri = ServerRun::freshArchive();
         if (uri.isEmpty()) qFatal("the screen tests on a server need a test server");
-        writeSettings(uri);
-    }
-    void writeSettings(const QString& server) {
-        QFile ini(file(QStringLiteral("Valutiva.ini")));
-        if (!ini.open(QIODevice::WriteOnly) ||
-            ini.write("[Archivio]\r\nServer=" + server.toUtf8() + "\r\n") < 0)
-            qFatal("cannot write the test's Valutiva.ini");
+        useArchiveOnServer(uri);
     }
 
     class RecordedProgress : public Progress {

@@ -54,10 +54,6 @@ class TestServerScreens : public QObject {
 
     TfrmSondaggi* form() const { return screens().frmSondaggi(); }
 
-    void useArchive(const QString& location) {
-        QVERIFY(writeFile(m_env->file(QStringLiteral("Valutiva.ini")),
-                          "[Archivio]\r\nServer=" + location.toUtf8() + "\r\n"));
-    }
     void fill(const QList<TSchedaSondaggio>& cards) {
         const auto archive = SurveyArchive::forLocation(m_uri);
         archive->OpenOrCreate();
@@ -83,7 +79,7 @@ private slots:
         m_env = std::make_unique<TestEnvironment>();
         m_uri = m_server->freshArchive();
         QVERIFY(!m_uri.isEmpty());
-        useArchive(m_uri);
+        m_env->useArchiveOnServer(m_uri);
         createScreens();
     }
     void cleanup() {
@@ -138,8 +134,7 @@ private slots:
     }
 
     void serverThatDoesNotAnswer() {
-        useArchive(QStringLiteral("postgresql:///postgres?host=%1&user=valutiva&connect_timeout=2")
-                       .arg(m_env->file(QStringLiteral("nessun-server"))));
+        m_env->useArchiveOnServer(m_env->unansweringServer());
         form()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowActive(form()));
         click(form()->cmdPrimo);
