@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/record/StoredBytes.h"
 #include "core/record/Windows1252.h"
 
@@ -69,90 +70,63 @@ QString text(const TSchedaSondaggio& record) {
 
 namespace {
 
-// How a line is kept: as the values of a card line, or as finished text.
-constexpr char kValues = 'v';
-constexpr char kText = 't';
+// Near card numbers are read as one run: a short stretch of cards that are not listed costs
+// less than another read.
+constexpr qint32 kRunGap = 64;
 
-// One huge page: a list of every card of a large archive takes one page fault per block.
-constexpr qsizetype kBlockSize = qsizetype(StoredBytes::kHugePage);
+// The rows read around a line that is asked for alone, as a list view asks for the lines it
+// paints: a screenful and more in both directions.
+constexpr qsizetype kShownRows = 512;
 
 }  // namespace
 
-char* CardLines::reserveLine(qsizetype n) {
-    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
-        Block block;
-        block.capacity = qMax(kBlockSize, n);
-        block.data = StoredBytes::block(std::size_t(block.capacity));
-        block.firstRow = size();
-        m_blocks.push_back(std::move(block));
-    }
-    Block& block = m_blocks.back();
-    m_offsets.push_back(quint32(block.used));
-    char* at = block.data.get() + block.used;
-    block.used += n;
-    return at;
-}
+CardLines::CardLines(QString archivePath) : m_archivePath(std::move(archivePath)) {}
+CardLines::CardLines(CardLines&&) noexcept = default;
+CardLines& CardLines::operator=(CardLines&&) noexcept = default;
+CardLines::~CardLines() = default;
 
-void CardLines::append(const TSchedaSondaggio& record) {
-    const CardLine::Pieces values = CardLine::pieces(record);
-    qsizetype n = 1 + CardLine::kPieceCount;
-    for (QByteArrayView value : values) n += value.size();
-    char* p = reserveLine(n);
-    *p++ = kValues;
-    // Every value fits a length byte: fields hold at most 255 bytes.
-    for (QByteArrayView value : values) {
-        *p++ = char(quint8(value.size()));
-        std::memcpy(p, value.data(), std::size_t(value.size()));
-        p += value.size();
-    }
+void CardLines::append(qint32 cardNumber) {
+    Q_ASSERT(cardNumber > 0);
+    m_rows.push_back(cardNumber);
+    m_shown.reset();
 }
 
 void CardLines::append(CardLines&& other) {
-    const qsizetype rows = size();
-    for (Block& block : other.m_blocks) {
-        block.firstRow += rows;
-        m_blocks.push_back(std::move(block));
+    if (m_archivePath.isEmpty()) m_archivePath = other.m_archivePath;
+    for (qint32 entry : other.m_rows) {
+        if (entry > 0) {
+            m_rows.push_back(entry);
+        } else {
+            m_rows.push_back(-qint32(m_texts.size()) - 1);
+            m_texts.push_back(std::move(other.m_texts[std::size_t(-entry - 1)]));
+        }
     }
-    m_offsets.insert(m_offsets.end(), other.m_offsets.begin(), other.m_offsets.end());
+    m_shown.reset();
     other.clear();
 }
 
 void CardLines::appendText(QStringView line) {
-    const QByteArray bytes = toWindows1252(line);
-    char* p = reserveLine(1 + 4 + bytes.size());
-    *p++ = kText;
-    const quint32 length = quint32(bytes.size());
-    std::memcpy(p, &length, sizeof length);
-    std::memcpy(p + sizeof length, bytes.constData(), std::size_t(bytes.size()));
+    m_rows.push_back(-qint32(m_texts.size()) - 1);
+    m_texts.push_back(toWindows1252(line));
+    m_shown.reset();
 }
 
 void CardLines::clear() {
-    m_blocks.clear();
-    m_offsets.clear();
-    m_offsets.shrink_to_fit();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_texts.clear();
+    m_shown.reset();
 }
 
 void CardLines::bytes(qsizetype row, QByteArray& out) const {
-    // The block that holds the row: the last one that begins at or before it.
-    const auto after =
-        std::upper_bound(m_blocks.begin(), m_blocks.end(), row,
-                         [](qsizetype r, const Block& block) { return r < block.firstRow; });
-    const char* p = (after - 1)->data.get() + m_offsets[std::size_t(row)];
+    if (!m_shown) m_shown = std::make_unique<Block>();
+    if (!m_shown->holds(row)) {
+        const qsizetype first = qMax<qsizetype>(0, row - kShownRows / 4);
+        m_shown->readOrEmpty(*this, first, qMin(kShownRows, size() - first));
+    }
+    const QByteArrayView line = m_shown->line(row);
     out.resize(0);
-    if (*p == kText) {
-        quint32 length;
-        std::memcpy(&length, p + 1, sizeof length);
-        out.append(p + 1 + sizeof length, qsizetype(length));
-        return;
-    }
-    ++p;
-    CardLine::Pieces values;
-    for (QByteArrayView& value : values) {
-        const qsizetype n = quint8(*p++);
-        value = QByteArrayView(p, n);
-        p += n;
-    }
-    CardLine::appendLine(out, values);
+    out.append(line);
 }
 
 QByteArray CardLines::bytes(qsizetype row) const {
@@ -163,4 +137,90 @@ QByteArray CardLines::bytes(qsizetype row) const {
 
 QString CardLines::text(qsizetype row) const {
     return fromWindows1252(bytes(row));
+}
+
+void CardLines::forEachLine(qsizetype first, qsizetype count, qsizetype blockRows,
+                            const LineVisitor& line) const {
+    Block block;
+    for (qsizetype done = 0; done < count;) {
+        const qsizetype n = qMin(blockRows, count - done);
+        block.read(*this, first + done, n);
+        for (qsizetype row = first + done; row < first + done + n; ++row)
+            line(row, block.line(row));
+        done += n;
+    }
+}
+
+void CardLines::Block::read(const CardLines& lines, qsizetype first, qsizetype count) {
+    m_count = 0;
+    m_first = first;
+    m_bytes.resize(0);
+    m_ends.clear();
+    m_ends.reserve(std::size_t(count));
+    std::unique_ptr<SurveyArchive> archive;
+    qint32 total = 0;
+    const auto rowAt = [&](qsizetype row) { return lines.m_rows[std::size_t(row)]; };
+    const qsizetype end = first + count;
+    for (qsizetype row = first; row < end;) {
+        const qint32 entry = rowAt(row);
+        if (entry <= 0) {
+            m_bytes.append(lines.m_texts[std::size_t(-entry - 1)]);
+            m_ends.push_back(m_bytes.size());
+            ++row;
+            continue;
+        }
+        if (!archive) {
+            archive = SurveyArchive::forLocation(lines.m_archivePath);
+            archive->OpenOrCreate();
+            total = archive->Count();
+        }
+        if (entry > total) {
+            m_ends.push_back(m_bytes.size());
+            ++row;
+            continue;
+        }
+        // The run of rows whose cards lie close together, in order, read as one range.
+        qsizetype last = row;
+        while (last + 1 < end) {
+            const qint32 next = rowAt(last + 1);
+            if (next <= rowAt(last) || next > total || next - rowAt(last) > kRunGap) break;
+            ++last;
+        }
+        qsizetype at = row;
+        archive->ScanRange(entry - 1, rowAt(last) - entry + 1,
+                           [&](const TSchedaSondaggio& record, qint32 cardNumber) {
+                               if (cardNumber != rowAt(at)) return true;
+                               CardLine::appendBytes(m_bytes, record);
+                               m_ends.push_back(m_bytes.size());
+                               return ++at <= last;
+                           });
+        for (; at <= last; ++at) m_ends.push_back(m_bytes.size());
+        row = last + 1;
+    }
+    if (archive) archive->Close();
+    m_count = count;
+}
+
+void CardLines::Block::readOrEmpty(const CardLines& lines, qsizetype first, qsizetype count) {
+    try {
+        read(lines, first, count);
+    } catch (const std::exception&) {
+        // Empty lines for these rows' cards, so that an archive that cannot be read is tried
+        // once per block, not once per line.
+        m_first = first;
+        m_count = count;
+        m_bytes.resize(0);
+        m_ends.clear();
+        for (qsizetype row = first; row < first + count; ++row) {
+            const qint32 entry = lines.m_rows[std::size_t(row)];
+            if (entry <= 0) m_bytes.append(lines.m_texts[std::size_t(-entry - 1)]);
+            m_ends.push_back(m_bytes.size());
+        }
+    }
+}
+
+QByteArrayView CardLines::Block::line(qsizetype row) const {
+    const std::size_t i = std::size_t(row - m_first);
+    const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
+    return QByteArrayView(m_bytes.constData() + begin, m_ends[i] - begin);
 }

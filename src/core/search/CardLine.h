@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,41 +45,73 @@ QByteArrayView trimmedBytes(QByteArrayView bytes);
 
 }  // namespace CardLine
 
-// The card lines of a list. A line is kept as its seven values only, without captions and
-// padding, in blocks of bytes that never move once written: a list of every card of a large
-// archive stays small and quick to build, and a line is put together, and becomes Unicode
-// text, only when it is shown or searched.
+// The card lines of a list. A list keeps only the card number of each line (and, for a list
+// that is not made of cards, its text): a line is read from the archive, put together and
+// becomes Unicode text only when it is shown, searched or printed, so that a list of every card
+// of a very large archive stays small. Lines are read a block of rows at a time, in one archive
+// access; the rows last read are kept for the next request.
+//
+// A line shows the card as the archive holds it when it is read. A card that is no longer in
+// the archive (another desk deleted cards since the list was made) gives an empty line, as
+// does a line that could not be read.
 class CardLines {
 public:
-    CardLines() = default;
-    CardLines(CardLines&&) noexcept = default;
-    CardLines& operator=(CardLines&&) noexcept = default;
+    // A list of the cards of the archive at `archivePath` (a file or a server's URI).
+    explicit CardLines(QString archivePath = QString());
+    CardLines(CardLines&&) noexcept;
+    CardLines& operator=(CardLines&&) noexcept;
+    ~CardLines();
 
-    void append(const TSchedaSondaggio& record);
-    // Moves every line of `other` after these, leaving `other` empty.
+    const QString& archivePath() const { return m_archivePath; }
+
+    void append(qint32 cardNumber);
+    // Moves every line of `other` (a list of the same archive) after these, leaving `other`
+    // empty.
     void append(CardLines&& other);
     // A line that is already text, kept as it is (for lists that are not built from cards).
     void appendText(QStringView line);
     void clear();
 
-    qsizetype size() const { return qsizetype(m_offsets.size()); }
-    bool isEmpty() const { return m_offsets.empty(); }
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    // The card of a row; 0 for a line kept as text.
+    qint32 cardNumber(qsizetype row) const { return qMax(m_rows[std::size_t(row)], 0); }
 
-    // The line in Windows-1252, written over `out`.
+    // The line in Windows-1252, written over `out`; empty when it cannot be read.
     void bytes(qsizetype row, QByteArray& out) const;
     QByteArray bytes(qsizetype row) const;
     QString text(qsizetype row) const;
 
-private:
-    struct Block {
-        StoredBytes::Block data;
-        qsizetype capacity = 0;
-        qsizetype used = 0;
-        qsizetype firstRow = 0;
-    };
-    // Room for `n` more bytes of the next line; returns where to write them.
-    char* reserveLine(qsizetype n);
+    // Hands the lines of the rows from `first` on, in order, to `line(row, bytes)`, reading
+    // `blockRows` rows per archive access. Throws ArchiveError when the archive cannot be read.
+    using LineVisitor = std::function<void(qsizetype row, QByteArrayView bytes)>;
+    void forEachLine(qsizetype first, qsizetype count, qsizetype blockRows,
+                     const LineVisitor& line) const;
 
-    std::vector<Block> m_blocks;
-    std::vector<quint32, StoredBytes::Allocator<quint32>> m_offsets;  // where each line begins
+    // The lines of a run of rows, read together.
+    class Block;
+
+private:
+    QString m_archivePath;
+    // A card number, or for a line kept as text minus its index in m_texts, minus one.
+    std::vector<qint32> m_rows;
+    std::vector<QByteArray> m_texts;
+    mutable std::unique_ptr<Block> m_shown;  // the rows last read for one line
+};
+
+// The lines of the rows [first, first + count) of a list, read in one archive access.
+class CardLines::Block {
+public:
+    // Throws ArchiveError when the archive cannot be read.
+    void read(const CardLines& lines, qsizetype first, qsizetype count);
+    // The same, with empty lines for these rows when the archive cannot be read.
+    void readOrEmpty(const CardLines& lines, qsizetype first, qsizetype count);
+    bool holds(qsizetype row) const { return m_first <= row && row < m_first + m_count; }
+    QByteArrayView line(qsizetype row) const;
+
+private:
+    qsizetype m_first = 0;
+    qsizetype m_count = 0;
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;  // where each line ends in m_bytes
 };

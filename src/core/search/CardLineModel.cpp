@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/record/Windows1252.h"
 #include "core/search/CardSearch.h"
 
 CardLineModel::CardLineModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -27,21 +28,31 @@ void CardLineModel::clear() {
     setLines(CardLines());
 }
 
+namespace {
+
+// The rows the quick find and the print read at a time: one archive access each.
+constexpr qsizetype kSearchedRows = 16384;
+
+}  // namespace
+
 std::function<bool(int row)> CardLineModel::containing(const QString& loweredText) const {
     // A text that Windows-1252 cannot hold exactly occurs in no line.
     std::optional<QByteArray> needle = CardSearch::exactWindows1252(loweredText);
     if (!needle || needle->isEmpty()) return [](int) { return false; };
-    // One buffer for every line of the search: each line is put together in turn.
-    auto line = std::make_shared<QByteArray>();
-    return [this, line, needle = std::move(*needle)](int row) {
-        m_lines.bytes(row, *line);
-        return CardSearch::containsLowerAZ(*line, needle);
+    // The search goes on from row to row: the lines are read a block at a time, from the row
+    // asked for on.
+    auto block = std::make_shared<CardLines::Block>();
+    return [this, block, needle = std::move(*needle)](int row) {
+        if (!block->holds(row))
+            block->readOrEmpty(m_lines, row, qMin(kSearchedRows, m_lines.size() - row));
+        return CardSearch::containsLowerAZ(block->line(row), needle);
     };
 }
 
 QStringList CardLineModel::texts() const {
     QStringList out;
     out.reserve(m_lines.size());
-    for (qsizetype row = 0; row < m_lines.size(); ++row) out.append(m_lines.text(row));
+    m_lines.forEachLine(0, m_lines.size(), kSearchedRows,
+                        [&](qsizetype, QByteArrayView line) { out.append(fromWindows1252(line)); });
     return out;
 }

@@ -6,8 +6,9 @@
 #include "core/search/CardLine.h"
 #include "core/search/QuickFind.h"
 
-// The lines of a list screen, one row each, for a list view. Holds one small entry per line,
-// so that a list of every card of a large archive stays quick to show and to search.
+// The lines of a list screen, one row each, for a list view. Holds the card number of each
+// line and reads the lines when they are shown or searched, so that a list of every card of a
+// large archive stays small and quick to show.
 class CardLineModel : public QAbstractListModel, public QuickFindList {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ public:
 
     const CardLines& lines() const { return m_lines; }
     QString line(int row) const { return m_lines.text(row); }
-    // Every line as text, from the first to the last (for printing).
+    // Every line as text, from the first to the last (for printing). Throws ArchiveError when
+    // the archive cannot be read.
     QStringList texts() const;
 
     int lineCount() const override { return int(m_lines.size()); }

@@ -115,9 +115,9 @@ namespace {
 void listInParts(const QString& archivePath, const CardConditions& conditions, const Accept& accept,
                  CardLines& lines, int parts) {
     PartedScan::Outcome<CardLines> outcome = PartedScan::run<CardLines>(
-        archivePath, parts, conditions, [] { return CardLines(); },
-        [&](CardLines& into, const TSchedaSondaggio& record, qint32) {
-            if (!accept || accept(record)) into.append(record);
+        archivePath, parts, conditions, [&] { return CardLines(archivePath); },
+        [&](CardLines& into, const TSchedaSondaggio& record, qint32 cardNumber) {
+            if (!accept || accept(record)) into.append(cardNumber);
             return true;
         });
     // The lines in archive order up to the failure, as one scan would have left them.

@@ -107,11 +107,11 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     PartedScan::Outcome<Part> outcome = PartedScan::run<Part>(
         archivePath, parts, selection.searchedConditions(),
         [&] {
-            return Part{{},
+            return Part{CardLines(archivePath),
                         InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
                         false};
         },
-        [&](Part& part, const TSchedaSondaggio& record, qint32) {
+        [&](Part& part, const TSchedaSondaggio& record, qint32 cardNumber) {
             const std::optional<int> date =
                 DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
             if (!start || !end || !date) {
@@ -119,7 +119,7 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
                 return false;
             }
             if (*date < *start || *end < *date) return true;
-            part.lines.append(record);
+            part.lines.append(cardNumber);
             const QByteArrayView text = CardLine::trimmedBytes(rawField(record, info.scoreField));
             const std::optional<double> value =
                 score(text.size(), [&](qsizetype i) { return char16_t(quint8(text[i])); });

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "ui/widgets/Environment.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -81,4 +82,13 @@ void CardLineView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+std::optional<QStringList> CardLineView::linesToPrint() {
+    try {
+        return m_model->texts();
+    } catch (const std::exception& failure) {
+        env().messages->typed(window(), MessageKind::Error, Messages::archiveFailure(failure));
+        return std::nullopt;
+    }
 }

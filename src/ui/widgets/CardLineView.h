@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QListView>
+#include <QStringList>
+#include <optional>
 
 #include "core/search/CardLineModel.h"
 
@@ -22,6 +24,10 @@ public:
     // One press of the screen's "Trova": runs the quick find over the lines with the screen's
     // remembered text, selects what it found and answers an empty list with the plain message.
     void quickFind(QStringView typed, QString& lastText);
+
+    // Every line as text, for "Stampa"; none, once the user has been told, when the archive
+    // cannot be read.
+    std::optional<QStringList> linesToPrint();
 
 signals:
     void listDoubleClicked();

@@ -122,7 +122,8 @@ void ResultsPanel::btnTrovaClick() {
 }
 
 void ResultsPanel::btnStampaClick() {
-    printList(window(), m_printTitle, lstRecords->lines()->texts());
+    if (const std::optional<QStringList> lines = lstRecords->linesToPrint())
+        printList(window(), m_printTitle, *lines);
 }
 
 void ResultsPanel::btnEsportaXlsxClick() {

@@ -1,7 +1,8 @@
 // The card line: seven trimmed fields padded or cut to their widths between fixed captions,
-// widths counted in characters; and the compact list that holds the lines of a screen.
+// widths counted in characters; and the list of card numbers that holds the lines of a screen.
 #include <QtTest>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardLine.h"
 #include "support/FindTestCards.h"
@@ -119,24 +120,82 @@ private slots:
                  u"Voto: 10"_qs);
     }
 
-    void listKeepsEachLineApart() {
-        const QList<TSchedaSondaggio> cards = {
-            registerCard(u"Ferrè Noemi"_qs, u"Tè verde"_qs),
-            emptyRecord(),
-            registerCard(QStringLiteral("Rossi Mario"), QStringLiteral("Revisione caldaia")),
-        };
-        CardLines lines;
+    // A list keeps card numbers and reads each line from the archive when it is asked for:
+    // in any order, cards close together or far apart, lines kept as text between them.
+    void listReadsItsLinesFromTheArchive() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString archive = folder.filePath(QStringLiteral("Registro_Sondaggi.pro"));
+        QList<TSchedaSondaggio> cards;
+        for (int i = 0; i < 300; ++i)
+            cards << registerCard(u"Ferrè Noemi %1"_qs.arg(i), u"Tè verde %1"_qs.arg(i));
+        cards[1] = emptyRecord();
+        writeArchive(archive, cards);
+
+        const QList<int> numbers = {1, 2, 3, 5, 200, 201, 300, 4, 150};
+        CardLines lines(archive);
         QVERIFY(lines.isEmpty());
-        for (const auto& card : cards) lines.append(card);
+        for (int number : numbers) lines.append(number);
         lines.appendText(u"testo già pronto"_qs);
-        QCOMPARE(lines.size(), 4);
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(lines.text(i), CardLine::text(cards[i]));
-            QCOMPARE(lines.bytes(i), toWindows1252(CardLine::text(cards[i])));
+        lines.append(7);
+        QCOMPARE(lines.size(), numbers.size() + 2);
+        QStringList expected;
+        for (int number : numbers) expected << CardLine::text(cards[number - 1]);
+        expected << u"testo già pronto"_qs << CardLine::text(cards[6]);
+
+        // Asked one by one, from the last row back, and read in blocks of every size.
+        for (qsizetype row = lines.size() - 1; row >= 0; --row) {
+            QCOMPARE(lines.text(row), expected[row]);
+            QCOMPARE(lines.bytes(row), toWindows1252(expected[row]));
         }
-        QCOMPARE(lines.text(3), u"testo già pronto"_qs);
-        lines.clear();
-        QCOMPARE(lines.size(), 0);
+        for (qsizetype blockRows : {1, 2, 3, 64}) {
+            QStringList read;
+            lines.forEachLine(0, lines.size(), blockRows, [&](qsizetype row, QByteArrayView line) {
+                QCOMPARE(row, read.size());
+                read << fromWindows1252(line);
+            });
+            QCOMPARE(read, expected);
+        }
+        QCOMPARE(lines.cardNumber(4), 200);
+        QCOMPARE(lines.cardNumber(9), 0);
+
+        // Joining lists keeps every line, the texts too.
+        CardLines joined(archive);
+        joined.append(300);
+        joined.append(std::move(lines));
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(joined.size(), numbers.size() + 3);
+        QCOMPARE(joined.text(0), CardLine::text(cards[299]));
+        QCOMPARE(joined.text(10), u"testo già pronto"_qs);
+        QCOMPARE(joined.text(11), CardLine::text(cards[6]));
+        joined.clear();
+        QCOMPARE(joined.size(), 0);
+    }
+
+    // A card that has left the archive since the list was made, or an archive that cannot be
+    // read, gives an empty line to show; reading every line for a print fails instead.
+    void linesThatCannotBeReadAreEmpty() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString archive = folder.filePath(QStringLiteral("Registro_Sondaggi.pro"));
+        const QList<TSchedaSondaggio> cards = {registerCard(u"Rossi Mario"_qs, u"Caldaia"_qs),
+                                               registerCard(u"Verdi Anna"_qs, u"Stufa"_qs)};
+        writeArchive(archive, cards);
+        CardLines lines(archive);
+        lines.append(1);
+        lines.append(2);
+        lines.append(3);
+        QCOMPARE(lines.text(1), CardLine::text(cards[1]));
+        QCOMPARE(lines.text(2), QString());
+
+        CardLines gone(folder.filePath(QStringLiteral("cartella")));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("cartella")));
+        gone.append(1);
+        gone.appendText(u"testo"_qs);
+        QCOMPARE(gone.text(0), QString());
+        QCOMPARE(gone.text(1), u"testo"_qs);
+        QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                                 gone.forEachLine(0, 2, 16, [](qsizetype, QByteArrayView) {}));
     }
 };
 

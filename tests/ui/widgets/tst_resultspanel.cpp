@@ -53,9 +53,10 @@ QList<TSchedaSondaggio> sampleArchive() {
     };
 }
 
-CardLines linesOf(const QList<TSchedaSondaggio>& cards) {
-    CardLines lines;
-    for (const TSchedaSondaggio& card : cards) lines.append(card);
+// The lines of the archive's cards at `indexes` (0-based), in that order.
+CardLines linesOf(const QList<int>& indexes) {
+    CardLines lines(Files::archive());
+    for (int i : indexes) lines.append(i + 1);
     return lines;
 }
 
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lblTrovate")) != nullptr,
                  setup.showsCount);
 
-        panel->showLines(linesOf({m_cards[0], m_cards[2], m_cards[1]}), {});
+        panel->showLines(linesOf({0, 2, 1}), {});
         QCOMPARE(panel->lstRecords->model()->rowCount(), 3);
         QCOMPARE(panel->lstRecords->model()->index(2, 0).data().toString(),
                  CardLine::text(m_cards[1]));
@@ -135,9 +136,17 @@ private slots:
         QCOMPARE(printed.size(), 1 + 3 + 1);
         QCOMPARE(printed[3].simplified(), CardLine::text(m_cards[1]).simplified());
 
+        // The lines are read from the archive for the print: when it cannot be read, nothing
+        // is printed and the user is told.
+        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(QFile::remove(Files::archive()));
+        QVERIFY(QDir().mkpath(Files::archive()));
+        panel->btnStampa->click();
+        QCOMPARE(m_env->printed.size(), 1);
+        QCOMPARE(m_env->lastMessage(), Messages::kArchiveAccess);
+
         panel->clearLines();
         QCOMPARE(panel->lstRecords->model()->rowCount(), 0);
-        QVERIFY(m_env->messages.isEmpty());
     }
 
     // Enter in the field only moves on to "Trova"; each press finds the next line, remembered in
@@ -145,8 +154,10 @@ private slots:
     void quickFindKeepsItsOwnMemory() {
         Host find(setupNamed(QStringLiteral("find")));
         Host recontact(setupNamed(QStringLiteral("recontact")));
-        find.panel->showLines(linesOf(m_cards), {});
-        recontact.panel->showLines(linesOf(m_cards), {});
+        QList<int> every;
+        for (int i = 0; i < m_cards.size(); ++i) every << i;
+        find.panel->showLines(linesOf(every), {});
+        recontact.panel->showLines(linesOf(every), {});
         find.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&find.window));
 
@@ -197,9 +208,7 @@ private slots:
         QFETCH(QStringList, log);
         Host host(setupNamed(QStringLiteral("recontact")));
         ResultsPanel* panel = host.panel;
-        QList<TSchedaSondaggio> shown;
-        for (int i : listed) shown << m_cards[i];
-        panel->showLines(linesOf(shown), {});
+        panel->showLines(linesOf(listed), {});
         QStringList happened;
         connect(panel, &ResultsPanel::cardChosen, this,
                 [&](const TSchedaSondaggio& record, qint32 cardNumber) {

@@ -212,8 +212,9 @@ void TSummaryScreen::btnTrovaClick() {
 }
 
 void TSummaryScreen::btnStampaClick() {
-    printSummary(this, titTipologia->text(), lstRecords->lines()->texts(), lblIntervallo->text(),
-                 lblTotCosti->text(), &m_figures.insight, m_complete);
+    if (const std::optional<QStringList> lines = lstRecords->linesToPrint())
+        printSummary(this, titTipologia->text(), *lines, lblIntervallo->text(), lblTotCosti->text(),
+                     &m_figures.insight, m_complete);
 }
 
 void TSummaryScreen::btnEsportaXlsxClick() {
