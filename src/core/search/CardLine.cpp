@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/archive/SurveyArchive.h"
+#include "core/archive/ListedCards.h"
 #include "core/record/StoredBytes.h"
 #include "core/record/Windows1252.h"
 
@@ -69,10 +69,6 @@ QString text(const TSchedaSondaggio& record) {
 }  // namespace CardLine
 
 namespace {
-
-// Near card numbers are read as one run: a short stretch of cards that are not listed costs
-// less than another read.
-constexpr qint32 kRunGap = 64;
 
 // The rows read around a line that is asked for alone, as a list view asks for the lines it
 // paints: a screenful and more in both directions.
@@ -157,47 +153,22 @@ void CardLines::Block::read(const CardLines& lines, qsizetype first, qsizetype c
     m_bytes.resize(0);
     m_ends.clear();
     m_ends.reserve(std::size_t(count));
-    std::unique_ptr<SurveyArchive> archive;
-    qint32 total = 0;
-    const auto rowAt = [&](qsizetype row) { return lines.m_rows[std::size_t(row)]; };
-    const qsizetype end = first + count;
-    for (qsizetype row = first; row < end;) {
-        const qint32 entry = rowAt(row);
-        if (entry <= 0) {
-            m_bytes.append(lines.m_texts[std::size_t(-entry - 1)]);
+    const std::span<const qint32> rows(lines.m_rows.data() + first, std::size_t(count));
+    // Lines kept as text stand between the cards, which are handed over in order.
+    qsizetype done = 0;
+    const auto textsUpTo = [&](qsizetype i) {
+        for (; done < i; ++done) {
+            m_bytes.append(lines.m_texts[std::size_t(-rows[std::size_t(done)] - 1)]);
             m_ends.push_back(m_bytes.size());
-            ++row;
-            continue;
         }
-        if (!archive) {
-            archive = SurveyArchive::forLocation(lines.m_archivePath);
-            archive->OpenOrCreate();
-            total = archive->Count();
-        }
-        if (entry > total) {
-            m_ends.push_back(m_bytes.size());
-            ++row;
-            continue;
-        }
-        // The run of rows whose cards lie close together, in order, read as one range.
-        qsizetype last = row;
-        while (last + 1 < end) {
-            const qint32 next = rowAt(last + 1);
-            if (next <= rowAt(last) || next > total || next - rowAt(last) > kRunGap) break;
-            ++last;
-        }
-        qsizetype at = row;
-        archive->ScanRange(entry - 1, rowAt(last) - entry + 1,
-                           [&](const TSchedaSondaggio& record, qint32 cardNumber) {
-                               if (cardNumber != rowAt(at)) return true;
-                               CardLine::appendBytes(m_bytes, record);
-                               m_ends.push_back(m_bytes.size());
-                               return ++at <= last;
-                           });
-        for (; at <= last; ++at) m_ends.push_back(m_bytes.size());
-        row = last + 1;
-    }
-    if (archive) archive->Close();
+    };
+    ListedCards::read(lines.m_archivePath, rows, [&](qsizetype i, const TSchedaSondaggio* record) {
+        textsUpTo(i);
+        if (record) CardLine::appendBytes(m_bytes, *record);
+        m_ends.push_back(m_bytes.size());
+        ++done;
+    });
+    textsUpTo(count);
     m_count = count;
 }
 
