@@ -22,18 +22,16 @@ CardChooser chooseWhere(CardFilter keep) {
 }
 
 void GridCards::visit(CardSink& sink) const {
-    const qsizetype count = m_rows.count();
-    sink.expect(count);
+    sink.expect(m_rows.count());
     ExportCells cells;
-    for (qsizetype row = 0; row < count; ++row) {
-        const SurveyRows::StoredRow stored = m_rows.storedRow(row);
+    m_rows.forEachRow([&](qsizetype row, const SurveyRows::StoredRow& stored) {
         for (int i = 0; i < kExportColumnCount; ++i) {
             cells[std::size_t(i)] =
                 ExportCell{stored[std::size_t(i)],
                            m_rows.editedText(row, kExportColumns[std::size_t(i)].column)};
         }
-        if (!sink.take(cells, row + 1)) return;
-    }
+        return sink.take(cells, row + 1);
+    });
 }
 
 void ArchiveCards::visit(CardSink& sink) const {

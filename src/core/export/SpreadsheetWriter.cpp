@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/export/ChunkedFile.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/SurveyRows.h"
@@ -112,9 +113,7 @@ bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const S
         out.put(toWindows1252(sheetName));
         out.put(kHeadEnd);
         out.put(std::string_view(headerRow()));
-        const qsizetype count = rows.count();
-        for (qsizetype row = 0; row < count; ++row) {
-            const SurveyRows::StoredRow stored = rows.storedRow(row);
+        rows.forEachRow([&](qsizetype row, const SurveyRows::StoredRow& stored) {
             out.put(kRowStart);
             for (int c = colDataRit; c <= colOperatore; ++c) {
                 const auto column = GridColumn(c);
@@ -126,10 +125,14 @@ bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const S
                 out.put(kCellEnd);
             }
             out.put(kRowEnd);
-        }
+            return true;
+        });
         out.put(kTail);
         out.finish();
     } catch (const ChunkedFile::WriteFailed&) {
+        file.close();
+        return false;
+    } catch (const ArchiveError&) {
         file.close();
         return false;
     }

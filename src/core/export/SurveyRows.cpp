@@ -1,8 +1,10 @@
 #include "core/export/SurveyRows.h"
 
 #include <cstring>
+#include <span>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/ListedCards.h"
 #include "core/record/Windows1252.h"
 #include "core/rules/Formats.h"
 
@@ -34,58 +36,110 @@ Campo campoOfColumn(GridColumn column) {
     return kColumnCampo[std::size_t(column)];
 }
 
-void SurveyRows::append(const TSchedaSondaggio& card) {
-    std::array<QByteArrayView, kFields> fields;
-    qsizetype total = 0;
-    for (int i = 0; i < kFields; ++i) {
+// The cards of the rows [first, first + count): a card the rows keep, or one read from the
+// archive, or an empty card for one that is not there any more.
+class SurveyRows::Block {
+public:
+    void read(const SurveyRows& rows, qsizetype first, qsizetype count) {
+        m_count = 0;
+        m_first = first;
+        m_cards.assign(std::size_t(count), TSchedaSondaggio{});
+        const std::span<const qint32> numbers(rows.m_rows.data() + first, std::size_t(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            if (numbers[std::size_t(i)] <= 0)
+                m_cards[std::size_t(i)] = rows.m_held[std::size_t(-numbers[std::size_t(i)] - 1)];
+        }
+        ListedCards::read(rows.m_archivePath, numbers,
+                          [&](qsizetype i, const TSchedaSondaggio* record) {
+                              if (record) m_cards[std::size_t(i)] = *record;
+                          });
+        m_count = count;
+    }
+    void readOrEmpty(const SurveyRows& rows, qsizetype first, qsizetype count) {
+        try {
+            read(rows, first, count);
+        } catch (const std::exception&) {
+            // Empty cells for these rows' cards, so that an archive that cannot be read is
+            // tried once per block, not once per cell.
+            m_count = count;
+        }
+    }
+    bool holds(qsizetype row) const { return m_first <= row && row < m_first + m_count; }
+    const TSchedaSondaggio& card(qsizetype row) const {
+        return m_cards[std::size_t(row - m_first)];
+    }
+
+private:
+    qsizetype m_first = 0;
+    qsizetype m_count = 0;
+    std::vector<TSchedaSondaggio> m_cards;
+};
+
+namespace {
+
+// The rows read at a time: around a cell asked for alone, a screenful and more in both
+// directions; for the rows written in order, this many a step.
+constexpr qsizetype kBlockRows = 2048;
+
+SurveyRows::StoredRow storedFields(const TSchedaSondaggio& card) {
+    SurveyRows::StoredRow fields;
+    for (int i = 0; i < kGridColumnCount - 1; ++i)
         fields[std::size_t(i)] = trimmed(StoredBytes::field(card, kFieldLayouts[std::size_t(i)]));
-        total += fields[std::size_t(i)].size();
-    }
-    if (m_blocks.empty() || m_blockUsed + total > kBlockSize) {
-        m_blocks.push_back(StoredBytes::block(std::size_t(kBlockSize)));
-        m_blockUsed = 0;
-    }
-    RowIndex index;
-    index.start = (quint64(m_blocks.size() - 1) << kBlockShift) | quint64(m_blockUsed);
-    char* out = m_blocks.back().get() + m_blockUsed;
-    for (int i = 0; i < kFields; ++i) {
-        const QByteArrayView f = fields[std::size_t(i)];
-        // A field holds at most 250 bytes, so its length fits the byte.
-        index.lengths[std::size_t(i)] = quint8(f.size());
-        if (!f.isEmpty()) std::memcpy(out, f.data(), std::size_t(f.size()));
-        out += f.size();
-    }
-    m_blockUsed += total;
-    m_index.push_back(index);
+    return fields;
+}
+
+}  // namespace
+
+SurveyRows::SurveyRows(QString archivePath) : m_archivePath(std::move(archivePath)) {}
+SurveyRows::SurveyRows(SurveyRows&&) noexcept = default;
+SurveyRows& SurveyRows::operator=(SurveyRows&&) noexcept = default;
+SurveyRows::~SurveyRows() = default;
+
+void SurveyRows::append(qint32 cardNumber) {
+    Q_ASSERT(cardNumber > 0);
+    m_rows.push_back(cardNumber);
+    m_shown.reset();
+}
+
+void SurveyRows::append(const TSchedaSondaggio& card) {
+    m_rows.push_back(-qint32(m_held.size()) - 1);
+    m_held.push_back(card);
+    m_shown.reset();
 }
 
 void SurveyRows::reserve(qsizetype rows) {
-    m_index.reserve(std::size_t(rows));
+    m_rows.reserve(std::size_t(rows));
 }
 
-const char* SurveyRows::rowBytes(const RowIndex& index) const {
-    return m_blocks[std::size_t(index.start >> kBlockShift)].get() +
-           (index.start & quint64(kBlockSize - 1));
+const TSchedaSondaggio& SurveyRows::shownCard(qsizetype row) const {
+    if (!m_shown) m_shown = std::make_unique<Block>();
+    if (!m_shown->holds(row)) {
+        // Rows asked for in order are read onwards; any other row with rows on both sides.
+        const bool onwards = m_shown->holds(row - 1);
+        const qsizetype first = onwards ? row : qMax<qsizetype>(0, row - kBlockRows / 4);
+        m_shown->readOrEmpty(*this, first, qMin(kBlockRows, count() - first));
+    }
+    return m_shown->card(row);
 }
 
 QByteArrayView SurveyRows::storedBytes(qsizetype row, GridColumn column) const {
     if (column == colNum) return {};
-    const RowIndex& index = m_index[std::size_t(row)];
-    const char* p = rowBytes(index);
-    const int field = int(column) - 1;
-    for (int i = 0; i < field; ++i) p += index.lengths[std::size_t(i)];
-    return QByteArrayView(p, index.lengths[std::size_t(field)]);
+    return trimmed(StoredBytes::field(shownCard(row), kFieldLayouts[std::size_t(column) - 1]));
 }
 
 SurveyRows::StoredRow SurveyRows::storedRow(qsizetype row) const {
-    const RowIndex& index = m_index[std::size_t(row)];
-    const char* p = rowBytes(index);
-    StoredRow fields;
-    for (int i = 0; i < kFields; ++i) {
-        fields[std::size_t(i)] = QByteArrayView(p, index.lengths[std::size_t(i)]);
-        p += index.lengths[std::size_t(i)];
+    return storedFields(shownCard(row));
+}
+
+void SurveyRows::forEachRow(const RowVisitor& visit) const {
+    Block block;
+    for (qsizetype first = 0; first < count(); first += kBlockRows) {
+        const qsizetype n = qMin(kBlockRows, count() - first);
+        block.read(*this, first, n);
+        for (qsizetype row = first; row < first + n; ++row) {
+            if (!visit(row, storedFields(block.card(row)))) return;
+        }
     }
-    return fields;
 }
 
 const QString* SurveyRows::editedText(qsizetype row, GridColumn column) const {
@@ -110,8 +164,8 @@ void SurveyRows::setText(qsizetype row, GridColumn column, const QString& text) 
 }
 
 qsizetype SurveyRows::storageBytes() const {
-    return qsizetype(m_blocks.size()) * kBlockSize +
-           qsizetype(m_index.capacity() * sizeof(RowIndex));
+    return qsizetype(m_rows.capacity() * sizeof(qint32)) +
+           qsizetype(m_held.capacity() * sizeof(TSchedaSondaggio));
 }
 
 bool hasSurveyDate(const TSchedaSondaggio& card) {
@@ -158,7 +212,7 @@ CardFilter surveyedOn(std::function<QDate()> today) {
 }
 
 SurveyRows loadSurveyRows(const QString& archivePath, const CardFilter& keep) {
-    SurveyRows rows;
+    SurveyRows rows(archivePath);
     const auto archive = SurveyArchive::forLocation(archivePath);
     try {
         archive->OpenOrCreate();
@@ -166,8 +220,8 @@ SurveyRows loadSurveyRows(const QString& archivePath, const CardFilter& keep) {
         if (count != 0) {
             // Room for every card: a list that grows by copying costs twice its memory.
             rows.reserve(count);
-            archive->ScanAll([&](const TSchedaSondaggio& card, qint32) {
-                if (keep(card)) rows.append(card);
+            archive->ScanAll([&](const TSchedaSondaggio& card, qint32 cardNumber) {
+                if (keep(card)) rows.append(cardNumber);
                 return true;
             });
         }

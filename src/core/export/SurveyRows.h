@@ -37,27 +37,32 @@ inline constexpr int kGridColumnCount = 16;
 // The record field shown in a grid column; colNum has none.
 Campo campoOfColumn(GridColumn column);
 
-// The rows of a card grid, built in one pass over the archive and kept compact: each row holds
-// the significant Windows-1252 bytes of its fifteen fields, already trimmed, in large shared
-// blocks (about 190 bytes per sample card, against 881 for the record or twice as many again
-// for converted text). Texts are converted only when a cell is shown or written.
+// The rows of a card grid: the card number of each row, from one pass over the archive. A row's
+// fields are read from the archive, a block of rows at a time, only when a cell is shown or the
+// rows are written, so that a grid of every card of a very large archive stays small. Texts
+// are converted only when a cell is shown or written. A card no longer in the archive (another
+// desk deleted cards since the grid was made), or one that cannot be read, shows empty cells.
 //
-// Cells the user edits are kept apart as overrides; the stored bytes never change.
+// Cells the user edits are kept apart as overrides; the archive never changes.
 class SurveyRows {
 public:
-    SurveyRows() = default;
-    SurveyRows(SurveyRows&&) noexcept = default;
-    SurveyRows& operator=(SurveyRows&&) noexcept = default;
+    // The rows of cards of the archive at `archivePath` (a file or a server's URI).
+    explicit SurveyRows(QString archivePath = QString());
+    SurveyRows(SurveyRows&&) noexcept;
+    SurveyRows& operator=(SurveyRows&&) noexcept;
+    ~SurveyRows();
     SurveyRows(const SurveyRows&) = delete;
     SurveyRows& operator=(const SurveyRows&) = delete;
 
-    // Adds a row holding the card's fields as GetField reads them.
+    // Adds a row for a card of the archive.
+    void append(qint32 cardNumber);
+    // Adds a row for a card that the rows keep themselves (one not read from the archive).
     void append(const TSchedaSondaggio& card);
     // Makes room for `rows` rows in all, so that appending them moves nothing.
     void reserve(qsizetype rows);
 
-    qsizetype count() const { return qsizetype(m_index.size()); }
-    bool isEmpty() const { return m_index.empty(); }
+    qsizetype count() const { return qsizetype(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
 
     // The cell's text as the grid shows it: the override when the cell was edited, else the
     // stored field; colNum gives the row number from 1.
@@ -69,34 +74,37 @@ public:
     // The edited text of a cell, or nullptr when the cell shows its stored field.
     const QString* editedText(qsizetype row, GridColumn column) const;
 
-    // The stored bytes of a field cell (Windows-1252, trimmed), whatever its override.
+    // The stored bytes of a field cell (Windows-1252, trimmed as GetField reads them), whatever
+    // its override; valid until the next call.
     QByteArrayView storedBytes(qsizetype row, GridColumn column) const;
     // The same for every field cell of a row at once, colDataRit first.
     using StoredRow = std::array<QByteArrayView, kGridColumnCount - 1>;
     StoredRow storedRow(qsizetype row) const;
 
+    // Hands every row's stored fields to `visit`, in order, reading the archive a block of rows
+    // at a time, until `visit` returns false. Throws ArchiveError when the archive cannot be
+    // read.
+    using RowVisitor = std::function<bool(qsizetype row, const StoredRow& stored)>;
+    void forEachRow(const RowVisitor& visit) const;
+
     // Memory held by the rows, for measurements.
     qsizetype storageBytes() const;
 
+    // The cards of a run of rows, read together.
+    class Block;
+
 private:
-    static constexpr int kFields = kGridColumnCount - 1;
-    static constexpr int kBlockShift = 22;  // 4 MiB blocks; a row never straddles two
-    static constexpr qsizetype kBlockSize = qsizetype(1) << kBlockShift;
-
-    struct RowIndex {
-        quint64 start;  // block number << kBlockShift | offset in the block
-        std::array<quint8, kFields> lengths;
-    };
-
     static quint64 editKey(qsizetype row, GridColumn column) {
         return quint64(row) * kGridColumnCount + quint64(column);
     }
-    const char* rowBytes(const RowIndex& index) const;
+    const TSchedaSondaggio& shownCard(qsizetype row) const;
 
-    std::vector<StoredBytes::Block> m_blocks;
-    qsizetype m_blockUsed = 0;
-    std::vector<RowIndex, StoredBytes::Allocator<RowIndex>> m_index;
+    QString m_archivePath;
+    // A card number, or for a card kept here minus its index in m_held, minus one.
+    std::vector<qint32> m_rows;
+    std::vector<TSchedaSondaggio> m_held;
     QHash<quint64, QString> m_edits;
+    mutable std::unique_ptr<Block> m_shown;  // the rows last read for one cell
 };
 
 // Which cards of the archive a grid lists.

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/export/SpreadsheetWriter.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SampleCards.h"
+#include "core/record/Windows1252.h"
 
 namespace {
 
@@ -58,38 +60,78 @@ private:
 private slots:
     void init() { QFile::remove(archivePath()); }
 
-    // Every cell reads as GetField reads its field, also for cards that fill whole blocks of
-    // storage, so rows on both sides of a block boundary come back intact.
+    // Every cell reads as GetField reads its field, the rows holding only card numbers and
+    // reading their cards from the archive a block at a time: rows on both sides of a block
+    // boundary come back intact, asked for in order or backwards, and a card deleted since
+    // the rows were made shows empty cells.
     void cellsReadAsGetField() {
-        SurveyRows rows;
-        // A first row of empty fields, before any storage block exists.
         QList<TSchedaSondaggio> cards{emptyRecord()};
-        rows.append(emptyRecord());
-        for (int i = 0; i < 12000; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             TSchedaSondaggio card = sampleCard(quint64(i));
             if (i % 3 == 0) {
-                // Full fields, about 840 bytes a row: the rows fill more than one block.
                 PutField(card.Feedback, QString(250, QChar(u'à')));
                 PutField(card.Note, QStringLiteral("n%1 ").arg(i).leftJustified(250, u'x'));
                 PutField(card.Prodotto, QString(50, QChar(u'€')));
             }
             cards << card;
-            rows.append(card);
         }
-        QCOMPARE(rows.count(), qsizetype(cards.size()));
+        writeArchive(archivePath(), cards);
+        SurveyRows rows(archivePath());
+        QList<int> listed;
         for (int i = 0; i < cards.size(); ++i) {
-            QCOMPARE(rows.text(i, colNum), QString::number(i + 1));
-            for (GridColumn c : kFieldColumns) {
-                if (rows.text(i, c) != GetField(cards[i], campoOfColumn(c)))
-                    QFAIL(qPrintable(
-                        QStringLiteral("row %1 column %2: %3 instead of %4")
-                            .arg(i)
-                            .arg(int(c))
-                            .arg(rows.text(i, c), GetField(cards[i], campoOfColumn(c)))));
-            }
+            if (i % 7 == 3) continue;  // gaps between the listed cards
+            listed << i;
+            rows.append(qint32(i + 1));
         }
-        QVERIFY(rows.storageBytes() > (qsizetype(4) << 20));  // more than one block
-        QVERIFY(rows.storageBytes() < qsizetype(cards.size()) * 881);
+        rows.append(qint32(cards.size() + 1));  // a card no longer in the archive
+        QCOMPARE(rows.count(), qsizetype(listed.size() + 1));
+        const auto check = [&](int row) {
+            QCOMPARE(rows.text(row, colNum), QString::number(row + 1));
+            const TSchedaSondaggio card = row < listed.size() ? cards[listed[row]] : emptyRecord();
+            for (GridColumn c : kFieldColumns) {
+                if (rows.text(row, c) != GetField(card, campoOfColumn(c)))
+                    QFAIL(
+                        qPrintable(QStringLiteral("row %1 column %2: %3 instead of %4")
+                                       .arg(row)
+                                       .arg(int(c))
+                                       .arg(rows.text(row, c), GetField(card, campoOfColumn(c)))));
+            }
+        };
+        for (int row = 0; row < rows.count(); ++row) check(row);
+        for (int row = int(rows.count()) - 1; row >= 0; row -= 5) check(row);
+        int visited = 0;
+        rows.forEachRow([&](qsizetype row, const SurveyRows::StoredRow& stored) {
+            const TSchedaSondaggio card =
+                row < listed.size() ? cards[listed[int(row)]] : emptyRecord();
+            for (GridColumn c : kFieldColumns)
+                if (fromWindows1252(stored[std::size_t(c) - 1]) != GetField(card, campoOfColumn(c)))
+                    return false;
+            ++visited;
+            return true;
+        });
+        QCOMPARE(visited, rows.count());
+        // Card numbers only: a few bytes a row, nothing of the cards.
+        QVERIFY(rows.storageBytes() < rows.count() * 8);
+    }
+
+    // Rows whose archive can no longer be read show empty cells, but are never written as
+    // such: the spreadsheet fails instead.
+    void rowsOfAnArchiveThatCannotBeReadAreNotWritten() {
+        writeArchive(archivePath(), {sampleCard(1), sampleCard(2)});
+        SurveyRows rows(archivePath());
+        rows.append(qint32(1));
+        rows.append(qint32(2));
+        QCOMPARE(rows.text(1, colCliente), GetField(sampleCard(2).Cliente));
+        const QString sheet = m_dir.filePath(QStringLiteral("foglio.xls"));
+        QVERIFY(writeSpreadsheet(sheet, QStringLiteral("Registro Sondaggi"), rows));
+
+        SurveyRows unreadable(m_dir.filePath(QStringLiteral("cartella")));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("cartella")));
+        unreadable.append(qint32(1));
+        QCOMPARE(unreadable.text(0, colCliente), QString());
+        QVERIFY(!writeSpreadsheet(sheet, QStringLiteral("Registro Sondaggi"), unreadable));
+        QVERIFY_THROWS_EXCEPTION(
+            ArchiveError, unreadable.forEachRow([](qsizetype, const auto&) { return true; }));
     }
 
     // Stored bytes with blanks and control characters around them, a damaged length byte and
