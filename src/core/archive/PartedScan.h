@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,8 @@ struct Outcome {
     std::exception_ptr failure;
 };
 
-// `makeState()` gives the empty state of a part; `visit(state, record, cardNumber)` returns
+// `makeState(cards)` gives the empty state of a part of `cards` cards (`makeState()` when it
+// takes no count); `visit(state, record, cardNumber)` returns
 // false to stop. Parts run at the same time: `visit` may only change its own state.
 //
 // Only the cards that meet `conditions` reach `visit` (see SurveyArchive::ScanRangeWhere).
@@ -51,7 +53,12 @@ Outcome<State> run(const QString& archivePath, int parts, const CardConditions& 
 
         std::vector<State> states;
         states.reserve(std::size_t(parts));
-        for (int part = 0; part < parts; ++part) states.push_back(makeState());
+        for (int part = 0; part < parts; ++part) {
+            if constexpr (std::is_invocable_v<MakeState, qint32>)
+                states.push_back(makeState(firstOf(part + 1) - firstOf(part)));
+            else
+                states.push_back(makeState());
+        }
         std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
         std::atomic<int> endedFrom{parts};  // the first part that stopped or failed
         const auto ended = [&](int part) {

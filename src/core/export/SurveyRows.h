@@ -101,7 +101,7 @@ private:
 
     QString m_archivePath;
     // A card number, or for a card kept here minus its index in m_held, minus one.
-    std::vector<qint32> m_rows;
+    std::vector<qint32, StoredBytes::Allocator<qint32>> m_rows;
     std::vector<TSchedaSondaggio> m_held;
     QHash<quint64, QString> m_edits;
     mutable std::unique_ptr<Block> m_shown;  // the rows last read for one cell

@@ -89,6 +89,15 @@ void CardLines::append(qint32 cardNumber) {
 
 void CardLines::append(CardLines&& other) {
     if (m_archivePath.isEmpty()) m_archivePath = other.m_archivePath;
+    m_shown.reset();
+    if (m_rows.empty()) {
+        // The first part of a list read in parts: taken over as it is, without a copy.
+        m_rows = std::move(other.m_rows);
+        m_texts = std::move(other.m_texts);
+        other.clear();
+        return;
+    }
+    m_rows.reserve(m_rows.size() + other.m_rows.size());
     for (qint32 entry : other.m_rows) {
         if (entry > 0) {
             m_rows.push_back(entry);

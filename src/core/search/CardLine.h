@@ -65,6 +65,8 @@ public:
     const QString& archivePath() const { return m_archivePath; }
 
     void append(qint32 cardNumber);
+    // Makes room for `rows` lines in all, so that appending them moves nothing.
+    void reserve(qsizetype rows) { m_rows.reserve(std::size_t(rows)); }
     // Moves every line of `other` (a list of the same archive) after these, leaving `other`
     // empty.
     void append(CardLines&& other);
@@ -94,7 +96,7 @@ public:
 private:
     QString m_archivePath;
     // A card number, or for a line kept as text minus its index in m_texts, minus one.
-    std::vector<qint32> m_rows;
+    std::vector<qint32, StoredBytes::Allocator<qint32>> m_rows;
     std::vector<QByteArray> m_texts;
     mutable std::unique_ptr<Block> m_shown;  // the rows last read for one line
 };

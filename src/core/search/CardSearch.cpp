@@ -115,7 +115,14 @@ namespace {
 void listInParts(const QString& archivePath, const CardConditions& conditions, const Accept& accept,
                  CardLines& lines, int parts) {
     PartedScan::Outcome<CardLines> outcome = PartedScan::run<CardLines>(
-        archivePath, parts, conditions, [&] { return CardLines(archivePath); },
+        archivePath, parts, conditions,
+        [&](qint32 cards) {
+            // Room for every card of the part: pages not written take no memory, and a list
+            // that grows by copying costs its size again.
+            CardLines part(archivePath);
+            part.reserve(cards);
+            return part;
+        },
         [&](CardLines& into, const TSchedaSondaggio& record, qint32 cardNumber) {
             if (!accept || accept(record)) into.append(cardNumber);
             return true;

@@ -106,10 +106,14 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     };
     PartedScan::Outcome<Part> outcome = PartedScan::run<Part>(
         archivePath, parts, selection.searchedConditions(),
-        [&] {
-            return Part{CardLines(archivePath),
-                        InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
-                        false};
+        [&](qint32 cards) {
+            Part part{CardLines(archivePath),
+                      InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
+                      false};
+            // Room for every card of the part (see CardSearch: unwritten pages cost nothing).
+            part.lines.reserve(cards);
+            part.insight.reserve(cards);
+            return part;
         },
         [&](Part& part, const TSchedaSondaggio& record, qint32 cardNumber) {
             const std::optional<int> date =

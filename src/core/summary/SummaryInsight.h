@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/record/StoredBytes.h"
+
 // How the scores of a summary spread and move: the distribution, the satisfied, neutral and
 // dissatisfied segments, the average per period of the interval and, for a summary of every
 // subject, the ranking of the products and services (or employees). Gathered card by card in
@@ -104,6 +106,9 @@ public:
     // `subject` is the trimmed stored field, Windows-1252; ignored unless ranked.
     void add(int dateKey, double score, QByteArrayView subject);
 
+    // Deferred: makes room for `cards` cards, so that adding them moves nothing.
+    void reserve(qsizetype cards) { m_pending.reserve(std::size_t(cards)); }
+
     // Adds the cards that a deferred `later` (made for the same interval) was given, after
     // those given to this one; `later` is spent.
     void merge(InsightAccumulator&& later);
@@ -145,7 +150,8 @@ private:
         double score;
     };
     Mode m_mode = Mode::Immediate;
-    std::vector<Pending> m_pending;  // deferred: the cards given, in order
+    std::vector<Pending, StoredBytes::Allocator<Pending>>
+        m_pending;  // deferred: the cards given, in order
 };
 
 }  // namespace Summary
