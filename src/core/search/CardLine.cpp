@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "core/archive/CardConditions.h"
 #include "core/archive/ListedCards.h"
 #include "core/record/StoredBytes.h"
 #include "core/record/Windows1252.h"
@@ -12,7 +14,7 @@ namespace CardLine {
 namespace {
 
 struct Piece {
-    const char* caption;
+    std::string_view caption;
     Campo field;
     int width;  // 0: no fixed width
 };
@@ -46,13 +48,22 @@ Pieces pieces(const TSchedaSondaggio& record) {
 }
 
 void appendLine(QByteArray& out, const Pieces& values) {
+    // Put together in place: a line is at most the captions, the widths and one whole field.
+    char line[512];
+    char* p = line;
     for (int i = 0; i < kPieceCount; ++i) {
         const Piece& piece = kPieces[std::size_t(i)];
         const QByteArrayView value = values[std::size_t(i)];
-        out.append(piece.caption);
-        out.append(value);
-        if (value.size() < piece.width) out.append(piece.width - value.size(), ' ');
+        std::memcpy(p, piece.caption.data(), piece.caption.size());
+        p += piece.caption.size();
+        if (!value.isEmpty()) std::memcpy(p, value.data(), std::size_t(value.size()));
+        p += value.size();
+        if (value.size() < piece.width) {
+            std::memset(p, ' ', std::size_t(piece.width - value.size()));
+            p += piece.width - value.size();
+        }
     }
+    out.append(line, p - line);
 }
 
 void appendBytes(QByteArray& out, const TSchedaSondaggio& record) {
@@ -73,6 +84,29 @@ namespace {
 // The rows read around a line that is asked for alone, as a list view asks for the lines it
 // paints: a screenful and more in both directions.
 constexpr qsizetype kShownRows = 512;
+
+}  // namespace
+
+namespace {
+
+// `n` bytes of `from` with A-Z lowered, into `to`: eight bytes at a time, since a block of
+// lines to search holds megabytes. Bytes from 128 on stay as they are.
+void lowerAZInto(char* to, const char* from, qsizetype n) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, from + i, 8);
+        const quint64 low7 = w & ~kHigh;
+        const quint64 atLeastA = low7 + kOnes * (0x80 - 'A');
+        const quint64 aboveZ = low7 + kOnes * (0x7F - 'Z');
+        const quint64 upper = (atLeastA ^ aboveZ) & ~w & kHigh;
+        w ^= upper >> 2;
+        std::memcpy(to + i, &w, 8);
+    }
+    for (; i < n; ++i) to[i] = lowerAZ(from[i]);
+}
 
 }  // namespace
 
@@ -158,10 +192,12 @@ void CardLines::forEachLine(qsizetype first, qsizetype count, qsizetype blockRow
 
 void CardLines::Block::read(const CardLines& lines, qsizetype first, qsizetype count) {
     m_count = 0;
+    m_lowered.clear();
     m_first = first;
     m_bytes.resize(0);
     m_ends.clear();
     m_ends.reserve(std::size_t(count));
+    m_bytes.reserve(count * 160);  // about the length of a line
     const std::span<const qint32> rows(lines.m_rows.data() + first, std::size_t(count));
     // Lines kept as text stand between the cards, which are handed over in order.
     qsizetype done = 0;
@@ -190,6 +226,7 @@ void CardLines::Block::readOrEmpty(const CardLines& lines, qsizetype first, qsiz
         m_first = first;
         m_count = count;
         m_bytes.resize(0);
+        m_lowered.clear();
         m_ends.clear();
         for (qsizetype row = first; row < first + count; ++row) {
             const qint32 entry = lines.m_rows[std::size_t(row)];
@@ -203,4 +240,30 @@ QByteArrayView CardLines::Block::line(qsizetype row) const {
     const std::size_t i = std::size_t(row - m_first);
     const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
     return QByteArrayView(m_bytes.constData() + begin, m_ends[i] - begin);
+}
+
+qsizetype CardLines::Block::firstContaining(qsizetype row, QByteArrayView loweredNeedle) {
+    const qsizetype end = m_first + m_count;
+    if (row >= end) return end;
+    if (m_lowered.size() != m_bytes.size()) {
+        m_lowered.resize(m_bytes.size());
+        lowerAZInto(m_lowered.data(), m_bytes.constData(), m_bytes.size());
+    }
+    // One search over the lines joined, instead of one per line: a match that runs from one
+    // line into the next is no match, and the search goes on after its first byte.
+    const char* const bytes = m_lowered.constData();
+    const qsizetype n = loweredNeedle.size();
+    qsizetype from = row == m_first ? 0 : m_ends[std::size_t(row - m_first - 1)];
+    const qsizetype size = m_lowered.size();
+    while (from + n <= size) {
+        const void* hit =
+            ::memmem(bytes + from, std::size_t(size - from), loweredNeedle.data(), std::size_t(n));
+        if (!hit) break;
+        const qsizetype at = static_cast<const char*>(hit) - bytes;
+        // The line that holds the match's first byte: the first that ends after it.
+        const auto lineEnd = std::upper_bound(m_ends.begin(), m_ends.end(), at);
+        if (at + n <= *lineEnd) return m_first + (lineEnd - m_ends.begin());
+        from = at + 1;
+    }
+    return end;
 }

@@ -111,9 +111,14 @@ public:
     bool holds(qsizetype row) const { return m_first <= row && row < m_first + m_count; }
     QByteArrayView line(qsizetype row) const;
 
+    // The first row from `row` on whose line, with A-Z lowered, contains `loweredNeedle` (not
+    // empty); the end of the block when none does.
+    qsizetype firstContaining(qsizetype row, QByteArrayView loweredNeedle);
+
 private:
     qsizetype m_first = 0;
     qsizetype m_count = 0;
     QByteArray m_bytes;
     std::vector<qsizetype> m_ends;  // where each line ends in m_bytes
+    QByteArray m_lowered;           // m_bytes with A-Z lowered, made for the first search
 };

@@ -1,5 +1,6 @@
 #include "core/search/CardLineModel.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -40,12 +41,42 @@ std::function<bool(int row)> CardLineModel::containing(const QString& loweredTex
     std::optional<QByteArray> needle = CardSearch::exactWindows1252(loweredText);
     if (!needle || needle->isEmpty()) return [](int) { return false; };
     // The search goes on from row to row: the lines are read a block at a time, from the row
-    // asked for on.
-    auto block = std::make_shared<CardLines::Block>();
-    return [this, block, needle = std::move(*needle)](int row) {
-        if (!block->holds(row))
-            block->readOrEmpty(m_lines, row, qMin(kSearchedRows, m_lines.size() - row));
-        return CardSearch::containsLowerAZ(block->line(row), needle);
+    // asked for on, and searched at once up to the next line that holds the text. While one
+    // block is searched, the next one is read on a thread of its own.
+    struct Search {
+        CardLines::Block block;
+        qsizetype from = -1;  // the rows from `from` up to `next` hold no match
+        qsizetype next = -1;  // the row of the next match (the block's end: none)
+        std::future<std::unique_ptr<CardLines::Block>> ahead;
+        qsizetype aheadFirst = -1;
+    };
+    auto search = std::make_shared<Search>();
+    const CardLines* lines = &m_lines;
+    const auto blockFrom = [lines](qsizetype first) {
+        auto block = std::make_unique<CardLines::Block>();
+        block->readOrEmpty(*lines, first, qMin(kSearchedRows, lines->size() - first));
+        return block;
+    };
+    return [search, blockFrom, lines, needle = std::move(*needle)](int row) {
+        Search& s = *search;
+        if (!s.block.holds(row)) {
+            if (s.ahead.valid() && s.aheadFirst == row)
+                s.block = std::move(*s.ahead.get());
+            else
+                s.block = std::move(*blockFrom(row));
+            if (s.ahead.valid()) s.ahead.wait();
+            const qsizetype after = row + kSearchedRows;
+            if (after < lines->size()) {
+                s.aheadFirst = after;
+                s.ahead = std::async(std::launch::async, blockFrom, after);
+            }
+            s.from = -1;
+        }
+        if (s.from < 0 || row < s.from || row > s.next) {
+            s.from = row;
+            s.next = s.block.firstContaining(row, needle);
+        }
+        return row == s.next;
     };
 }
 

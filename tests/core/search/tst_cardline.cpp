@@ -3,8 +3,10 @@
 #include <QtTest>
 
 #include "core/archive/SurveyArchive.h"
+#include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardLine.h"
+#include "core/search/CardLineModel.h"
 #include "support/FindTestCards.h"
 
 class TestCardLine : public QObject {
@@ -170,6 +172,41 @@ private slots:
         QCOMPARE(joined.text(11), CardLine::text(cards[6]));
         joined.clear();
         QCOMPARE(joined.size(), 0);
+    }
+
+    // The quick find over card lines: the text may lie anywhere in a line, captions and
+    // padding too, with A-Z in any case and every other letter exact; a text that would run
+    // from one line into the next is in neither.
+    void quickFindOverCardLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("customer in any case") << u"rossi mario"_qs << QList<int>{0, 2};
+        QTest::newRow("accented capital stays exact") << u"caffÈ"_qs << QList<int>{1};
+        QTest::newRow("accented small letter") << u"caffè"_qs << QList<int>{2};
+        QTest::newRow("captions and padding") << u"  -  tè"_qs << QList<int>{3};
+        QTest::newRow("across two lines") << u"voto: 9data:"_qs << QList<int>{};
+        QTest::newRow("the end of a line") << u"voto: 9"_qs << QList<int>{0, 1, 2, 3};
+        QTest::newRow("absent") << u"zanetti"_qs << QList<int>{};
+    }
+    void quickFindOverCardLines() {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, rows);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString archive = folder.filePath(QStringLiteral("Registro_Sondaggi.pro"));
+        writeArchive(archive, {registerCard(u"ROSSI MARIO"_qs, u"Caldaia"_qs),
+                               registerCard(u"Verdi Anna"_qs, u"CAFFÈ"_qs),
+                               registerCard(u"Rossi Mario"_qs, u"caffè"_qs),
+                               registerCard(u"Neri Luca"_qs, u"Tè verde"_qs)});
+        CardLines lines(archive);
+        for (int number = 1; number <= 4; ++number) lines.append(number);
+        CardLineModel model;
+        model.setLines(std::move(lines));
+        const auto contains = model.containing(TextRules::lowerAZ(text));
+        QList<int> found;
+        for (int row = 0; row < model.lineCount(); ++row)
+            if (contains(row)) found << row;
+        QCOMPARE(found, rows);
     }
 
     // A card that has left the archive since the list was made, or an archive that cannot be
