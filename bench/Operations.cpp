@@ -141,14 +141,37 @@ Result todaysSurveys(const Context& c) {
     });
 }
 
+// Seconds for `dd` to write `bytes` bytes to a file of the folder: the page cache's floor for
+// writing an export of that size.
+double ddSeconds(const Context& c, qint64 bytes) {
+    const QString ddOut = c.folder + QStringLiteral("/dd.bin");
+    ProcessSpec dd;
+    dd.arguments = {QStringLiteral("dd"),
+                    QStringLiteral("if=/dev/zero"),
+                    QStringLiteral("of=") + ddOut,
+                    QStringLiteral("bs=4M"),
+                    QStringLiteral("count=%1").arg(bytes),
+                    QStringLiteral("iflag=count_bytes"),
+                    QStringLiteral("status=none")};
+    const auto start = BenchClock::now();
+    const ProcessRun run = runProcess(dd);
+    const double seconds = secondsBetween(start, BenchClock::now());
+    QFile::remove(ddOut);
+    if (!run.started || run.exitCode != 0) throw std::runtime_error("dd failed");
+    return seconds;
+}
+
+// With the reference: `dd` writing as many bytes as the file.
 Result exportAll(const Context& c) {
     const QString out = c.folder + u'/' + SurveyExport::fileName(SurveyExport::Kind::Archive);
     Result result = timed([&] {
         const std::optional<qsizetype> rows = exportArchive(c.archive, out);
         return rows ? QString::number(*rows) : QStringLiteral("failed");
     });
-    result.answer += QStringLiteral(" rows, %1 MB").arg(QFile(out).size() / 1e6, 0, 'f', 1);
+    const qint64 bytes = QFile(out).size();
+    result.answer += QStringLiteral(" rows, %1 MB").arg(bytes / 1e6, 0, 'f', 1);
     QFile::remove(out);
+    result.reference = ddSeconds(c, bytes);
     return result;
 }
 
@@ -176,27 +199,13 @@ Result exportXlsx(const Context& c) {
     return result;
 }
 
-// With the reference: `dd` writing as many bytes to a file of the same folder, the page
-// cache's floor for writing the file.
+// With the reference: `dd` writing as many bytes as the file.
 Result exportCsv(const Context& c) {
     const QString out = c.folder + QStringLiteral("/Registro_Sondaggi.csv");
     Result result = exportFor(c, FileExport::Format::Csv, out);
     const qint64 bytes = QFile(out).size();
     QFile::remove(out);
-    const QString ddOut = c.folder + QStringLiteral("/dd.bin");
-    ProcessSpec dd;
-    dd.arguments = {QStringLiteral("dd"),
-                    QStringLiteral("if=/dev/zero"),
-                    QStringLiteral("of=") + ddOut,
-                    QStringLiteral("bs=4M"),
-                    QStringLiteral("count=%1").arg(bytes),
-                    QStringLiteral("iflag=count_bytes"),
-                    QStringLiteral("status=none")};
-    const auto start = BenchClock::now();
-    const ProcessRun run = runProcess(dd);
-    result.reference = secondsBetween(start, BenchClock::now());
-    QFile::remove(ddOut);
-    if (!run.started || run.exitCode != 0) throw std::runtime_error("dd failed");
+    result.reference = ddSeconds(c, bytes);
     return result;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Figures.h"
+#include "ListTargets.h"
 #include "Operations.h"
 #include "Process.h"
 #include "StartUp.h"
@@ -131,6 +132,7 @@ struct Suite {
         figures[size][name].samples.push_back(measured->sample);
         if (measured->reference) {
             const QString reference = name == u"export-csv" ? QStringLiteral("ref-dd-csv")
+                                      : name == u"export"   ? QStringLiteral("ref-dd-export")
                                       : name == u"save-append"
                                           ? QStringLiteral("ref-pwrite-append")
                                           : QStringLiteral("ref-pwrite-overwrite");
@@ -235,7 +237,7 @@ struct Suite {
 
     // Why the machine cannot hold the suite at `size` cards, if it cannot: the disk must hold the
     // archive and as much again for the files written from it, the memory 512 bytes a card for
-    // the largest list (the export grid keeps about 255 today).
+    // the print of every line (its text, about 430 bytes a line).
     std::optional<QString> cannotHold(qint64 size) const {
         const qint64 archiveBytes = size * TArchivioSondaggi::kRecordSize;
         const qint64 present = std::max<qint64>(QFileInfo(archiveOf(size)).size(), 0);
@@ -285,6 +287,7 @@ constexpr Reference kReferences[] = {
     {"ref-grep", "reference: `grep -a -c -i -F rossi ARCHIVE`"},
     {"ref-sqlite-query", "reference: `sqlite3` two-filter `LIKE` query"},
     {"ref-sqlite-html", "reference: `sqlite3 -html` of the exported columns"},
+    {"ref-dd-export", "reference: `dd` of as many bytes as the export file, same folder"},
     {"ref-dd-csv", "reference: `dd` of as many bytes as the CSV export, same folder"},
     {"ref-pwrite-append", "reference: `pwrite` 881 B at the end + `fdatasync`, after each append"},
     {"ref-pwrite-overwrite", "reference: `pwrite` 881 B in place + `fdatasync`, after each save"},
@@ -386,14 +389,15 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
     row(QStringLiteral("start-up (same code, first paint) < 0.5 s"), startProbe.median(), 0.5);
     row(QStringLiteral("start-up (`Valutiva`, UI idle) < 0.5 s"), startProgram.median(), 0.5);
     out << "\n";
+    printListTargets(out, options.sizes, figures);
 
     // Growth: time per card; linear growth keeps it flat from size to size.
     if (options.sizes.size() > 1) {
         out << "### Growth: time per card (ns)\n\n| operation |";
         for (qint64 size : options.sizes) out << " " << QLocale::c().toString(size) << " |";
-        out << " last step |\n|---|";
+        out << " last step | flat or falling |\n|---|";
         for (std::size_t i = 0; i <= options.sizes.size(); ++i) out << "---:|";
-        out << "\n";
+        out << "---|\n";
         for (const Operations::Operation& op : Operations::all()) {
             const QString name = QLatin1String(op.name);
             if (op.largestOnly || name.startsWith(u"save-")) continue;
@@ -408,10 +412,11 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
             for (const auto& v : perCard)
                 out << " " << (v ? QString::number(*v, 'f', 0) : QStringLiteral("n/a")) << " |";
             const auto& before = perCard[perCard.size() - 2];
-            out << " "
-                << (before ? QStringLiteral("× %1").arg(*perCard.back() / *before, 0, 'f', 2)
-                           : QString())
-                << " |\n";
+            const std::optional<double> step =
+                before ? std::optional<double>(*perCard.back() / *before) : std::nullopt;
+            // Within a tenth of flat: runs on this kind of machine spread that much.
+            out << " " << (step ? QStringLiteral("× %1").arg(*step, 0, 'f', 2) : QString()) << " | "
+                << verdict(step, 1.10) << " |\n";
         }
         out << "\n";
     }

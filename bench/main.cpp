@@ -50,7 +50,8 @@ constexpr const char* kUsage =
     "  valutiva-bench measure OPERATION FOLDER [URI]\n"
     "      one operation of the suite on FOLDER/Registro_Sondaggi.pro, or on the archive on the\n"
     "      server of URI (postgresql://...); prints seconds, peak memory (KiB), its answer and,\n"
-    "      for the saves and the CSV export, the seconds of the bare write measured alongside,\n"
+    "      for the saves and the exports to the spreadsheet file and CSV, the seconds of the bare "
+    "write measured alongside,\n"
     "      separated by tabs. copy-to-server copies FOLDER's archive file into URI's archive,\n"
     "      emptied first. OPERATION: %s\n";
 
