@@ -47,7 +47,9 @@ struct Operation {
     const char* name;   // on the command line: valutiva-bench measure NAME FOLDER
     const char* title;  // in the tables
     Needs needs;
-    bool largestOnly;  // measured only with the largest archive of the suite
+    // Measured only with the largest archive of the suite and with those of a million cards
+    // or more.
+    bool largestOnly;
     Result (*run)(const Context& context);
 };
 

@@ -28,6 +28,9 @@ namespace {
 
 using namespace Bench;
 
+// The size the targets name.
+constexpr qint64 kMillion = 1000000;
+
 // The fifteen exported fields, in the order of the spreadsheet.
 const char* const kExportColumns =
     "DataRit, OraRit, Prodotto, DataPro, GradPro, Dipendente, CelDip, GradDip, Cliente, TelCel, "
@@ -218,7 +221,7 @@ struct Suite {
             for (const Operations::Operation& op : Operations::all()) {
                 const QString name = QLatin1String(op.name);
                 if (name.startsWith(u"save-") || op.needs == Operations::Needs::Server) continue;
-                if (op.largestOnly && !largest) continue;
+                if (op.largestOnly && !largest && size < kMillion) continue;
                 measureOperation(size, op);
             }
             references(size);
@@ -332,13 +335,16 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
     out << "| the `Valutiva` executable, to its UI thread idle | " << seconds(startProgram.median())
         << " | " << megabytes(startProgram.peakKiB()) << " |\n\n";
 
-    // Targets, with the largest archive.
-    const auto m = [&](const char* name) { return median(largest, QLatin1String(name)); };
+    // Targets, with a million cards (or the largest archive, if smaller or not measured).
+    const bool million =
+        std::find(options.sizes.begin(), options.sizes.end(), kMillion) != options.sizes.end();
+    const qint64 targeted = million ? kMillion : largest;
+    const auto m = [&](const char* name) { return median(targeted, QLatin1String(name)); };
     const auto times = [](std::optional<double> v, double k) -> std::optional<double> {
         if (!v) return std::nullopt;
         return *v * k;
     };
-    out << "### Targets (" << QLocale::c().toString(largest) << " cards)\n\n"
+    out << "### Targets (" << QLocale::c().toString(targeted) << " cards)\n\n"
         << "| target | measured | limit | |\n|---|---:|---:|---|\n";
     const auto row = [&](const QString& what, std::optional<double> value,
                          std::optional<double> limit, const QString& extra = QString()) {
@@ -350,7 +356,7 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
         times(m("ref-sqlite-query"), 0.5));
     for (const char* name : {"summary-prodotti", "summary-prodotti-text", "summary-dipendenti",
                              "summary-dipendenti-text"}) {
-        const Figure fig = figures.value(largest).value(QLatin1String(name));
+        const Figure fig = figures.value(targeted).value(QLatin1String(name));
         const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
         row(title + QStringLiteral(" ≤ 1.3 × `cat`"), fig.median(), times(m("ref-cat"), 1.3));
         row(title + QStringLiteral(" ≤ ½ `sqlite3` query"), fig.median(),
@@ -358,7 +364,7 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
     }
     row(QStringLiteral("export ≤ `sqlite3 -html`"), m("export"), m("ref-sqlite-html"));
     {
-        const Figure fig = figures.value(largest).value(QStringLiteral("export-xlsx"));
+        const Figure fig = figures.value(targeted).value(QStringLiteral("export-xlsx"));
         row(QStringLiteral("export to .xlsx ≤ 15 s"), fig.median(), 15.0);
         out << "| export to .xlsx ≤ 300 MB | " << megabytes(fig.peakKiB()) << " | 300 MB | "
             << (fig.peakKiB() > 0 && fig.peakKiB() <= 300 * 1024 ? "**met**" : "**not met**")
@@ -367,7 +373,7 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
     row(QStringLiteral("export to CSV ≤ 1.3 × `dd` of its bytes"), m("export-csv"),
         times(m("ref-dd-csv"), 1.3));
     for (const char* name : {"screen-find", "screen-export", "screen-summary"}) {
-        const Figure fig = figures.value(largest).value(QLatin1String(name));
+        const Figure fig = figures.value(targeted).value(QLatin1String(name));
         const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
         row(title + QStringLiteral(" ≤ 1 s"), fig.median(), 1.0);
         const double peakGb = double(fig.peakKiB()) / (1024.0 * 1024);
@@ -375,7 +381,7 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
             << (fig.peakKiB() > 0 && peakGb < 1.5 ? "**met**" : "**not met**") << " |\n";
     }
     {
-        const Figure fig = figures.value(largest).value(QStringLiteral("print-list"));
+        const Figure fig = figures.value(targeted).value(QStringLiteral("print-list"));
         const QString title = QLatin1String(Operations::byName(u"print-list")->title);
         row(title + QStringLiteral(" ≤ 2 s"), fig.median(), 2.0);
         out << "| " << title << " < 500 MB | " << megabytes(fig.peakKiB()) << " | 500 MB | "

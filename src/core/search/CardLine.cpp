@@ -85,10 +85,6 @@ namespace {
 // paints: a screenful and more in both directions.
 constexpr qsizetype kShownRows = 512;
 
-}  // namespace
-
-namespace {
-
 // `n` bytes of `from` with A-Z lowered, into `to`: eight bytes at a time, since a block of
 // lines to search holds megabytes. Bytes from 128 on stay as they are.
 void lowerAZInto(char* to, const char* from, qsizetype n) {
@@ -140,7 +136,6 @@ void CardLines::append(CardLines&& other) {
             m_texts.push_back(std::move(other.m_texts[std::size_t(-entry - 1)]));
         }
     }
-    m_shown.reset();
     other.clear();
 }
 
