@@ -191,4 +191,22 @@ QString verdict(std::optional<double> value, std::optional<double> limit) {
     return *value <= *limit ? QStringLiteral("**met**") : QStringLiteral("**not met**");
 }
 
+std::optional<double> scaled(std::optional<double> reference, double factor, double plus) {
+    if (!reference) return std::nullopt;
+    return *reference * factor + plus;
+}
+
+void targetRow(QTextStream& out, const QString& what, std::optional<double> value,
+               std::optional<double> limit) {
+    out << "| " << what << " | " << seconds(value) << " | " << seconds(limit) << " | "
+        << verdict(value, limit) << " |\n";
+}
+
+void memoryTargetRow(QTextStream& out, const QString& what, qint64 peakKiB, qint64 limitKiB,
+                     bool below) {
+    const bool met = peakKiB > 0 && (below ? peakKiB < limitKiB : peakKiB <= limitKiB);
+    out << "| " << what << " | " << megabytes(peakKiB) << " | " << limitKiB / 1024 << " MB | "
+        << (met ? "**met**" : "**not met**") << " |\n";
+}
+
 }  // namespace Bench

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -56,6 +57,15 @@ void progress(const QString& text);
 QString seconds(std::optional<double> s);
 QString megabytes(qint64 kib);
 QString verdict(std::optional<double> value, std::optional<double> limit);
+
+// A limit that is `factor` times a reference plus `plus` seconds; none without the reference.
+std::optional<double> scaled(std::optional<double> reference, double factor, double plus = 0);
+// A row of a targets table: what is aimed at, the seconds measured, the limit, the verdict.
+void targetRow(QTextStream& out, const QString& what, std::optional<double> value,
+               std::optional<double> limit);
+// The same for a peak memory; with `below`, the limit itself is not met.
+void memoryTargetRow(QTextStream& out, const QString& what, qint64 peakKiB, qint64 limitKiB,
+                     bool below = false);
 
 // A deterministic archive of `count` sample cards: the bytes valutiva-gen writes.
 bool generateArchive(const QString& path, qint64 count);

@@ -484,6 +484,10 @@ std::span<const Operation> all() {
     return kOperations;
 }
 
+QString titleOf(const char* name) {
+    return QLatin1String(byName(QString::fromLatin1(name))->title);
+}
+
 const Operation* byName(QStringView name) {
     for (const Operation& op : kOperations) {
         if (name == QLatin1String(op.name)) return &op;

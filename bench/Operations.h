@@ -56,6 +56,8 @@ struct Operation {
 // Every operation, in the order of the tables.
 std::span<const Operation> all();
 const Operation* byName(QStringView name);
+// The title of the operation of that name, for the tables.
+QString titleOf(const char* name);
 
 // The request of a summary row of the suite, by its operation name.
 SummaryHook::Request summaryRequest(QStringView name);

@@ -340,60 +340,45 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
         std::find(options.sizes.begin(), options.sizes.end(), kMillion) != options.sizes.end();
     const qint64 targeted = million ? kMillion : largest;
     const auto m = [&](const char* name) { return median(targeted, QLatin1String(name)); };
-    const auto times = [](std::optional<double> v, double k) -> std::optional<double> {
-        if (!v) return std::nullopt;
-        return *v * k;
+    const auto peak = [&](const char* name) {
+        return figures.value(targeted).value(QLatin1String(name)).peakKiB();
     };
     out << "### Targets (" << QLocale::c().toString(targeted) << " cards)\n\n"
         << "| target | measured | limit | |\n|---|---:|---:|---|\n";
-    const auto row = [&](const QString& what, std::optional<double> value,
-                         std::optional<double> limit, const QString& extra = QString()) {
-        out << "| " << what << " | " << seconds(value) << " | " << seconds(limit) << extra << " | "
-            << verdict(value, limit) << " |\n";
-    };
-    row(QStringLiteral("find, 2 filters ≤ 1.3 × `cat`"), m("find-2"), times(m("ref-cat"), 1.3));
-    row(QStringLiteral("find, 2 filters ≤ ½ `sqlite3` query"), m("find-2"),
-        times(m("ref-sqlite-query"), 0.5));
+    targetRow(out, QStringLiteral("find, 2 filters ≤ 1.3 × `cat`"), m("find-2"),
+              scaled(m("ref-cat"), 1.3));
+    targetRow(out, QStringLiteral("find, 2 filters ≤ ½ `sqlite3` query"), m("find-2"),
+              scaled(m("ref-sqlite-query"), 0.5));
     for (const char* name : {"summary-prodotti", "summary-prodotti-text", "summary-dipendenti",
                              "summary-dipendenti-text"}) {
-        const Figure fig = figures.value(targeted).value(QLatin1String(name));
-        const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
-        row(title + QStringLiteral(" ≤ 1.3 × `cat`"), fig.median(), times(m("ref-cat"), 1.3));
-        row(title + QStringLiteral(" ≤ ½ `sqlite3` query"), fig.median(),
-            times(m("ref-sqlite-query"), 0.5));
+        targetRow(out, Operations::titleOf(name) + QStringLiteral(" ≤ 1.3 × `cat`"), m(name),
+                  scaled(m("ref-cat"), 1.3));
+        targetRow(out, Operations::titleOf(name) + QStringLiteral(" ≤ ½ `sqlite3` query"), m(name),
+                  scaled(m("ref-sqlite-query"), 0.5));
     }
-    row(QStringLiteral("export ≤ `sqlite3 -html`"), m("export"), m("ref-sqlite-html"));
-    {
-        const Figure fig = figures.value(targeted).value(QStringLiteral("export-xlsx"));
-        row(QStringLiteral("export to .xlsx ≤ 15 s"), fig.median(), 15.0);
-        out << "| export to .xlsx ≤ 300 MB | " << megabytes(fig.peakKiB()) << " | 300 MB | "
-            << (fig.peakKiB() > 0 && fig.peakKiB() <= 300 * 1024 ? "**met**" : "**not met**")
-            << " |\n";
-    }
-    row(QStringLiteral("export to CSV ≤ 1.3 × `dd` of its bytes"), m("export-csv"),
-        times(m("ref-dd-csv"), 1.3));
+    targetRow(out, QStringLiteral("export ≤ `sqlite3 -html`"), m("export"), m("ref-sqlite-html"));
+    targetRow(out, QStringLiteral("export to .xlsx ≤ 15 s"), m("export-xlsx"), 15.0);
+    memoryTargetRow(out, QStringLiteral("export to .xlsx ≤ 300 MB"), peak("export-xlsx"),
+                    300 * 1024);
+    targetRow(out, QStringLiteral("export to CSV ≤ 1.3 × `dd` of its bytes"), m("export-csv"),
+              scaled(m("ref-dd-csv"), 1.3));
     for (const char* name : {"screen-find", "screen-export", "screen-summary"}) {
-        const Figure fig = figures.value(targeted).value(QLatin1String(name));
-        const QString title = QLatin1String(Operations::byName(QString::fromLatin1(name))->title);
-        row(title + QStringLiteral(" ≤ 1 s"), fig.median(), 1.0);
-        const double peakGb = double(fig.peakKiB()) / (1024.0 * 1024);
-        out << "| " << title << " < 1.5 GB | " << megabytes(fig.peakKiB()) << " | 1536 MB | "
-            << (fig.peakKiB() > 0 && peakGb < 1.5 ? "**met**" : "**not met**") << " |\n";
+        targetRow(out, Operations::titleOf(name) + QStringLiteral(" ≤ 1 s"), m(name), 1.0);
+        memoryTargetRow(out, Operations::titleOf(name) + QStringLiteral(" < 1.5 GB"), peak(name),
+                        1536 * 1024, true);
     }
-    {
-        const Figure fig = figures.value(targeted).value(QStringLiteral("print-list"));
-        const QString title = QLatin1String(Operations::byName(u"print-list")->title);
-        row(title + QStringLiteral(" ≤ 2 s"), fig.median(), 2.0);
-        out << "| " << title << " < 500 MB | " << megabytes(fig.peakKiB()) << " | 500 MB | "
-            << (fig.peakKiB() > 0 && fig.peakKiB() < 500 * 1024 ? "**met**" : "**not met**")
-            << " |\n";
-    }
-    row(QStringLiteral("save, append ≤ 3 × bare `pwrite`+`fdatasync` at the end"), m("save-append"),
-        times(m("ref-pwrite-append"), 3));
-    row(QStringLiteral("save, overwrite ≤ 3 × bare `pwrite`+`fdatasync` in place"),
-        m("save-overwrite"), times(m("ref-pwrite-overwrite"), 3));
-    row(QStringLiteral("start-up (same code, first paint) < 0.5 s"), startProbe.median(), 0.5);
-    row(QStringLiteral("start-up (`Valutiva`, UI idle) < 0.5 s"), startProgram.median(), 0.5);
+    targetRow(out, Operations::titleOf("print-list") + QStringLiteral(" ≤ 2 s"), m("print-list"),
+              2.0);
+    memoryTargetRow(out, Operations::titleOf("print-list") + QStringLiteral(" < 500 MB"),
+                    peak("print-list"), 500 * 1024, true);
+    targetRow(out, QStringLiteral("save, append ≤ 3 × bare `pwrite`+`fdatasync` at the end"),
+              m("save-append"), scaled(m("ref-pwrite-append"), 3));
+    targetRow(out, QStringLiteral("save, overwrite ≤ 3 × bare `pwrite`+`fdatasync` in place"),
+              m("save-overwrite"), scaled(m("ref-pwrite-overwrite"), 3));
+    targetRow(out, QStringLiteral("start-up (same code, first paint) < 0.5 s"), startProbe.median(),
+              0.5);
+    targetRow(out, QStringLiteral("start-up (`Valutiva`, UI idle) < 0.5 s"), startProgram.median(),
+              0.5);
     out << "\n";
     printListTargets(out, options.sizes, figures);
 
