@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -11,11 +13,8 @@
 #define VALUTIVA_CSV_SSE2
 #endif
 
-#include "core/export/ChunkedFile.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
-
-using namespace std::string_view_literals;
 
 namespace FileExport {
 
@@ -76,19 +75,27 @@ inline int notPlain(__m128i v) {
 #endif
 
 // Writes the CSV form of a stored value at `out`, which has room for csvRoom(value.size())
-// bytes, and returns the end. Most of a value is plain ASCII, copied in blocks of sixteen and
-// eight bytes where the processor allows; a byte from 0x80 is converted on the way, and a
-// value that needs quotes is written again whole the general way.
-char* putStoredCsvValue(QByteArrayView value, char* out) {
+// bytes and sixteen more, and returns the end. Most of a value is plain ASCII, copied sixteen
+// bytes at a time where the processor allows: the last sixteen too, whole, when the memory
+// holding the value goes on at least that far (up to `readable`), the bytes past the value
+// left for what comes next to overwrite. A byte from 0x80 is converted on the way, and a value
+// that needs quotes is written again whole the general way.
+char* putStoredCsvValue(QByteArrayView value, const char* readable, char* out) {
     char* const start = out;
     const char* p = value.data();
     const char* const end = p + value.size();
     for (;;) {
 #ifdef VALUTIVA_CSV_SSE2
-        for (; end - p >= 16; p += 16, out += 16) {
+        const char* const limit = readable ? std::max(end, readable) : end;
+        while (p != end && limit - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (notPlain(v) != 0) break;
+            const int n = int(std::min<qsizetype>(end - p, 16));
+            const int special = notPlain(v) & int((1u << n) - 1);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            const int plain = special != 0 ? std::countr_zero(unsigned(special)) : n;
+            p += plain;
+            out += plain;
+            if (plain < n) break;
         }
         if (end - p >= 8) {
             const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
@@ -107,38 +114,55 @@ char* putStoredCsvValue(QByteArrayView value, char* out) {
     }
 }
 
-class CsvSink : public CardSink {
+// Most room the CSV line of `cells` takes, its separators and line end included.
+qsizetype csvLineRoom(const ExportCells& cells) {
+    qsizetype room = kExportColumnCount + 1 + 16;  // 16: see putStoredCsvValue
+    for (const ExportCell& cell : cells)
+        room += csvRoom(cell.edited ? cell.edited->size() : cell.stored.size());
+    return room;
+}
+
+// Writes the CSV line of `cells` at `out`, which has room for csvLineRoom(cells) bytes, and
+// returns the end.
+char* putCsvLine(const ExportCells& cells, char* out) {
+    for (int i = 0; i < kExportColumnCount; ++i) {
+        if (i > 0) *out++ = ';';
+        const ExportCell& cell = cells[std::size_t(i)];
+        if (cell.edited) {
+            const QByteArray utf8 = TextRules::trimmedView(*cell.edited).toUtf8();
+            out = putCsvValue(utf8, out, copyBytes);
+        } else {
+            out = putStoredCsvValue(cell.stored, cell.readable, out);
+        }
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+// Writes each block straight to the file: the blocks are made on other threads, so this one
+// is free to do the kernel's copying into the file while they make the next ones.
+class CsvBlocks : public BlockSink {
 public:
-    CsvSink(ChunkedFile& out, Ticker& ticker) : m_out(out), m_ticker(ticker) {}
+    CsvBlocks(QFile& out, Ticker& ticker) : m_out(out), m_ticker(ticker) {}
 
     void expect(qint64 cards) override { m_ticker.expect(cards); }
 
-    bool take(const ExportCells& cells, qint64 looked) override {
+    void make(const ExportCells& cells, MadeCards& made) const override {
+        char* const start = made.room(csvLineRoom(cells));
+        made.added(putCsvLine(cells, start) - start);
+    }
+
+    void take(const MadeCards& made, qint64 looked) override {
         if (m_ticker.cancelled()) throw Cancelled{};
-        qsizetype room = kExportColumnCount + 1;  // the separators and the line end
-        for (const ExportCell& cell : cells)
-            room += csvRoom(cell.edited ? cell.edited->size() : cell.stored.size());
-        char* const start = m_out.room(room);
-        char* out = start;
-        for (int i = 0; i < kExportColumnCount; ++i) {
-            if (i > 0) *out++ = ';';
-            const ExportCell& cell = cells[std::size_t(i)];
-            if (cell.edited) {
-                const QByteArray utf8 = TextRules::trimmedView(*cell.edited).toUtf8();
-                out = putCsvValue(utf8, out, copyBytes);
-            } else {
-                out = putStoredCsvValue(cell.stored, out);
-            }
-        }
-        *out++ = '\r';
-        *out++ = '\n';
-        m_out.added(out - start);
-        m_ticker.advance(looked, ++m_written);
-        return true;
+        const QByteArrayView bytes = made.bytes();
+        if (m_out.write(bytes.data(), bytes.size()) != bytes.size()) throw Failed{};
+        m_written += made.cards;
+        m_ticker.advance(looked, m_written);
     }
 
 private:
-    ChunkedFile& m_out;
+    QFile& m_out;
     Ticker& m_ticker;
     qint64 m_written = 0;
 };
@@ -173,20 +197,16 @@ void writeCsv(const QString& path, const CardSource& source, Ticker& ticker) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Failed{};
-    try {
-        ChunkedFile out(file);
-        out.put("\xEF\xBB\xBF"sv);
-        for (int i = 0; i < kExportColumnCount; ++i) {
-            if (i > 0) out.put(";"sv);
-            out.put(kExportColumns[std::size_t(i)].header);
-        }
-        out.put("\r\n"sv);
-        CsvSink sink(out, ticker);
-        source.visit(sink);
-        out.finish();
-    } catch (const ChunkedFile::WriteFailed&) {
-        throw Failed{};
+    QByteArray header("\xEF\xBB\xBF");
+    for (int i = 0; i < kExportColumnCount; ++i) {
+        if (i > 0) header += ';';
+        const std::string_view caption = kExportColumns[std::size_t(i)].header;
+        header.append(caption.data(), qsizetype(caption.size()));
     }
+    header += "\r\n";
+    if (file.write(header) != header.size()) throw Failed{};
+    CsvBlocks blocks(file, ticker);
+    source.visitBlocks(blocks);
     if (!file.flush()) throw Failed{};
 }
 

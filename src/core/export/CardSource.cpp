@@ -1,6 +1,10 @@
 #include "core/export/CardSource.h"
 
+#include <cstring>
+
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/BlockScan.h"
+#include "core/archive/PartedScan.h"
 #include "core/record/StoredBytes.h"
 
 namespace {
@@ -13,7 +17,76 @@ std::array<CampoLayout, kExportColumnCount> fieldLayouts() {
 }
 const std::array<CampoLayout, kExportColumnCount> kFieldLayouts = fieldLayouts();
 
+void putStoredCells(const TSchedaSondaggio& card, ExportCells& cells) {
+    const char* const cardEnd = reinterpret_cast<const char*>(&card + 1);
+    for (int i = 0; i < kExportColumnCount; ++i) {
+        cells[std::size_t(i)] = ExportCell{
+            StoredBytes::trimmed(StoredBytes::field(card, kFieldLayouts[std::size_t(i)])), nullptr,
+            cardEnd};
+    }
+}
+
+bool chosen(const CardChooser& choose, const TSchedaSondaggio& card) {
+    return !choose || choose(card) == CardChoice::Take;
+}
+
+// Gathers the cards a source hands over one by one into blocks for a BlockSink.
+class BlockGatherer : public CardSink {
+public:
+    explicit BlockGatherer(BlockSink& sink) : m_sink(sink) {}
+
+    void expect(qint64 cards) override { m_sink.expect(cards); }
+    bool take(const ExportCells& cells, qint64 looked) override {
+        m_sink.make(cells, m_made);
+        ++m_made.cards;
+        m_looked = looked;
+        if (m_made.cards == BlockScan::kBlockCards) handOver();
+        return true;
+    }
+    void handOver() {
+        m_sink.take(m_made, m_looked);
+        m_made.clear();
+    }
+
+private:
+    BlockSink& m_sink;
+    MadeCards m_made;
+    qint64 m_looked = 0;
+};
+
+// What each thread of ArchiveCards::visitBlocks works with.
+struct BlockMaker {
+    CardChooser choose;
+    const BlockSink* sink;
+    ExportCells cells{};
+
+    void begin(MadeCards& made) { made.clear(); }
+    void add(MadeCards& made, const TSchedaSondaggio& card, qint32) {
+        if (!chosen(choose, card)) return;
+        putStoredCells(card, cells);
+        sink->make(cells, made);
+        ++made.cards;
+    }
+};
+
 }  // namespace
+
+char* MadeCards::room(qsizetype size) {
+    if (m_capacity - m_size < size) {
+        const qsizetype capacity = std::max(2 * m_capacity, m_size + size);
+        auto data = std::make_unique_for_overwrite<char[]>(std::size_t(capacity));
+        if (m_size > 0) std::memcpy(data.get(), m_data.get(), std::size_t(m_size));
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+    return m_data.get() + m_size;
+}
+
+void CardSource::visitBlocks(BlockSink& sink) const {
+    BlockGatherer gatherer(sink);
+    visit(gatherer);
+    gatherer.handOver();
+}
 
 CardChooser chooseWhere(CardFilter keep) {
     return [keep = std::move(keep)](const TSchedaSondaggio& card) {
@@ -40,20 +113,16 @@ void ArchiveCards::visit(CardSink& sink) const {
     sink.expect(archive->Count());
     ExportCells cells;
     archive->ScanAllWhere(m_where, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
-        switch (m_choose ? m_choose(card) : CardChoice::Take) {
-            case CardChoice::Skip:
-                return true;
-            case CardChoice::Stop:
-                return false;
-            case CardChoice::Take:
-                break;
-        }
-        for (int i = 0; i < kExportColumnCount; ++i) {
-            cells[std::size_t(i)] = ExportCell{
-                StoredBytes::trimmed(StoredBytes::field(card, kFieldLayouts[std::size_t(i)])),
-                nullptr};
-        }
+        if (!chosen(m_choose, card)) return true;
+        putStoredCells(card, cells);
         return sink.take(cells, cardNumber);
     });
     archive->Close();
+}
+
+void ArchiveCards::visitBlocks(BlockSink& sink) const {
+    BlockScan::run<MadeCards>(
+        m_archivePath, PartedScan::partsFor(m_archivePath), m_where, BlockMaker{m_choose, &sink},
+        [&](qint32 cards) { sink.expect(cards); },
+        [&](const MadeCards& made, qint32 lastCard) { sink.take(made, lastCard); });
 }

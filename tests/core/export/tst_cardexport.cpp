@@ -11,6 +11,7 @@
 #include "core/export/CardExport.h"
 #include "core/export/XlsxBook.h"
 #include "core/record/SampleCards.h"
+#include "support/FindTestCards.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
+enum class Source { Stored, Edited, Archive };
+
 const QByteArray kCsvHeader =
     "\xEF\xBB\xBF"
     "Data sondaggio;Ora sondaggio;Prodotto o servizio;Data fornitura;Voto;"
@@ -87,61 +90,104 @@ private slots:
 
     void csvValue_data() {
         QTest::addColumn<QString>("note");
-        QTest::addColumn<bool>("edited");  // typed over in the grid, or stored in the card
+        // Where the value comes from: typed over in the grid, stored in a card of the grid, or
+        // stored in a card of the archive.
+        QTest::addColumn<int>("source");
         QTest::addColumn<QByteArray>("field");
-        for (const bool edited : {false, true}) {
-            const char* const how = edited ? " (edited)" : " (stored)";
-            QTest::addRow("plain%s", how) << QStringLiteral("bene") << edited << QByteArray("bene");
-            QTest::addRow("empty%s", how) << QString() << edited << QByteArray();
+        QTest::addColumn<QByteArray>("leftover");  // stored past the value's length
+        for (const Source source : {Source::Stored, Source::Edited, Source::Archive}) {
+            const char* const how = source == Source::Edited   ? " (edited)"
+                                    : source == Source::Stored ? " (stored)"
+                                                               : " (archive)";
+            QTest::addRow("plain%s", how)
+                << QStringLiteral("bene") << int(source) << QByteArray("bene") << QByteArray();
+            QTest::addRow("empty%s", how)
+                << QString() << int(source) << QByteArray() << QByteArray();
             QTest::addRow("separator%s", how)
-                << QStringLiteral("a;b") << edited << QByteArray("\"a;b\"");
-            QTest::addRow("quotes%s", how)
-                << QStringLiteral("dice \"sì\"") << edited << QByteArray("\"dice \"\"sì\"\"\"");
+                << QStringLiteral("a;b") << int(source) << QByteArray("\"a;b\"") << QByteArray();
+            QTest::addRow("quotes%s", how) << QStringLiteral("dice \"sì\"") << int(source)
+                                           << QByteArray("\"dice \"\"sì\"\"\"") << QByteArray();
             QTest::addRow("only a quote%s", how)
-                << QStringLiteral("\"") << edited << QByteArray("\"\"\"\"");
-            QTest::addRow("line feed%s", how)
-                << QStringLiteral("uno\ndue") << edited << QByteArray("\"uno\ndue\"");
-            QTest::addRow("carriage return%s", how)
-                << QStringLiteral("uno\rdue") << edited << QByteArray("\"uno\rdue\"");
-            QTest::addRow("tab and blanks kept%s", how)
-                << QStringLiteral("a\tb   c") << edited << QByteArray("a\tb   c");
-            QTest::addRow("trimmed%s", how)
-                << QStringLiteral("  Verdi  ") << edited << QByteArray("Verdi");
-            QTest::addRow("euro and accents%s", how) << QStringLiteral("120 € più") << edited
-                                                     << QByteArray("120 \xE2\x82\xAC pi\xC3\xB9");
+                << QStringLiteral("\"") << int(source) << QByteArray("\"\"\"\"") << QByteArray();
+            QTest::addRow("line feed%s", how) << QStringLiteral("uno\ndue") << int(source)
+                                              << QByteArray("\"uno\ndue\"") << QByteArray();
+            QTest::addRow("carriage return%s", how) << QStringLiteral("uno\rdue") << int(source)
+                                                    << QByteArray("\"uno\rdue\"") << QByteArray();
+            QTest::addRow("tab and blanks kept%s", how) << QStringLiteral("a\tb   c") << int(source)
+                                                        << QByteArray("a\tb   c") << QByteArray();
+            QTest::addRow("trimmed%s", how) << QStringLiteral("  Verdi  ") << int(source)
+                                            << QByteArray("Verdi") << QByteArray();
+            QTest::addRow("euro and accents%s", how)
+                << QStringLiteral("120 € più") << int(source)
+                << QByteArray("120 \xE2\x82\xAC pi\xC3\xB9") << QByteArray();
             QTest::addRow("formula and zeros as stored%s", how)
-                << QStringLiteral("=1+1 0039") << edited << QByteArray("=1+1 0039");
+                << QStringLiteral("=1+1 0039") << int(source) << QByteArray("=1+1 0039")
+                << QByteArray();
             // Long values, whose plain start is copied in blocks before the rest is looked at.
             QTest::addRow("long plain%s", how)
-                << QStringLiteral("Cliente molto soddisfatto del servizio ricevuto") << edited
-                << QByteArray("Cliente molto soddisfatto del servizio ricevuto");
+                << QStringLiteral("Cliente molto soddisfatto del servizio ricevuto") << int(source)
+                << QByteArray("Cliente molto soddisfatto del servizio ricevuto") << QByteArray();
             QTest::addRow("separator after the blocks%s", how)
-                << QStringLiteral("Richiamare dopo le diciotto; chiede sconto") << edited
-                << QByteArray("\"Richiamare dopo le diciotto; chiede sconto\"");
+                << QStringLiteral("Richiamare dopo le diciotto; chiede sconto") << int(source)
+                << QByteArray("\"Richiamare dopo le diciotto; chiede sconto\"") << QByteArray();
             QTest::addRow("quotes after the blocks%s", how)
-                << QStringLiteral("Cliente contento del lavoro, dice \"bravi\"") << edited
-                << QByteArray("\"Cliente contento del lavoro, dice \"\"bravi\"\"\"");
+                << QStringLiteral("Cliente contento del lavoro, dice \"bravi\"") << int(source)
+                << QByteArray("\"Cliente contento del lavoro, dice \"\"bravi\"\"\"")
+                << QByteArray();
             QTest::addRow("line feed after an accent%s", how)
-                << QStringLiteral("Soddisfatto però\nda richiamare") << edited
-                << QByteArray("\"Soddisfatto per\xC3\xB2\nda richiamare\"");
+                << QStringLiteral("Soddisfatto però\nda richiamare") << int(source)
+                << QByteArray("\"Soddisfatto per\xC3\xB2\nda richiamare\"") << QByteArray();
             QTest::addRow("accent after the blocks%s", how)
-                << QStringLiteral("Cliente molto soddisfatto, però caro") << edited
-                << QByteArray("Cliente molto soddisfatto, per\xC3\xB2 caro");
+                << QStringLiteral("Cliente molto soddisfatto, però caro") << int(source)
+                << QByteArray("Cliente molto soddisfatto, per\xC3\xB2 caro") << QByteArray();
             QTest::addRow("accent in the first block%s", how)
-                << QStringLiteral("Revisione è fatta") << edited
-                << QByteArray("Revisione \xC3\xA8 fatta");
+                << QStringLiteral("Revisione è fatta") << int(source)
+                << QByteArray("Revisione \xC3\xA8 fatta") << QByteArray();
+        }
+        // A card keeps the bytes of a longer value it held before past the length of the new
+        // one: none of them is written, nor changes how the value is written.
+        for (const Source source : {Source::Stored, Source::Archive}) {
+            const char* const how = source == Source::Stored ? " (stored)" : " (archive)";
+            QTest::addRow("leftover separator and quote%s", how)
+                << QStringLiteral("Ro") << int(source) << QByteArray("Ro")
+                << QByteArray(";\"\r\n;\"\r\n;\"\r\n;\"\r\n;\"");
+            QTest::addRow("leftover accents%s", how)
+                << QStringLiteral("Soddisfatto") << int(source) << QByteArray("Soddisfatto")
+                << QByteArray("\xE8\xE9\xF2\x80\xE8\xE9\xF2\x80\xE8\xE9\xF2\x80\xE8\xE9\xF2\x80");
+            QTest::addRow("leftover after a quoted value%s", how)
+                << QStringLiteral("a;b") << int(source) << QByteArray("\"a;b\"")
+                << QByteArray("\"\"\"\"\"\"\"\"\xE9\xE9\xE9\xE9");
+            QTest::addRow("empty, leftover%s", how)
+                << QString() << int(source) << QByteArray() << QByteArray("x;y\"z\xE9\n");
         }
     }
     void csvValue() {
         QFETCH(QString, note);
-        QFETCH(bool, edited);
+        QFETCH(int, source);
         QFETCH(QByteArray, field);
+        QFETCH(QByteArray, leftover);
+        const bool edited = Source(source) == Source::Edited;
         TSchedaSondaggio card = sampleCard(3);
         PutField(card, Campo::Note, edited ? QStringLiteral("prima") : note);
-        SurveyRows rows;
-        rows.append(card);
-        if (edited) rows.setText(0, colNote, note);
-        const QString path = csvOf(rows, QStringLiteral("note.csv"));
+        char* const stored = reinterpret_cast<char*>(&card) + campoLayout(Campo::Note).offset;
+        QVERIFY(quint8(stored[0]) + leftover.size() <= campoLayout(Campo::Note).capacity);
+        std::memcpy(stored + 1 + quint8(stored[0]), leftover.constData(),
+                    std::size_t(leftover.size()));
+        QString path;
+        if (Source(source) == Source::Archive) {
+            const QString archive = m_dir.filePath(QStringLiteral("archivio.pro"));
+            QVERIFY(putArchiveBytes(
+                archive, QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card))));
+            path = m_dir.filePath(QStringLiteral("note.csv"));
+            const FileExport::Result r = FileExport::writeCards(
+                path, FileExport::Format::Csv, QString(), ArchiveCards(archive, CardConditions()));
+            QCOMPARE(int(r.outcome), int(FileExport::Outcome::Written));
+        } else {
+            SurveyRows rows;
+            rows.append(card);
+            if (edited) rows.setText(0, colNote, note);
+            path = csvOf(rows, QStringLiteral("note.csv"));
+        }
         QVERIFY(!path.isEmpty());
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.startsWith(kCsvHeader));
@@ -153,14 +199,29 @@ private slots:
         QCOMPARE(line.count(';') - field.count(';'), kExportColumnCount - 1);
     }
 
+    void csvHoldsEveryRowInOrder_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("every");  // only every n-th card is chosen (from the archive)
+        QTest::newRow("grid") << int(Source::Stored) << 1;
+        QTest::newRow("archive") << int(Source::Archive) << 1;
+        QTest::newRow("archive, every third card") << int(Source::Archive) << 3;
+    }
     void csvHoldsEveryRowInOrder() {
-        // More than one chunk of output, so the rows cross the chunks' edges.
+        // More than one chunk of output and many blocks of cards, so the rows cross the
+        // chunks' edges and the blocks made on different threads.
+        QFETCH(int, source);
+        QFETCH(int, every);
         SurveyRows rows;
+        QByteArray archiveBytes;
         const int count = 80000;
         QByteArray expected = kCsvHeader;
         for (int i = 0; i < count; ++i) {
             TSchedaSondaggio card = sampleCard(quint64(i));
+            // The card's number, to choose by.
+            PutField(card, Campo::Operatore, QString::number(i));
+            archiveBytes.append(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
             rows.append(card);
+            if (i % every != 0) continue;
             QStringList values;
             for (const ExportColumn& c : kExportColumns) {
                 const QString v = GetField(card, campoOfColumn(c.column));
@@ -170,8 +231,23 @@ private slots:
             }
             expected += values.join(u';').toUtf8() + "\r\n";
         }
-        QVERIFY(expected.size() > 2 * (4 << 20));
-        const QString path = csvOf(rows, QStringLiteral("many.csv"));
+        QVERIFY(expected.size() > 2 * (4 << 20) / every);
+        QString path;
+        if (Source(source) == Source::Archive) {
+            const QString archive = m_dir.filePath(QStringLiteral("archivio.pro"));
+            QVERIFY(putArchiveBytes(archive, archiveBytes));
+            path = m_dir.filePath(QStringLiteral("many.csv"));
+            const ArchiveCards cards(archive, chooseWhere([every](const TSchedaSondaggio& card) {
+                                         return GetField(card, Campo::Operatore).toInt() % every ==
+                                                0;
+                                     }));
+            const FileExport::Result r =
+                FileExport::writeCards(path, FileExport::Format::Csv, QString(), cards);
+            QCOMPARE(int(r.outcome), int(FileExport::Outcome::Written));
+            QCOMPARE(r.cards, qint64((count + every - 1) / every));
+        } else {
+            path = csvOf(rows, QStringLiteral("many.csv"));
+        }
         QVERIFY(!path.isEmpty());
         QVERIFY(readAll(path) == expected);
     }
