@@ -167,25 +167,20 @@ private:
     qint64 m_written = 0;
 };
 
-// Hands each block to the library on this thread, while the next ones are read and made on
-// others.
-class SheetBlocks : public BlockSink {
+class SheetSink : public CardSink {
 public:
-    SheetBlocks(XlsxBook::Sheet& sheet, Ticker& ticker) : m_sheet(sheet), m_ticker(ticker) {}
+    SheetSink(XlsxBook::Sheet& sheet, Ticker& ticker) : m_sheet(sheet), m_ticker(ticker) {}
 
     void expect(qint64 cards) override { m_ticker.expect(cards); }
 
-    void make(const ExportCells& cells, MadeCards& made) const override {
-        XlsxBook::makeCard(cells, made);
-    }
-
-    void take(const MadeCards& made, qint64 looked) override {
+    bool take(const ExportCells& cells, qint64 looked) override {
         if (m_ticker.cancelled()) throw Cancelled{};
-        // The rows after the header.
-        if (m_written + made.cards >= XlsxBook::kMaxRows) throw TooManyCards{};
-        m_sheet.madeCards(m_written + 1, made);
-        m_written += made.cards;
-        m_ticker.advance(looked, m_written);
+        const qint64 row = m_written + 1;  // after the header
+        if (row >= XlsxBook::kMaxRows) throw TooManyCards{};
+        for (int i = 0; i < kExportColumnCount; ++i)
+            m_sheet.cardCell(row, i, cells[std::size_t(i)], kExportColumns[std::size_t(i)].kind);
+        m_ticker.advance(looked, ++m_written);
+        return true;
     }
 
     qint64 written() const { return m_written; }
@@ -225,9 +220,9 @@ void writeCardSheet(XlsxBook& book, const QString& sheetName, const CardSource& 
         captions << QString::fromUtf8(column.header.data(), qsizetype(column.header.size()));
     }
     sheet.headerRow(captions);
-    SheetBlocks blocks(sheet, ticker);
-    source.visitBlocks(blocks);
-    sheet.finishTable(blocks.written(), kExportColumnCount);
+    SheetSink sink(sheet, ticker);
+    source.visit(sink);
+    sheet.finishTable(sink.written(), kExportColumnCount);
 }
 
 Result writeCards(const QString& target, Format format, const QString& sheetName,

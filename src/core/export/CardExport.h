@@ -28,7 +28,7 @@ Result writeCards(const QString& target, Format format, const QString& sheetName
 void writeCsv(const QString& path, const CardSource& source, Ticker& ticker);
 
 // A sheet of `book` holding the cards: the header row bold, frozen and filtered, the header
-// widths, dates and scores typed (see XlsxBook::makeCard), every other value a string.
+// widths, dates and scores typed (see XlsxBook::Sheet::cardCell), every other value a string.
 // Throws TooManyCards when the cards do not fit one sheet.
 void writeCardSheet(XlsxBook& book, const QString& sheetName, const CardSource& source,
                     Ticker& ticker);

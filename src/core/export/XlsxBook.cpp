@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
 
 #include "core/export/FileExport.h"
 #include "core/record/DateText.h"
@@ -153,109 +151,30 @@ void XlsxBook::Sheet::average(qint64 row, int column, double value) {
                                  m_book.m_average));
 }
 
-namespace {
-
-// How a made cell is kept: its type, then nothing (empty), a double, or the text's length, the
-// text and a 0 byte (the library takes the text up to its first 0 byte, which a stored value
-// may hold).
-enum class MadeCell : char { Empty, Number, Date, Text };
-using TextLength = quint32;
-
-void putEmpty(MadeCards& made) {
-    *made.room(1) = char(MadeCell::Empty);
-    made.added(1);
-}
-
-void putValue(MadeCards& made, MadeCell type, double value) {
-    char* const out = made.room(1 + qsizetype(sizeof value));
-    out[0] = char(type);
-    std::memcpy(out + 1, &value, sizeof value);
-    made.added(1 + qsizetype(sizeof value));
-}
-
-constexpr qsizetype kTextOverhead = 1 + qsizetype(sizeof(TextLength)) + 1;
-
-// Ends the text cell whose `size` bytes of text are in place after its type and length.
-void endText(MadeCards& made, char* cell, std::size_t size) {
-    cell[0] = char(MadeCell::Text);
-    const auto length = TextLength(size);
-    std::memcpy(cell + 1, &length, sizeof length);
-    cell[1 + sizeof length + size] = '\0';
-    made.added(kTextOverhead + qsizetype(size));
-}
-
-void putText(MadeCards& made, std::string_view utf8) {
-    char* const cell = made.room(kTextOverhead + qsizetype(utf8.size()));
-    std::memcpy(cell + 1 + sizeof(TextLength), utf8.data(), utf8.size());
-    endText(made, cell, utf8.size());
-}
-
-// `text` (trimmed) as its column's kind says; false when it stays text.
-template <class Text>
-bool putTyped(MadeCards& made, Text text, CellKind kind) {
-    if (kind == CellKind::Date) {
-        if (const std::optional<double> day = spreadsheetDay(text)) {
-            putValue(made, MadeCell::Date, *day);
-            return true;
-        }
-    } else if (kind == CellKind::Score) {
-        if (const std::optional<double> score = Summary::parseScore(text)) {
-            putValue(made, MadeCell::Number, *score);
-            return true;
-        }
-    }
-    return false;
-}
-
-void makeCell(MadeCards& made, const ExportCell& cell, CellKind kind) {
+void XlsxBook::Sheet::cardCell(qint64 row, int column, const ExportCell& cell, CellKind kind) {
     if (cell.edited) {
         const QStringView edited = TextRules::trimmedView(*cell.edited);
-        if (edited.isEmpty()) return putEmpty(made);
-        if (putTyped(made, edited, kind)) return;
-        std::string utf8 = edited.toUtf8().toStdString();
-        keepCodesAsText(utf8);
-        return putText(made, utf8);
-    }
-    if (cell.stored.isEmpty()) return putEmpty(made);
-    if (putTyped(made, cell.stored, kind)) return;
-    // Converted in place; a text with a run that reads as a character code is made again.
-    char* const out = made.room(kTextOverhead + cell.stored.size() * kMaxUtf8PerWindows1252Byte);
-    char* const text = out + 1 + sizeof(TextLength);
-    const std::string_view utf8(text, std::size_t(windows1252ToUtf8(cell.stored, text) - text));
-    if (utf8.find("_x") == std::string_view::npos) return endText(made, out, utf8.size());
-    std::string kept(utf8);
-    keepCodesAsText(kept);
-    putText(made, kept);
-}
-
-}  // namespace
-
-void XlsxBook::makeCard(const ExportCells& cells, MadeCards& made) {
-    for (int i = 0; i < kExportColumnCount; ++i)
-        makeCell(made, cells[std::size_t(i)], kExportColumns[std::size_t(i)].kind);
-}
-
-void XlsxBook::Sheet::madeCards(qint64 firstRow, const MadeCards& made) {
-    const QByteArrayView bytes = made.bytes();
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    for (qint64 row = firstRow; p != end; ++row) {
-        for (int column = 0; column < kExportColumnCount; ++column) {
-            const auto type = MadeCell(*p++);
-            if (type == MadeCell::Empty) continue;
-            if (type == MadeCell::Text) {
-                TextLength length;
-                std::memcpy(&length, p, sizeof length);
-                p += sizeof length;
-                utf8(row, column, p);
-                p += length + 1;
-                continue;
-            }
-            double value;
-            std::memcpy(&value, p, sizeof value);
-            p += sizeof value;
-            if (type == MadeCell::Number) number(row, column, value);
-            if (type == MadeCell::Date) date(row, column, value);
+        if (edited.isEmpty()) return;
+        if (kind == CellKind::Date) {
+            if (const std::optional<double> day = spreadsheetDay(edited))
+                return date(row, column, *day);
+        } else if (kind == CellKind::Score) {
+            if (const std::optional<double> score = Summary::parseScore(edited))
+                return number(row, column, *score);
         }
+        return text(row, column, edited);
     }
+    if (cell.stored.isEmpty()) return;  // an empty field is an empty cell
+    if (kind == CellKind::Date) {
+        if (const std::optional<double> day = spreadsheetDay(cell.stored))
+            return date(row, column, *day);
+    } else if (kind == CellKind::Score) {
+        if (const std::optional<double> score = Summary::parseScore(cell.stored))
+            return number(row, column, *score);
+    }
+    m_buffer.resize(std::size_t(cell.stored.size()) * kMaxUtf8PerWindows1252Byte + 1);
+    char* end = windows1252ToUtf8(cell.stored, m_buffer.data());
+    m_buffer.resize(std::size_t(end - m_buffer.data()));
+    keepCodesAsText(m_buffer);
+    utf8(row, column, m_buffer.c_str());
 }

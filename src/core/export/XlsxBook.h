@@ -44,8 +44,8 @@ public:
         void date(qint64 row, int column, double spreadsheetDay);
         void percent(qint64 row, int column, double share);  // 0.5 shows "50,0%"
         void average(qint64 row, int column, double value);  // two decimals
-        // The cards of `made` (see makeCard()), one a row from `firstRow` on.
-        void madeCards(qint64 firstRow, const MadeCards& made);
+        // A cell of a card, typed as its column says.
+        void cardCell(qint64 row, int column, const ExportCell& cell, CellKind kind);
 
     private:
         friend class XlsxBook;
@@ -54,12 +54,6 @@ public:
         lxw_worksheet* m_sheet;
         std::string m_buffer;
     };
-
-    // Adds a card's cells at the end of `made`, made ready for a sheet: typed as their columns
-    // say (a date when the text names a day a spreadsheet can hold, a number when a score
-    // reads as one, otherwise the text in UTF-8; an empty cell is left out). Needs no workbook,
-    // so the cards can be made on other threads while a sheet is written.
-    static void makeCard(const ExportCells& cells, MadeCards& made);
 
     // Sheets come in the order they are added; names are cut to the 31 characters a sheet
     // name may have.
