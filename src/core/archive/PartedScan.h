@@ -20,6 +20,10 @@ namespace PartedScan {
 
 inline constexpr int kMaxParts = 4;
 
+// The threads worth reading the archive at `archivePath` at once: one per processor (at most
+// kMaxParts), or two for an archive on a server.
+int readersFor(const QString& archivePath);
+
 // The parts worth a thread for the archive at `archivePath`: a few scan blocks each at least.
 int partsFor(const QString& archivePath);
 

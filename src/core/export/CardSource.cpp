@@ -26,6 +26,14 @@ void putStoredCells(const TSchedaSondaggio& card, ExportCells& cells) {
     }
 }
 
+void putGridCells(const SurveyRows& rows, qsizetype row, const SurveyRows::StoredRow& stored,
+                  ExportCells& cells) {
+    for (int i = 0; i < kExportColumnCount; ++i) {
+        const GridColumn column = kExportColumns[std::size_t(i)].column;
+        cells[std::size_t(i)] = ExportCell{stored[std::size_t(i)], rows.editedText(row, column)};
+    }
+}
+
 bool chosen(const CardChooser& choose, const TSchedaSondaggio& card) {
     return !choose || choose(card) == CardChoice::Take;
 }
@@ -98,13 +106,37 @@ void GridCards::visit(CardSink& sink) const {
     sink.expect(m_rows.count());
     ExportCells cells;
     m_rows.forEachRow([&](qsizetype row, const SurveyRows::StoredRow& stored) {
-        for (int i = 0; i < kExportColumnCount; ++i) {
-            cells[std::size_t(i)] =
-                ExportCell{stored[std::size_t(i)],
-                           m_rows.editedText(row, kExportColumns[std::size_t(i)].column)};
-        }
+        putGridCells(m_rows, row, stored, cells);
         return sink.take(cells, row + 1);
     });
+}
+
+void GridCards::visitBlocks(BlockSink& sink) const {
+    sink.expect(m_rows.count());
+    struct RowWork {
+        const SurveyRows* rows;
+        const BlockSink* sink;
+        ExportCells cells{};
+
+        void make(MadeCards& made, qint64 block) {
+            made.clear();
+            const qsizetype first = block * BlockScan::kBlockCards;
+            rows->forEachRow(first, qMin<qsizetype>(BlockScan::kBlockCards, rows->count() - first),
+                             [&](qsizetype row, const SurveyRows::StoredRow& stored) {
+                                 putGridCells(*rows, row, stored, cells);
+                                 sink->make(cells, made);
+                                 ++made.cards;
+                                 return true;
+                             });
+        }
+    };
+    const qsizetype rows = m_rows.count();
+    OrderedBlocks::run<MadeCards>(
+        (rows + BlockScan::kBlockCards - 1) / BlockScan::kBlockCards,
+        PartedScan::readersFor(m_rows.archivePath()), RowWork{&m_rows, &sink},
+        [&](const MadeCards& made, qint64 block) {
+            sink.take(made, qMin<qsizetype>(rows, (block + 1) * BlockScan::kBlockCards));
+        });
 }
 
 void ArchiveCards::visit(CardSink& sink) const {
@@ -122,7 +154,7 @@ void ArchiveCards::visit(CardSink& sink) const {
 
 void ArchiveCards::visitBlocks(BlockSink& sink) const {
     BlockScan::run<MadeCards>(
-        m_archivePath, PartedScan::partsFor(m_archivePath), m_where, BlockMaker{m_choose, &sink},
+        m_archivePath, PartedScan::readersFor(m_archivePath), m_where, BlockMaker{m_choose, &sink},
         [&](qint32 cards) { sink.expect(cards); },
         [&](const MadeCards& made, qint32 lastCard) { sink.take(made, lastCard); });
 }

@@ -86,11 +86,13 @@ public:
     virtual void visitBlocks(BlockSink& sink) const;
 };
 
-// The rows of a card grid as it shows them: an edited cell gives its edited text.
+// The rows of a card grid as it shows them: an edited cell gives its edited text. Blocks of
+// rows are read and made on a thread per processor; the rows must not change meanwhile.
 class GridCards : public CardSource {
 public:
     explicit GridCards(const SurveyRows& rows) : m_rows(rows) {}
     void visit(CardSink& sink) const override;
+    void visitBlocks(BlockSink& sink) const override;
 
 private:
     const SurveyRows& m_rows;

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/OrderedBlocks.h"
+#include "core/archive/PartedScan.h"
 #include "core/archive/SurveyArchive.h"
-#include "core/export/ChunkedFile.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/TextRules.h"
@@ -75,7 +76,7 @@ constexpr std::string_view kRowEnd = "</tr>"sv;
 constexpr std::string_view kTail = "</table></body></html>"sv;
 
 // The value with "&", "<" and ">" as entities, so that it shows as text in the table.
-void putEscaped(ChunkedFile& out, QByteArrayView value) {
+void putEscaped(std::string& out, QByteArrayView value) {
     const char* run = value.data();
     const char* const end = run + value.size();
     for (const char* p = run; p != end; ++p) {
@@ -93,43 +94,70 @@ void putEscaped(ChunkedFile& out, QByteArrayView value) {
             default:
                 continue;
         }
-        out.put(run, p - run);
-        out.put(entity);
+        out.append(run, std::size_t(p - run));
+        out.append(entity);
         run = p + 1;
     }
-    out.put(run, end - run);
+    out.append(run, std::size_t(end - run));
+}
+
+// Rows a thread makes into the table's text at a time: about a megabyte of it.
+constexpr qsizetype kBlockRows = 1024;
+
+// Makes blocks of rows into the table's text, on a thread of its own.
+struct TableRows {
+    const SurveyRows* rows;
+
+    void make(std::string& out, qint64 block) {
+        out.clear();
+        const qsizetype first = block * kBlockRows;
+        rows->forEachRow(first, qMin(kBlockRows, rows->count() - first),
+                         [&](qsizetype row, const SurveyRows::StoredRow& stored) {
+                             out.append(kRowStart);
+                             for (int c = colDataRit; c <= colOperatore; ++c) {
+                                 const auto column = GridColumn(c);
+                                 out.append(kCellStart);
+                                 if (const QString* edited = rows->editedText(row, column))
+                                     putEscaped(out,
+                                                toWindows1252(TextRules::trimmedView(*edited)));
+                                 else
+                                     putEscaped(out, stored[std::size_t(c - colDataRit)]);
+                                 out.append(kCellEnd);
+                             }
+                             out.append(kRowEnd);
+                             return true;
+                         });
+    }
+};
+
+struct WriteFailed {};
+
+void put(QFile& file, std::string_view bytes) {
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) throw WriteFailed{};
 }
 
 }  // namespace
 
 bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const SurveyRows& rows) {
     QFile file(filePath);
-    // Our own chunks are the buffering; a failed open leaves no file behind.
+    // The blocks of rows are the buffering; a failed open leaves no file behind.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     try {
-        ChunkedFile out(file);
-        out.put(kHeadStart);
-        out.put(toWindows1252(sheetName));
-        out.put(kHeadEnd);
-        out.put(std::string_view(headerRow()));
-        rows.forEachRow([&](qsizetype row, const SurveyRows::StoredRow& stored) {
-            out.put(kRowStart);
-            for (int c = colDataRit; c <= colOperatore; ++c) {
-                const auto column = GridColumn(c);
-                out.put(kCellStart);
-                if (const QString* edited = rows.editedText(row, column))
-                    putEscaped(out, toWindows1252(TextRules::trimmedView(*edited)));
-                else
-                    putEscaped(out, stored[std::size_t(c - colDataRit)]);
-                out.put(kCellEnd);
-            }
-            out.put(kRowEnd);
-            return true;
-        });
-        out.put(kTail);
-        out.finish();
-    } catch (const ChunkedFile::WriteFailed&) {
+        std::string head(kHeadStart);
+        const QByteArray name = toWindows1252(sheetName);
+        head.append(name.constData(), std::size_t(name.size()));
+        head.append(kHeadEnd);
+        head.append(headerRow());
+        put(file, head);
+        // The rows are made on a thread per processor and written here in order, each block
+        // while the next ones are made.
+        OrderedBlocks::run<std::string>((rows.count() + kBlockRows - 1) / kBlockRows,
+                                        PartedScan::readersFor(rows.archivePath()),
+                                        TableRows{&rows},
+                                        [&](const std::string& out, qint64) { put(file, out); });
+        put(file, kTail);
+    } catch (const WriteFailed&) {
         file.close();
         return false;
     } catch (const ArchiveError&) {

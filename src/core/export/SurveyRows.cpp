@@ -132,11 +132,16 @@ SurveyRows::StoredRow SurveyRows::storedRow(qsizetype row) const {
 }
 
 void SurveyRows::forEachRow(const RowVisitor& visit) const {
+    forEachRow(0, count(), visit);
+}
+
+void SurveyRows::forEachRow(qsizetype first, qsizetype count, const RowVisitor& visit) const {
     Block block;
-    for (qsizetype first = 0; first < count(); first += kBlockRows) {
-        const qsizetype n = qMin(kBlockRows, count() - first);
-        block.read(*this, first, n);
-        for (qsizetype row = first; row < first + n; ++row) {
+    const qsizetype end = first + count;
+    for (qsizetype from = first; from < end; from += kBlockRows) {
+        const qsizetype n = qMin(kBlockRows, end - from);
+        block.read(*this, from, n);
+        for (qsizetype row = from; row < from + n; ++row) {
             if (!visit(row, storedFields(block.card(row)))) return;
         }
     }

@@ -86,6 +86,12 @@ public:
     // read.
     using RowVisitor = std::function<bool(qsizetype row, const StoredRow& stored)>;
     void forEachRow(const RowVisitor& visit) const;
+    // The same for the `count` rows from `first` on. Several threads may read the rows at once
+    // as long as no one changes them.
+    void forEachRow(qsizetype first, qsizetype count, const RowVisitor& visit) const;
+
+    // The archive the rows' cards are read from.
+    const QString& archivePath() const { return m_archivePath; }
 
     // Memory held by the rows, for measurements.
     qsizetype storageBytes() const;

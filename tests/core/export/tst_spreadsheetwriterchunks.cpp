@@ -1,7 +1,7 @@
-// The spreadsheet writer hands its output to the file in chunks written on a thread of its own
-// while the next chunk is made. An export of many chunks must hold exactly the rows of the
-// grid in order, as short exports of each row show them, and a write refused half-way must
-// leave only what came before it.
+// The spreadsheet writer makes its rows into text in blocks, on several threads at once, and
+// writes the blocks to the file in order. An export of many blocks must hold exactly the rows
+// of the grid in order, as short exports of each row show them, and a write refused half-way
+// must leave only what came before it.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -47,7 +47,7 @@ class TestSpreadsheetWriterChunks : public QObject {
     QList<QByteArray> m_rows;
     QByteArray rowOf(int i) const { return m_rows[i % kKinds]; }
 
-    static constexpr int kCards = 12000;  // about four chunks
+    static constexpr int kCards = 12000;  // about a dozen blocks
 
 private slots:
     void initTestCase() {
