@@ -179,12 +179,14 @@ int exportCards(const QString& archive, const QStringList& rest) {
         return kFailed;
     }
 
-    const ArchiveCards cards =
+    ArchiveCards cards =
         rest.size() > 1
             ? ArchiveCards(archive, CardSearch::CardFilters(filters.texts).conditions())
             : ArchiveCards(archive,
                            chooseWhere(SurveyExport::cards(SurveyExport::Kind::Archive,
                                                            [] { return QDate::currentDate(); })));
+    // An export only reads: an auditor's copy that may not be written is exported too.
+    cards.setOpening(ArchiveOpening::ReadOnly);
     const FileExport::Result result = FileExport::writeCards(
         target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive), cards);
     switch (result.outcome) {

@@ -63,7 +63,8 @@ Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts)
 Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;
-// returns that backup's path in the outcome.
+// returns that backup's path in the outcome. A file that is not an archive of whole, sound
+// cards (ArchiveCheck::requireWholeArchive) is refused before anything is done.
 Outcome restore(const SafetyContext& context, const QString& backupPath);
 
 }  // namespace Maintenance
