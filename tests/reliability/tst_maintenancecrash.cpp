@@ -32,11 +32,11 @@ QByteArray fixture() {
     return bytes;
 }
 
-// A backup unlike the archive: other cards, fewer of them.
+// A backup unlike the archive: other cards and a partial card at the end.
 QByteArray backupBytes() {
     QByteArray bytes;
     for (quint32 key = 1001; key <= 1200; ++key) bytes += bytesOf(keyedCard(key));
-    return bytes;
+    return bytes + QByteArray(100, 'x');
 }
 
 QByteArray changed(const QString& op, const QByteArray& old) {

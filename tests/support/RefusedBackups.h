@@ -50,9 +50,6 @@ inline QList<RefusedBackup> refusedBackups() {
          head + lengthOf.arg(2) + QStringLiteral("non contiene nessuna scheda intera.") + tail},
         {"whole cards, one damaged", cardsWithDamaged(3, {2}),
          head + QStringLiteral("La scheda 2 è danneggiata.") + tail},
-        {"a partial card at the end", soundCards(2, 500) + QByteArray(40, '\0'),
-         head + lengthOf.arg(1802) +
-             QStringLiteral("dopo la scheda 2 ci sono 40 byte di una scheda incompleta.") + tail},
         {"many damaged and a partial card",
          cardsWithDamaged(20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20}) + QByteArray(5, 'z'),
          head + lengthOf.arg(17625) +

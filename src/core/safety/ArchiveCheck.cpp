@@ -85,9 +85,10 @@ Report checkFile(const QString& path) {
     return report;
 }
 
-void requireWholeArchive(const QString& path) {
+Report requireRestorable(const QString& path) {
     const Report report = checkFile(path);
-    if (report.whole()) return;
+    const bool noCardAtAll = report.cards == 0 && report.trailingBytes > 0;
+    if (report.damaged.isEmpty() && !noCardAtAll) return report;
     QStringList faults;
     if (report.trailingBytes > 0) {
         const qint64 length =

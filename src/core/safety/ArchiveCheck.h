@@ -33,9 +33,9 @@ Report check(const QString& archivePath, Progress* progress = nullptr);
 Report checkFile(const QString& path);
 
 // Throws MaintenanceError NotAnArchive, whose message says why, unless the file at `path` is
-// an archive that may take an archive's place: whole cards only, every one sound. An empty
-// file is an empty archive. A partial card at the end is refused too, so that a restore never
-// drops bytes of the file it was given.
-void requireWholeArchive(const QString& path);
+// an archive that may take an archive's place: every whole card sound, and at most a partial
+// card after at least one whole card (an archive keeps one after a save cut short, and ignores
+// it). An empty file is an empty archive. Returns what was found.
+Report requireRestorable(const QString& path);
 
 }  // namespace ArchiveCheck

@@ -251,7 +251,7 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
     if (!QFileInfo(backupPath).isFile())
         throw MaintenanceError(Kind::BackupMissing, SafetyTexts::backupMissing(backupPath),
                                "no backup at the path");
-    ArchiveCheck::requireWholeArchive(backupPath);
+    const qint64 partialBytes = ArchiveCheck::requireRestorable(backupPath).trailingBytes;
     return changeMany(
         context, QStringLiteral("Ripristino"),
         [&](Change& change, Outcome& outcome) {
@@ -264,6 +264,7 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
                 });
             });
             outcome.count = qint32(length / kRecordSize);
+            outcome.partialBytes = partialBytes;
         },
         [&](const Outcome& outcome) -> QString {
             return QStringLiteral("da ") + QFileInfo(backupPath).fileName() +

@@ -93,6 +93,16 @@ inline QString partialCardAtEnd(qint64 length, qint64 wholeCards, qint64 trailin
                       .arg(trailingBytes));
 }
 
+// A restore of a file whose whole cards were followed by part of one, as an archive keeps after
+// a save cut short: the archive ignores those bytes until its next new card takes their place.
+inline QString partialCardRestored(qint64 trailingBytes) {
+    return QStringLiteral(
+               "La copia terminava con %1 byte di una scheda incompleta, ripristinati così "
+               "come sono: l'archivio li ignora e la prossima scheda salvata ne prenderà il "
+               "posto.")
+        .arg(trailingBytes);
+}
+
 // "La scheda 7 è danneggiata.", "Le schede 2, 7 sono danneggiate.", the first ten named.
 inline QString damagedCards(const QList<qint32>& numbers) {
     constexpr qsizetype kNamed = 10;

@@ -307,7 +307,9 @@ void TestMaintenance::retentionAtStartUp() {
 
 void TestMaintenance::restoreBringsBackTheExactBytes() {
     SafetyFixture f;
-    const QByteArray backup = SafetyFixture::cards(2, 50);
+    // A partial card after the whole ones, as an archive keeps after a save cut short, comes
+    // back as it is and is told.
+    const QByteArray backup = SafetyFixture::cards(2, 50) + QByteArray(17, '\xff');
     const QByteArray current = SafetyFixture::cards(4);
     const QString backupPath = f.dir.filePath(QStringLiteral("vecchia.pro"));
     QVERIFY(f.write(backupPath, backup));
@@ -315,6 +317,7 @@ void TestMaintenance::restoreBringsBackTheExactBytes() {
     const Maintenance::Outcome outcome = Maintenance::restore(f.context(), backupPath);
     QCOMPARE(f.archive(), backup);
     QCOMPARE(outcome.count, 2);
+    QCOMPARE(outcome.partialBytes, qint64(17));
     QCOMPARE(SafetyFixture::read(outcome.backupPath), current);
     QVERIFY(f.log().contains(
         QStringLiteral("\tRipristino\tda vecchia.pro; ora l'archivio contiene 2 schede")));

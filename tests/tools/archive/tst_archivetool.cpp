@@ -143,25 +143,10 @@ void TestArchiveTool::command() {
 
 void TestArchiveTool::backupAndRestore() {
     SafetyFixture f;
-    // The backup keeps every byte, a partial card at the end too; such a backup is no whole
-    // archive, and its restore is refused.
-    const QByteArray tailed = SafetyFixture::cards(3) + QByteArray(3, '\x01');
-    QVERIFY(f.write(f.path, tailed));
-    QProcess tool;
-    tool.start(QStringLiteral(TOOL_PATH), {QStringLiteral("backup"), f.path});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 0);
-    const QString tailedBackup = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    QCOMPARE(SafetyFixture::read(tailedBackup), tailed);
-    tool.start(QStringLiteral(TOOL_PATH), {QStringLiteral("restore"), f.path, tailedBackup});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 1);
-    QVERIFY(tool.readAllStandardError().contains(
-        "dopo la scheda 3 ci sono 3 byte di una scheda incompleta."));
-    QCOMPARE(f.archive(), tailed);
-
-    const QByteArray old = SafetyFixture::cards(3);
+    // The backup keeps every byte, a partial card at the end too, and so does the restore.
+    const QByteArray old = SafetyFixture::cards(3) + QByteArray(3, '\x01');
     QVERIFY(f.write(f.path, old));
+    QProcess tool;
     tool.start(QStringLiteral(TOOL_PATH), {QStringLiteral("backup"), f.path});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
@@ -176,8 +161,9 @@ void TestArchiveTool::backupAndRestore() {
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     QCOMPARE(f.archive(), old);
-    QVERIFY(
-        tool.readAllStandardOutput().startsWith("Archivio ripristinato: ora contiene 3 schede.\n"));
+    QVERIFY(tool.readAllStandardOutput().startsWith(
+        "Archivio ripristinato: ora contiene 3 schede.\n"
+        "La copia terminava con 3 byte di una scheda incompleta, ripristinati "));
     QVERIFY(f.log().contains(QStringLiteral("\tRipristino\t")));
 
     tool.start(QStringLiteral(TOOL_PATH),
