@@ -29,6 +29,13 @@ public:
     // False when the test runs as root and could not become another user: skip then.
     bool usable() const { return ::geteuid() != 0 || m_dropped; }
 
+    // For QProcess::setChildProcessModifier: the program started meanwhile runs as that user
+    // alone, its real user too, as Qt runs no program whose two users differ.
+    static void childAsTheUser() {
+        if (::geteuid() == 65534 && ::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(127);
+    }
+
 private:
     QString m_file;
     QString m_folder;

@@ -107,6 +107,7 @@ int restore(const QString& archive, const QStringList& rest) {
         return usage(QStringLiteral("Attenzione: indicare la copia da ripristinare."));
     const Maintenance::Outcome o = Maintenance::restore(context(archive), rest[0]);
     out(QStringLiteral("Archivio ripristinato: ora ") + SafetyTexts::holds(o.count) + u'.');
+    if (o.partialBytes > 0) out(SafetyTexts::partialCardRestored(o.partialBytes));
     out(QStringLiteral("Copia dell'archivio precedente: ") +
         QDir::toNativeSeparators(o.backupPath));
     return 0;
@@ -179,12 +180,14 @@ int exportCards(const QString& archive, const QStringList& rest) {
         return kFailed;
     }
 
-    const ArchiveCards cards =
+    ArchiveCards cards =
         rest.size() > 1
             ? ArchiveCards(archive, CardSearch::CardFilters(filters.texts).conditions())
             : ArchiveCards(archive,
                            chooseWhere(SurveyExport::cards(SurveyExport::Kind::Archive,
                                                            [] { return QDate::currentDate(); })));
+    // An export only reads: an auditor's copy that may not be written is exported too.
+    cards.setOpening(ArchiveOpening::ReadOnly);
     const FileExport::Result result = FileExport::writeCards(
         target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive), cards);
     switch (result.outcome) {

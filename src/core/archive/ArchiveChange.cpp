@@ -216,6 +216,7 @@ void TArchivioSondaggi::finishJournal() {
 
 bool TArchivioSondaggi::ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit) {
     return guarded([&] {
+        requireWritable();
         if (m_arrangementHolds > 0)
             fail(QStringLiteral("a change of many cards inside a scan of the same access"), 0);
         ArrangementGuard arrangement(*this, LockKind::Exclusive);
@@ -317,6 +318,7 @@ void TArchivioSondaggi::Change::replaceWith(const ByteSource& source) {
 void TArchivioSondaggi::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
                                            const TSchedaSondaggio& record) {
     guarded([&] {
+        requireWritable();
         LockGuard guard(*this, LockKind::Exclusive);
         if (index < 0) fail(QStringLiteral("card %1 is not in the archive").arg(index + 1), 0);
         const auto changed = [&] {

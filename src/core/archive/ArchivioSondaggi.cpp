@@ -84,14 +84,27 @@ void TArchivioSondaggi::fail(const QString& what, int systemError) const {
     throw ArchiveError(message.toStdString());
 }
 
+void TArchivioSondaggi::requireWritable() const {
+    if (m_readOnly) throw ArchiveError("the archive was opened for reading only");
+}
+
 void TArchivioSondaggi::OpenOrCreate() {
+    open(ArchiveOpening::ReadWrite);
+}
+
+void TArchivioSondaggi::OpenForReading() {
+    open(ArchiveOpening::ReadOnly);
+}
+
+void TArchivioSondaggi::open(ArchiveOpening opening) {
     Close();
+    const bool write = opening == ArchiveOpening::ReadWrite;
 #ifdef _WIN32
     const std::wstring native = QDir::toNativeSeparators(m_path).toStdWString();
     // OPEN_ALWAYS opens an existing file as it is and creates a missing one empty.
-    HANDLE h = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(native.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         fail(QStringLiteral("cannot open the archive"), lastSystemError());
     if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -103,7 +116,7 @@ void TArchivioSondaggi::OpenOrCreate() {
     const QByteArray native = QFile::encodeName(m_path);
     int fd;
     do {
-        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(native.constData(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail(QStringLiteral("cannot open the archive"), lastSystemError());
     struct stat st {};
@@ -113,6 +126,7 @@ void TArchivioSondaggi::OpenOrCreate() {
     }
     m_handle = fd;
 #endif
+    m_readOnly = !write;
 }
 
 void TArchivioSondaggi::Close() noexcept {
@@ -233,11 +247,31 @@ void TArchivioSondaggi::lockCards(LockKind kind) {
             return;
         }
         unlock(LockRange::Cards);
+        if (m_readOnly) {
+            finishJournalAsWriter();
+            continue;
+        }
         lock(LockRange::Cards, LockKind::Exclusive);
         underLock([&] {
             if (journalPresent()) finishJournal();
         });
         unlock(LockRange::Cards);
+    }
+}
+
+// A file opened for reading can neither take the exclusive lock nor write: an archive object of
+// its own, opened for writing, finishes the journal.
+void TArchivioSondaggi::finishJournalAsWriter() {
+    TArchivioSondaggi writer(m_path);
+    writer.setLockTimeoutMs(m_lockTimeoutMs);
+    try {
+        writer.OpenOrCreate();
+        writer.Count();
+    } catch (const ArchiveError& e) {
+        fail(QStringLiteral("a change of many cards left unfinished needs write rights to be "
+                            "finished: ") +
+                 QString::fromLocal8Bit(e.what()),
+             0);
     }
 }
 
@@ -319,6 +353,7 @@ TSchedaSondaggio TArchivioSondaggi::ReadAt(qint32 index) {
 
 void TArchivioSondaggi::WriteAt(qint32 index, const TSchedaSondaggio& record) {
     guarded([&] {
+        requireWritable();
         LockGuard guard(*this, LockKind::Exclusive);
         requireIndex(index);
         writeRecord(index, record);
@@ -339,6 +374,7 @@ void TArchivioSondaggi::writeRecord(qint32 index, const TSchedaSondaggio& record
 
 qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
     return guarded([&] {
+        requireWritable();
         // Counting and writing under one exclusive lock: two copies of the program that save
         // at the same moment get two different card numbers.
         LockGuard guard(*this, LockKind::Exclusive);

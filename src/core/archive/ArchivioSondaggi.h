@@ -46,6 +46,10 @@ public:
     // Opens the file for reading and writing, creating it empty when missing; an existing file
     // is never replaced. Fails when the file or folder may not be written.
     void OpenOrCreate() override;
+    // Opens the existing file for reading alone: a file that may not be written can be read.
+    // A journal that a crash left behind is finished first through an access of its own that
+    // may write, and without write rights the read fails.
+    void OpenForReading() override;
 
     // Whole records in the file; trailing bytes of a partial record do not count.
     qint32 Count() override;
@@ -171,7 +175,10 @@ private:
     template <typename F>
     auto guarded(F&& operation) -> decltype(operation());
 
+    void open(ArchiveOpening opening);
     void requireOpen() const;
+    void requireWritable() const;
+    void finishJournalAsWriter();
     [[noreturn]] void fail(const QString& what, int systemError) const;
     qint64 fileLength();
     qint64 recordCount();
@@ -192,6 +199,7 @@ private:
     QString m_path;
     QString m_journalPath;
     qintptr m_handle = -1;  // file descriptor, or HANDLE on Windows; -1 when closed
+    bool m_readOnly = false;
     int m_lockTimeoutMs = 10000;
     int m_arrangementHolds = 0;  // HoldArrangement and scans under way on this object
 };

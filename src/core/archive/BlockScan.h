@@ -3,11 +3,12 @@
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/OrderedBlocks.h"
 #include "core/archive/ArchivioSondaggi.h"
 
-// One archive access (OpenOrCreate, Count, the scan, Close) that reads the archive in blocks of
+// One archive access (Open, Count, the scan, Close) that reads the archive in blocks of
 // consecutive cards on several threads, each block made into an output on the thread that read
 // it, and hands the outputs to the calling thread in archive order (see OrderedBlocks).
 namespace BlockScan {
@@ -20,11 +21,12 @@ inline constexpr qint32 kBlockCards = 4096;
 // counted(cards) is told the cards of the archive before the first block, and
 // take(const Output&, qint32 lastCardNumber) gets the blocks in order on the calling thread.
 // What a thread or `take` throws stops every thread and is thrown again here.
+// Every archive object of the access is opened as `opening` says.
 template <class Output, class Work, class Counted, class Take>
-void run(const QString& archivePath, int threads, const CardConditions& conditions,
-         const Work& work, Counted counted, Take take) {
+void run(const QString& archivePath, ArchiveOpening opening, int threads,
+         const CardConditions& conditions, const Work& work, Counted counted, Take take) {
     const auto archive = SurveyArchive::forLocation(archivePath);
-    archive->OpenOrCreate();
+    archive->Open(opening);
     // The blocks are cut from one count: no deletion or restore may move the cards before
     // every block has been read.
     archive->HoldArrangement();
@@ -36,6 +38,7 @@ void run(const QString& archivePath, int threads, const CardConditions& conditio
     // own, opened with its first block.
     struct ScanWork {
         const QString* archivePath;
+        ArchiveOpening opening;
         const CardConditions* conditions;
         qint32 count;
         Work work;
@@ -44,7 +47,7 @@ void run(const QString& archivePath, int threads, const CardConditions& conditio
         void make(Output& output, qint64 block) {
             if (!own) {
                 own = SurveyArchive::forLocation(*archivePath);
-                own->OpenOrCreate();
+                own->Open(opening);
             }
             work.begin(output);
             const auto first = qint32(block * kBlockCards);
@@ -56,11 +59,19 @@ void run(const QString& archivePath, int threads, const CardConditions& conditio
         }
     };
     OrderedBlocks::run<Output>(blocks, threads,
-                               ScanWork{&archivePath, &conditions, count, work, nullptr},
+                               ScanWork{&archivePath, opening, &conditions, count, work, nullptr},
                                [&](const Output& output, qint64 block) {
                                    take(output, std::min(count, qint32(block + 1) * kBlockCards));
                                });
     archive->Close();
+}
+
+// The same, opened for reading and writing as the program's screens open it.
+template <class Output, class Work, class Counted, class Take>
+void run(const QString& archivePath, int threads, const CardConditions& conditions,
+         const Work& work, Counted counted, Take take) {
+    run<Output>(archivePath, ArchiveOpening::ReadWrite, threads, conditions, work,
+                std::move(counted), std::move(take));
 }
 
 }  // namespace BlockScan

@@ -38,6 +38,8 @@ public:
     void Init();
 
     void OpenOrCreate() override;
+    // The same connection: what the server lets its user do is the server's to say.
+    void OpenForReading() override { OpenOrCreate(); }
     void Close() noexcept override;
     bool isOpen() const override { return m_conn != nullptr; }
 

@@ -84,6 +84,10 @@ public:
     virtual void replaceWith(const ByteSource& source) = 0;
 };
 
+// How an access opens the archive: for reading and writing, as the program's own screens do
+// (OpenOrCreate), or for reading alone (OpenForReading).
+enum class ArchiveOpening { ReadWrite, ReadOnly };
+
 // The archive of the survey cards, on a file or on a database server: card numbers 1..N in
 // the order the cards were added, each card kept as its exact record bytes. Each user action
 // is one access: OpenOrCreate, the operations it needs, Close. Every failure is an
@@ -102,6 +106,16 @@ public:
 
     // Opens the archive, creating it empty when missing.
     virtual void OpenOrCreate() = 0;
+    // Opens the archive that is there for reading alone, so that a copy the user may read but
+    // not write can be read: nothing is created, and a save or a change through this access is
+    // an ArchiveError.
+    virtual void OpenForReading() = 0;
+    void Open(ArchiveOpening opening) {
+        if (opening == ArchiveOpening::ReadOnly)
+            OpenForReading();
+        else
+            OpenOrCreate();
+    }
     virtual void Close() noexcept = 0;
     virtual bool isOpen() const = 0;
 

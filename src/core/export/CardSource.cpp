@@ -141,7 +141,7 @@ void GridCards::visitBlocks(BlockSink& sink) const {
 
 void ArchiveCards::visit(CardSink& sink) const {
     const auto archive = SurveyArchive::forLocation(m_archivePath);
-    archive->OpenOrCreate();
+    archive->Open(m_opening);
     sink.expect(archive->Count());
     ExportCells cells;
     archive->ScanAllWhere(m_where, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
@@ -154,7 +154,7 @@ void ArchiveCards::visit(CardSink& sink) const {
 
 void ArchiveCards::visitBlocks(BlockSink& sink) const {
     BlockScan::run<MadeCards>(
-        m_archivePath, PartedScan::readersFor(m_archivePath), m_where, BlockMaker{m_choose, &sink},
-        [&](qint32 cards) { sink.expect(cards); },
+        m_archivePath, m_opening, PartedScan::readersFor(m_archivePath), m_where,
+        BlockMaker{m_choose, &sink}, [&](qint32 cards) { sink.expect(cards); },
         [&](const MadeCards& made, qint32 lastCard) { sink.take(made, lastCard); });
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/archive/CardConditions.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
@@ -111,6 +112,8 @@ public:
         : m_archivePath(std::move(archivePath)),
           m_choose(std::move(choose)),
           m_where(std::move(where)) {}
+    // The archive is read as the program's screens read it (ReadWrite) unless told otherwise.
+    void setOpening(ArchiveOpening opening) { m_opening = opening; }
     void visit(CardSink& sink) const override;
     void visitBlocks(BlockSink& sink) const override;
 
@@ -118,4 +121,5 @@ private:
     QString m_archivePath;
     CardChooser m_choose;
     CardConditions m_where;
+    ArchiveOpening m_opening = ArchiveOpening::ReadWrite;
 };

@@ -26,7 +26,7 @@ qint64 copy(const QString& from, const QString& to) {
                                "the target archive holds cards");
     return withArchiveFailuresTold([&] {
         const auto source = SurveyArchive::forLocation(from);
-        source->OpenOrCreate();
+        source->OpenForReading();
         const auto cards = [&](const ByteSink& sink) { source->CopyOut(sink); };
         qint64 copied = 0;
         if (toServer) {

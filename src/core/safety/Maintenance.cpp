@@ -9,6 +9,7 @@
 #include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/TextRules.h"
+#include "core/safety/ArchiveCheck.h"
 #include "core/safety/ArchiveFailures.h"
 #include "core/safety/Backups.h"
 #include "core/safety/MaintenanceError.h"
@@ -116,7 +117,7 @@ QString backupNow(const SafetyContext& context) {
     requireArchive(context.archivePath);
     const QString path = withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(context.archivePath);
-        archive->OpenOrCreate();
+        archive->OpenForReading();
         return backUp(context, [&](const std::function<void(QByteArrayView)>& sink) {
             withArchiveFailuresTold([&] { archive->CopyOut(sink); });
         });
@@ -250,6 +251,7 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
     if (!QFileInfo(backupPath).isFile())
         throw MaintenanceError(Kind::BackupMissing, SafetyTexts::backupMissing(backupPath),
                                "no backup at the path");
+    const qint64 partialBytes = ArchiveCheck::requireRestorable(backupPath).trailingBytes;
     return changeMany(
         context, QStringLiteral("Ripristino"),
         [&](Change& change, Outcome& outcome) {
@@ -262,6 +264,7 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
                 });
             });
             outcome.count = qint32(length / kRecordSize);
+            outcome.partialBytes = partialBytes;
         },
         [&](const Outcome& outcome) -> QString {
             return QStringLiteral("da ") + QFileInfo(backupPath).fileName() +

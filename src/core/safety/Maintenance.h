@@ -22,9 +22,10 @@ namespace Maintenance {
 inline const QString kAnonymous = QStringLiteral("Anonimo");
 
 struct Outcome {
-    QList<qint32> cards;  // the card numbers changed, in order
-    qint32 count = 0;     // the cards in the archive afterwards
-    QString backupPath;   // the backup made before the change; empty when nothing changed
+    QList<qint32> cards;      // the card numbers changed, in order
+    qint32 count = 0;         // the cards in the archive afterwards
+    QString backupPath;       // the backup made before the change; empty when nothing changed
+    qint64 partialBytes = 0;  // a restore: bytes of a partial card after the last whole one
 };
 
 // Makes a backup with the time in its name now and returns its path (the tool's `backup`).
@@ -63,7 +64,8 @@ Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts)
 Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;
-// returns that backup's path in the outcome.
+// returns that backup's path in the outcome. A file that is not an archive of whole, sound
+// cards (ArchiveCheck::requireRestorable) is refused before anything is done.
 Outcome restore(const SafetyContext& context, const QString& backupPath);
 
 }  // namespace Maintenance

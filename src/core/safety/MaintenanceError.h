@@ -12,6 +12,7 @@ public:
         ArchiveMissing,  // no archive at the path
         CardMissing,     // no card of that number
         BackupMissing,   // no backup at the path
+        NotAnArchive,    // the file to restore is not an archive of whole, sound cards
         NoCustomer,      // an empty customer name
         CardChanged,     // the card is no longer the one shown (saved or moved by another copy)
         BackupFailed,    // the backup could not be made: nothing was changed

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include "core/record/SchedaSondaggio.h"
 
 // The texts of backups, deletions, erasures and restores, shared by the screens and the tool.
 namespace SafetyTexts {
@@ -25,6 +29,12 @@ inline const QString kLogFailed = QStringLiteral(
 inline const QString kAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
     "Accertarsi di possedere i privilegi di scrittura nella cartella dell'archivio.");
+
+// A read of the archive alone (a check, a backup) that the system refused.
+inline const QString kReadAccess = QStringLiteral(
+    "Attenzione: il sistema non permette di leggere l'archivio.\n\n"
+    "Accertarsi di possedere i privilegi di lettura dell'archivio; un'operazione interrotta "
+    "sull'archivio può essere completata solo da chi possiede anche quelli di scrittura.");
 
 // The archive's server cannot be reached, refuses the login or dropped the connection.
 inline const QString kServerUnreachable = QStringLiteral(
@@ -53,6 +63,57 @@ inline QString copyTargetNotEmpty(const QString& location) {
 
 inline QString backupMissing(const QString& path) {
     return QStringLiteral("Attenzione: la copia di sicurezza %1 non esiste.").arg(path);
+}
+
+inline QString fileUnreadable(const QString& path) {
+    return QStringLiteral("Attenzione: non è stato possibile leggere il file %1.").arg(path);
+}
+
+// A restore refused because the file given is not an archive of whole, sound cards; `faults`
+// says what is wrong with it.
+inline QString notAnArchive(const QString& path, const QString& faults) {
+    return QStringLiteral("Attenzione: il file %1 non è un archivio di schede integro. ")
+               .arg(path) +
+           faults +
+           QStringLiteral(
+               "\n\nIl ripristino è stato annullato e l'archivio non è stato modificato.");
+}
+
+// "La sua lunghezza (22 byte) non è un multiplo di quella di una scheda (881 byte): ..."
+inline QString partialCardAtEnd(qint64 length, qint64 wholeCards, qint64 trailingBytes) {
+    return QStringLiteral(
+               "La sua lunghezza (%1 byte) non è un multiplo di quella di una scheda "
+               "(%2 byte): ")
+               .arg(length)
+               .arg(qint64(sizeof(TSchedaSondaggio))) +
+           (wholeCards == 0
+                ? QStringLiteral("non contiene nessuna scheda intera.")
+                : QStringLiteral("dopo la scheda %1 ci sono %2 byte di una scheda incompleta.")
+                      .arg(wholeCards)
+                      .arg(trailingBytes));
+}
+
+// A restore of a file whose whole cards were followed by part of one, as an archive keeps after
+// a save cut short: the archive ignores those bytes until its next new card takes their place.
+inline QString partialCardRestored(qint64 trailingBytes) {
+    return QStringLiteral(
+               "La copia terminava con %1 byte di una scheda incompleta, ripristinati così "
+               "come sono: l'archivio li ignora e la prossima scheda salvata ne prenderà il "
+               "posto.")
+        .arg(trailingBytes);
+}
+
+// "La scheda 7 è danneggiata.", "Le schede 2, 7 sono danneggiate.", the first ten named.
+inline QString damagedCards(const QList<qint32>& numbers) {
+    constexpr qsizetype kNamed = 10;
+    if (numbers.size() == 1)
+        return QStringLiteral("La scheda %1 è danneggiata.").arg(numbers.first());
+    QStringList named;
+    for (qsizetype i = 0; i < numbers.size() && i < kNamed; ++i)
+        named << QString::number(numbers[i]);
+    QString text = QStringLiteral("Le schede ") + named.join(QStringLiteral(", "));
+    if (numbers.size() > kNamed) text += QStringLiteral(" e altre %1").arg(numbers.size() - kNamed);
+    return text + QStringLiteral(" sono danneggiate.");
 }
 
 // "contiene 1 scheda", "contiene 3 schede", "non contiene nessuna scheda".

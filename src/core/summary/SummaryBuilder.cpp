@@ -1,69 +1,26 @@
 #include "core/summary/SummaryBuilder.h"
 
-#include <QByteArray>
 #include <vector>
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/PartedScan.h"
 #include "core/record/DateText.h"
+#include "core/record/ScoreText.h"
 #include "core/record/TextRules.h"
 #include "core/search/CardSearch.h"
 
 namespace Summary {
-
-namespace {
-
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// Sign, digits, optional comma and more digits, at least one digit in all; ASCII only.
-template <class At>
-std::optional<double> score(qsizetype length, At at) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < length && (at(i) == u'+' || at(i) == u'-')) negative = at(i++) == u'-';
-    const qsizetype first = i;
-    double whole = 0;
-    int digits = 0;
-    bool comma = false;
-    for (; i < length; ++i) {
-        const char16_t c = at(i);
-        if (isDigit(c)) {
-            whole = whole * 10 + (c - u'0');
-            ++digits;
-        } else if (c == u',' && !comma) {
-            comma = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0) return std::nullopt;
-    double value = whole;  // exact up to 15 digits
-    if (comma || digits > 15) {
-        // The number with a decimal point, for a conversion that rounds once and does not
-        // depend on the locale.
-        QByteArray number;
-        for (qsizetype j = first; j < length; ++j) number.append(at(j) == u',' ? '.' : char(at(j)));
-        bool ok = false;
-        value = number.toDouble(&ok);
-        if (!ok) return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
-}  // namespace
 
 std::optional<QDate> parseDayMonthYear(QStringView text) {
     return DateText::parse(text);
 }
 
 std::optional<double> parseScore(QStringView text) {
-    return score(text.size(), [&](qsizetype i) { return char16_t(text[i].unicode()); });
+    return ScoreText::read(text);
 }
 
 std::optional<double> parseScore(QByteArrayView windows1252) {
-    return score(windows1252.size(), [&](qsizetype i) { return char16_t(quint8(windows1252[i])); });
+    return ScoreText::read(windows1252);
 }
 
 Selection::Selection(IndexKind kind, const Request& request)
@@ -124,9 +81,8 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
             }
             if (*date < *start || *end < *date) return true;
             part.lines.append(cardNumber);
-            const QByteArrayView text = CardLine::trimmedBytes(rawField(record, info.scoreField));
             const std::optional<double> value =
-                score(text.size(), [&](qsizetype i) { return char16_t(quint8(text[i])); });
+                ScoreText::ofField(rawField(record, info.scoreField));
             if (!value) {
                 part.stopped = true;
                 return false;

@@ -84,7 +84,8 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
 std::optional<QDate> parseDayMonthYear(QStringView text);
 
 // A score as a decimal number with a decimal comma ("7", "10", "7,5"; a sign is accepted).
-// None for an empty text or anything else.
+// None for an empty text or anything else. The rule is ScoreText's, which the archive's check
+// shares.
 std::optional<double> parseScore(QStringView text);
 // The same over stored Windows-1252 bytes.
 std::optional<double> parseScore(QByteArrayView windows1252);

@@ -5,11 +5,13 @@
 #include <QtTest>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "reliability/UnprivilegedUser.h"
 #include "support/FileBytes.h"
 #include "support/MarkedCard.h"
 #include "support/OtherOpen.h"
@@ -73,6 +75,8 @@ private slots:
     void unusablePathIsRefused();
     void readOnlyFileIsRefused();
     void readOnlyFolderIsRefused();
+    void readOnlyFileIsReadForReading();
+    void readingCreatesNothing();
     void closingReleasesTheFile();
 
     void scanAllVisitsEveryCardInOrder();
@@ -283,6 +287,49 @@ void TestArchiveFile::readOnlyFolderIsRefused() {
     QVERIFY(!archive.isOpen());
     QVERIFY(!QFile::exists(m_path));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A file the user may read but not write: opened for reading, every read works and every
+// write is refused before it reaches the file.
+void TestArchiveFile::readOnlyFileIsReadForReading() {
+    const QByteArray before = markedCards(0, 600) + QByteArray(7, 'x');
+    QVERIFY(writeFile(m_path, before));
+    ReadOnlyFile readOnly(m_path, m_dir->path());
+    if (!readOnly.usable()) QSKIP("cannot act as an unprivileged user");
+
+    TArchivioSondaggi archive(m_path);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.OpenOrCreate());
+    archive.OpenForReading();
+    QCOMPARE(archive.Count(), 600);
+    QCOMPARE(bytesOf(archive.ReadAt(599)), bytesOf(markedCard(599)));
+    qint32 seen = 0;
+    archive.ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
+        if (bytesOf(card) == bytesOf(markedCard(number - 1))) ++seen;
+        return true;
+    });
+    QCOMPARE(seen, 600);
+    QByteArray copied;
+    archive.CopyOut([&](QByteArrayView bytes) { copied += bytes; });
+    QCOMPARE(copied, before);
+
+    const auto refused = [&](const std::function<void()>& write) {
+        archive.OpenForReading();
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, write());
+        QVERIFY(!archive.isOpen());
+    };
+    refused([&] { archive.WriteAt(0, markedCard(900)); });
+    refused([&] { archive.WriteAtIfUnchanged(0, markedCard(0), markedCard(900)); });
+    refused([&] { archive.Append(markedCard(901)); });
+    refused([&] { archive.ChangeMany([](CardsChange& change) { change.remove(0); }); });
+    QCOMPARE(readFile(m_path), before);
+    QVERIFY(!QFile::exists(TArchivioSondaggi::journalPath(m_path)));
+}
+
+void TestArchiveFile::readingCreatesNothing() {
+    TArchivioSondaggi archive(m_path);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, archive.OpenForReading());
+    QVERIFY(!archive.isOpen());
+    QVERIFY(!QFile::exists(m_path));
 }
 
 void TestArchiveFile::closingReleasesTheFile() {

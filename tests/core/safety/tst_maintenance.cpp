@@ -7,6 +7,7 @@
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 #include "support/ArchiveFaults.h"
+#include "support/RefusedBackups.h"
 #include "support/SafetyFixture.h"
 
 namespace {
@@ -58,6 +59,10 @@ private slots:
     void anonymiseBeforeADay();
     void retentionAtStartUp();
     void restoreBringsBackTheExactBytes();
+    void restoreRefusesWhatIsNoArchive_data();
+    void restoreRefusesWhatIsNoArchive();
+    void anEmptyFileIsAnEmptyArchive();
+    void unfinishedChangeIsFinishedByTheNextRead_data();
     void unfinishedChangeIsFinishedByTheNextRead();
     void journalCutShortIsThrownAway_data();
     void journalCutShortIsThrownAway();
@@ -302,6 +307,8 @@ void TestMaintenance::retentionAtStartUp() {
 
 void TestMaintenance::restoreBringsBackTheExactBytes() {
     SafetyFixture f;
+    // A partial card after the whole ones, as an archive keeps after a save cut short, comes
+    // back as it is and is told.
     const QByteArray backup = SafetyFixture::cards(2, 50) + QByteArray(17, '\xff');
     const QByteArray current = SafetyFixture::cards(4);
     const QString backupPath = f.dir.filePath(QStringLiteral("vecchia.pro"));
@@ -310,6 +317,7 @@ void TestMaintenance::restoreBringsBackTheExactBytes() {
     const Maintenance::Outcome outcome = Maintenance::restore(f.context(), backupPath);
     QCOMPARE(f.archive(), backup);
     QCOMPARE(outcome.count, 2);
+    QCOMPARE(outcome.partialBytes, qint64(17));
     QCOMPARE(SafetyFixture::read(outcome.backupPath), current);
     QVERIFY(f.log().contains(
         QStringLiteral("\tRipristino\tda vecchia.pro; ora l'archivio contiene 2 schede")));
@@ -320,7 +328,58 @@ void TestMaintenance::restoreBringsBackTheExactBytes() {
 
 // The change is in the journal when the archive refuses it: any copy's next access, a read
 // too, makes it before anything else.
+// A file that is no archive of whole, sound cards never takes the place of an archive of 300:
+// no backup is made, no line is logged, the archive keeps every byte.
+void TestMaintenance::restoreRefusesWhatIsNoArchive_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    for (const RefusedBackup& refused : refusedBackups())
+        QTest::newRow(refused.name) << refused.bytes << refused.message;
+}
+
+void TestMaintenance::restoreRefusesWhatIsNoArchive() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    SafetyFixture f;
+    const QByteArray current = SafetyFixture::cards(300);
+    QVERIFY(f.write(f.path, current));
+    const QString given = f.dir.filePath(QStringLiteral("copia.pro"));
+    QVERIFY(f.write(given, bytes));
+    try {
+        Maintenance::restore(f.context(), given);
+        QFAIL("the restore was not refused");
+    } catch (const MaintenanceError& e) {
+        QCOMPARE(int(e.kind()), int(Kind::NotAnArchive));
+        QCOMPARE(e.message(), message.arg(given));
+    }
+    QCOMPARE(f.archive(), current);
+    QVERIFY(f.backups().isEmpty());
+    QVERIFY(!f.log().contains(QStringLiteral("Ripristino")));
+    QCOMPARE(SafetyFixture::read(given), bytes);
+}
+
+void TestMaintenance::anEmptyFileIsAnEmptyArchive() {
+    SafetyFixture f;
+    const QByteArray current = SafetyFixture::cards(3);
+    QVERIFY(f.write(f.path, current));
+    const QString empty = f.dir.filePath(QStringLiteral("vuota.pro"));
+    QVERIFY(f.write(empty, QByteArray()));
+    const Maintenance::Outcome outcome = Maintenance::restore(f.context(), empty);
+    QCOMPARE(outcome.count, 0);
+    QCOMPARE(f.archive(), QByteArray());
+    QCOMPARE(SafetyFixture::read(outcome.backupPath), current);
+}
+
+// The change is finished by the next access that reads, whether it opened the archive for
+// writing too or for reading alone.
+void TestMaintenance::unfinishedChangeIsFinishedByTheNextRead_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read and write") << false;
+    QTest::newRow("read only") << true;
+}
+
 void TestMaintenance::unfinishedChangeIsFinishedByTheNextRead() {
+    QFETCH(bool, readOnly);
     SafetyFixture f;
     const QByteArray old = SafetyFixture::cards(3);
     QVERIFY(f.write(f.path, old));
@@ -333,7 +392,7 @@ void TestMaintenance::unfinishedChangeIsFinishedByTheNextRead() {
         QCOMPARE(f.archive(), old);
     }
     TArchivioSondaggi archive(f.path);
-    archive.OpenOrCreate();
+    archive.Open(readOnly ? ArchiveOpening::ReadOnly : ArchiveOpening::ReadWrite);
     QCOMPARE(archive.ReadAt(1).Cliente.len, sampleCard(1).Cliente.len);
     QCOMPARE(archive.Count(), 2);
     QCOMPARE(f.archive(), old.left(2 * kSize));

@@ -5,8 +5,10 @@
 
 #include "core/safety/Backups.h"
 #include "core/safety/Maintenance.h"
+#include "reliability/UnprivilegedUser.h"
 #include "support/CsvRows.h"
 #include "support/FindTestCards.h"
+#include "support/RefusedBackups.h"
 #include "support/SafetyFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -22,6 +24,10 @@ private slots:
     void command_data();
     void command();
     void backupAndRestore();
+    void restoreRefusesWhatIsNoArchive_data();
+    void restoreRefusesWhatIsNoArchive();
+    void readOnlyArchive_data();
+    void readOnlyArchive();
     void exportCards_data();
     void exportCards();
 };
@@ -137,6 +143,7 @@ void TestArchiveTool::command() {
 
 void TestArchiveTool::backupAndRestore() {
     SafetyFixture f;
+    // The backup keeps every byte, a partial card at the end too, and so does the restore.
     const QByteArray old = SafetyFixture::cards(3) + QByteArray(3, '\x01');
     QVERIFY(f.write(f.path, old));
     QProcess tool;
@@ -154,8 +161,9 @@ void TestArchiveTool::backupAndRestore() {
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     QCOMPARE(f.archive(), old);
-    QVERIFY(
-        tool.readAllStandardOutput().startsWith("Archivio ripristinato: ora contiene 3 schede.\n"));
+    QVERIFY(tool.readAllStandardOutput().startsWith(
+        "Archivio ripristinato: ora contiene 3 schede.\n"
+        "La copia terminava con 3 byte di una scheda incompleta, ripristinati "));
     QVERIFY(f.log().contains(QStringLiteral("\tRipristino\t")));
 
     tool.start(QStringLiteral(TOOL_PATH),
@@ -164,6 +172,99 @@ void TestArchiveTool::backupAndRestore() {
     QCOMPARE(tool.exitCode(), 1);
     QVERIFY(tool.readAllStandardError().startsWith("Attenzione: la copia di sicurezza "));
     QCOMPARE(f.archive(), old);
+}
+
+// A file that is no archive given to `restore`: the archive of 300 cards keeps every byte, no
+// backup is made and no line is logged; the message says what is wrong with the file.
+void TestArchiveTool::restoreRefusesWhatIsNoArchive_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    for (const RefusedBackup& refused : refusedBackups())
+        QTest::newRow(refused.name) << refused.bytes << refused.message;
+}
+
+void TestArchiveTool::restoreRefusesWhatIsNoArchive() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    SafetyFixture f;
+    const QByteArray current = SafetyFixture::cards(300);
+    QVERIFY(f.write(f.path, current));
+    const QString given = f.dir.filePath(QStringLiteral("appunti.txt"));
+    QVERIFY(f.write(given, bytes));
+    QProcess tool;
+    tool.start(QStringLiteral(TOOL_PATH), {QStringLiteral("restore"), f.path, given});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(tool.exitCode() == 1, qPrintable(err));
+    QCOMPARE(err, message.arg(given) + u'\n');
+    QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+    QCOMPARE(f.archive(), current);
+    QVERIFY(f.backups().isEmpty());
+    QVERIFY(!f.log().contains(QStringLiteral("Ripristino")));
+}
+
+// An auditor's copy that may be read but not written: the commands that only read it work,
+// and it keeps every byte. `args` follow the command; "%A" stands for the archive, "%O" for a
+// folder the auditor may write in.
+void TestArchiveTool::readOnlyArchive_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("printed");  // "%O" as above; empty: a backup's path
+    QTest::newRow("verify") << QStringList{u"verify"_s, u"%A"_s}
+                            << u"Schede: 3\nSchede danneggiate: 0\n"_s;
+    QTest::newRow("export") << QStringList{u"export"_s, u"%A"_s, u"%O/tutte.csv"_s} << u"3\n"_s;
+    QTest::newRow("export, find filter")
+        << QStringList{u"export"_s, u"%A"_s, u"%O/filtro.xlsx"_s, u"Cliente=rossi"_s} << u"2\n"_s;
+    QTest::newRow("backup") << QStringList{u"backup"_s, u"%A"_s} << QString();
+    QTest::newRow("copy") << QStringList{u"copy"_s, u"%A"_s, u"%O/copia.pro"_s}
+                          << u"Schede copiate: 3\n"_s;
+}
+
+void TestArchiveTool::readOnlyArchive() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, printed);
+    SafetyFixture f;
+    writeArchive(f.path, {registerCard(u"Rossi Mario"_s, u"Stufa"_s),
+                          registerCard(u"Bianchi Anna"_s, u"Caldaia"_s),
+                          registerCard(u"Rossi Paola"_s, u"Caldaia"_s)});
+    const QByteArray archive = f.archive();
+    // Where the auditor may write: a folder of its own, the backups' folder and the log.
+    const QString outFolder = f.dir.filePath(u"uscita"_s);
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& folder : {outFolder, f.dir.filePath(u"Backup"_s)}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, everyone));
+    }
+    const QString log = f.dir.filePath(u"Registro_Operazioni.log"_s);
+    QVERIFY(f.write(log, QByteArray()));
+    QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::WriteGroup | QFile::ReadOther |
+                                           QFile::WriteOther));
+    for (QString& a : args)
+        a.replace(QStringLiteral("%A"), f.path).replace(QStringLiteral("%O"), outFolder);
+
+    QProcess tool;
+    {
+        ReadOnlyFile readOnly(f.path, f.dir.path());
+        if (!readOnly.usable()) QSKIP("cannot act as an unprivileged user");
+        tool.setChildProcessModifier(&ReadOnlyFile::childAsTheUser);
+        tool.start(QStringLiteral(TOOL_PATH), args);
+        QVERIFY(tool.waitForFinished(60000));
+    }
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(tool.exitCode() == 0, qPrintable(out + err));
+    QCOMPARE(f.archive(), archive);
+    if (args[0] == u"backup") {
+        QCOMPARE(SafetyFixture::read(out.trimmed()), archive);
+    } else {
+        QCOMPARE(out, printed);
+    }
+    if (args[0] == u"export" && args[2].endsWith(u".csv"))
+        QCOMPARE(csvCustomers(args[2]),
+                 (QStringList{u"Rossi Mario"_s, u"Bianchi Anna"_s, u"Rossi Paola"_s}));
+    if (args[0] == u"copy") QCOMPARE(SafetyFixture::read(args[2]), archive);
 }
 
 QTEST_GUILESS_MAIN(TestArchiveTool)

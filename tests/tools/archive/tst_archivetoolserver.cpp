@@ -101,9 +101,11 @@ private slots:
     }
 
     // Commands that take ARCHIVE, given the server's URI; the backup is a dated file in the
-    // folder the tool runs in, holding the cards as a file archive would.
+    // folder the tool runs in, holding the cards as a file archive would. The cards are sound
+    // ones, as a backup must hold for its restore.
     void commandsOnTheServer() {
-        const QByteArray bytes = cards(3);
+        QByteArray bytes;
+        for (int i = 0; i < 3; ++i) bytes += bytesOf(markedCard(i));
         QVERIFY(writeFile(file("origine.pro"), bytes));
         const QString uri = m_server->freshArchive();
         QCOMPARE(tool({QStringLiteral("copy"), file("origine.pro"), uri}, m_dir->path()).exitCode,

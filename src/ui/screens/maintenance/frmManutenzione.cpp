@@ -304,7 +304,10 @@ void TfrmManutenzione::btnRipristinaClick() {
     env().messages->typed(
         this, MessageKind::Information,
         QStringLiteral("La copia di sicurezza è stata ripristinata: l'archivio ") +
-            SafetyTexts::holds(outcome.count) + u'.');
+            SafetyTexts::holds(outcome.count) + u'.' +
+            (outcome.partialBytes > 0
+                 ? QStringLiteral("\n\n") + SafetyTexts::partialCardRestored(outcome.partialBytes)
+                 : QString()));
 }
 
 void TfrmManutenzione::btnConservaClick() {

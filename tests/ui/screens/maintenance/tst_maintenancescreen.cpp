@@ -18,6 +18,7 @@
 #include "core/safety/SafetyTexts.h"
 #include "support/FileBytes.h"
 #include "support/FindTestCards.h"
+#include "support/RefusedBackups.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
@@ -265,6 +266,35 @@ private slots:
         const QString newest =
             m_screen->tblBackup->model()->index(0, 0).data(Qt::UserRole).toString();
         QCOMPARE(readFile(newest), old.left(2 * kSize));
+    }
+
+    // A file in the backups' folder that is no archive: its restore is refused with the
+    // reason, before any backup is made, and the archive keeps every byte.
+    void restoreRefusesWhatIsNoArchive_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        for (const RefusedBackup& refused : refusedBackups())
+            QTest::newRow(refused.name) << refused.bytes << refused.message;
+    }
+    void restoreRefusesWhatIsNoArchive() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QByteArray old = archive();
+        QVERIFY(QDir().mkpath(m_env->file(QStringLiteral("Backup"))));
+        QVERIFY(writeFile(m_env->file(QStringLiteral("Backup/Registro_Sondaggi_2025-03-01.pro")),
+                          bytes));
+        open();
+        QCOMPARE(m_screen->tblBackup->model()->rowCount(), 1);
+        const QString path =
+            m_screen->tblBackup->model()->index(0, 0).data(Qt::UserRole).toString();
+        m_screen->tblBackup->selectRow(0);
+        QTest::mouseClick(m_screen->btnRipristina, Qt::LeftButton);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("error"));
+        QCOMPARE(m_env->lastMessage(), message.arg(path));
+        QCOMPARE(archive(), old);
+        QCOMPARE(backupFiles(), QStringList{QStringLiteral("Registro_Sondaggi_2025-03-01.pro")});
+        QCOMPARE(m_screen->tblBackup->model()->rowCount(), 1);
+        QVERIFY(!log().contains(QStringLiteral("Ripristino")));
     }
 
     // --- Retention -----------------------------------------------------------------------------
