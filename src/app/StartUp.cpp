@@ -16,8 +16,9 @@ void applyRetentionAtStartUp() {
 }
 
 std::unique_ptr<ScreenRegistry> startUp() {
-    applyRetentionAtStartUp();
     auto screens = std::make_unique<ScreenRegistry>();
+    QObject::connect(screens->frmPassword(), &TfrmPassword::accepted, screens->frmPassword(),
+                     &applyRetentionAtStartUp, Qt::SingleShotConnection);
     screens->frmPassword()->ShowScreen();
     return screens;
 }
