@@ -60,8 +60,9 @@ Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool w
 // backups made before that day. Cards without a readable date are left alone.
 Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts);
 
-// The retention period of the settings, applied at start-up: with `MesiConservazione` N
-// above 0, anonymiseBefore the same day N months ago. Nothing when it is 0.
+// The retention period of the settings, applied at start-up after the password: with
+// `MesiConservazione` N above 0, anonymiseBefore the same day N months ago. Nothing when it
+// is 0.
 Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;
