@@ -1,7 +1,9 @@
 #include "app/StartUp.h"
 
+#include "app/ScreenRegistry.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
+#include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/Files.h"
 
@@ -11,4 +13,12 @@ void applyRetentionAtStartUp() {
     } catch (const MaintenanceError& failure) {
         env().messages->typed(nullptr, MessageKind::Error, failure.message());
     }
+}
+
+std::unique_ptr<ScreenRegistry> startUp() {
+    auto screens = std::make_unique<ScreenRegistry>();
+    QObject::connect(screens->frmPassword(), &TfrmPassword::accepted, screens->frmPassword(),
+                     &applyRetentionAtStartUp, Qt::SingleShotConnection);
+    screens->frmPassword()->ShowScreen();
+    return screens;
 }

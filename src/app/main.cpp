@@ -5,7 +5,6 @@
 #include "app/ScreenRegistry.h"
 #include "app/StartUp.h"
 #include "core/rules/Formats.h"
-#include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Widgets.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +21,7 @@ int main(int argc, char** argv) {
     DesktopEnvironment desktop;
     setEnv(desktop.environment());
     installArchiveWaitCursor();
-    applyRetentionAtStartUp();
 
-    ScreenRegistry screens;
-    screens.frmPassword()->ShowScreen();
+    const std::unique_ptr<ScreenRegistry> screens = startUp();
     return app.exec();
 }

@@ -11,7 +11,10 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "app/StartUp.h"
 #include "core/password/PasswordStore.h"
+#include "core/record/SampleCards.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/indices/IntervalScreen.h"
@@ -540,6 +543,44 @@ private slots:
         QCOMPARE(title, QStringLiteral("Uno sguardo a Valutiva"));
         QCOMPARE(m_env->opened,
                  QList<QUrl>{QUrl::fromLocalFile(m_env->folderPath + QStringLiteral("Guida.pdf"))});
+    }
+
+    // With a retention period set, start-up leaves the archive alone until someone gives the
+    // password: only then are the cards older than the period made anonymous.
+    void retentionWaitsForTheRightPassword() {
+        destroyScreens();
+        QFile ini(m_env->file(QStringLiteral("Valutiva.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QVERIFY(ini.write("[Privacy]\r\nMesiConservazione=6\r\n") > 0);
+        ini.close();
+        QByteArray old;
+        for (const QString& date : {QStringLiteral("02/09/2024"), QStringLiteral("03/09/2024")}) {
+            TSchedaSondaggio card = sampleCard(quint64(old.size()));
+            PutField(card.Cliente, QStringLiteral("Mario Rossi"));
+            PutField(card.DataRit, date);
+            old += bytesOf(card);
+        }
+        const QString archive = m_env->file(QLatin1String(TArchivioSondaggi::kFileName));
+        QVERIFY(writeFile(archive, old));
+
+        testScreens() = startUp();
+        QVERIFY(QTest::qWaitForWindowExposed(screens().frmPassword()));
+        QCOMPARE(readFile(archive), old);
+        login(QStringLiteral("sbagliata"));
+        QCOMPARE(m_env->lastMessage(), QStringLiteral("Attenzione: password errata."));
+        QCOMPARE(readFile(archive), old);
+        QVERIFY(!QFile::exists(m_env->file(QStringLiteral("Registro_Operazioni.log"))));
+
+        login(QStringLiteral("segreta"));
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+        const QByteArray now = readFile(archive);
+        QCOMPARE(now.size(), old.size());
+        TSchedaSondaggio first, second;
+        std::memcpy(&first, now.constData(), sizeof first);
+        std::memcpy(&second, now.constData() + sizeof first, sizeof second);
+        // 6 months before 03/03/2025: the card of 02/09/2024 goes anonymous, the next one stays.
+        QCOMPARE(GetField(first.Cliente), QStringLiteral("Anonimo"));
+        QCOMPARE(GetField(second.Cliente), QStringLiteral("Mario Rossi"));
     }
 
     void decimalsUseACommaFromStartUp() {

@@ -1,7 +1,8 @@
 // A copy of the program that deletes a card, makes a customer's cards anonymous or restores a
 // backup, stopped at every step of the change and killed at random moments, now and then
 // while another copy appends cards: the next access, a read, finds the whole old archive or
-// the whole new one, every appended card follows it in order, and no journal is left.
+// the whole new one, every appended card follows it in order, and no journal is left; the
+// operations log names the change only when the archive holds it.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -59,6 +60,13 @@ QString argumentOf(const QString& op, const QString& backupPath) {
     return QStringLiteral("  cliente COMUNE ");
 }
 
+// The word of the log's line for the change.
+QByteArray operationOf(const QString& op) {
+    if (op == u"delete") return "\tEliminazione\t";
+    if (op == u"restore") return "\tRipristino\t";
+    return "\tAnonimizzazione cliente\t";
+}
+
 enum class Found { Old, New, Neither };
 
 }  // namespace
@@ -79,14 +87,17 @@ private:
     };
     // Runs the worker once in a fresh archive; kills it `killAfterMicros` after "go" unless
     // negative. Appends `appends` cards meanwhile through another copy. What the next access
-    // finds goes to `found`.
+    // finds goes to `found`; whether the log names the change, to `m_logged`.
     void runOnce(const QString& op, int dieAt, qint64 killAfterMicros, int appends, Found& found,
                  Run* run);
+
+    bool m_logged = false;
 };
 
 void TestMaintenanceCrash::runOnce(const QString& op, int dieAt, qint64 killAfterMicros,
                                    int appends, Found& found, Run* run) {
     found = Found::Neither;
+    m_logged = false;
     const std::unique_ptr<QTemporaryDir> dir = fastTemporaryDir();
     QVERIFY(dir->isValid());
     const QString path = dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
@@ -148,6 +159,18 @@ void TestMaintenanceCrash::runOnce(const QString& op, int dieAt, qint64 killAfte
     if (now == old + appended) found = Found::Old;
     if (now == fresh + appended) found = Found::New;
     QVERIFY2(found != Found::Neither, "the archive is neither the old one nor the new one");
+
+    // A line for a change that the archive holds, or none; never one for a change it lacks. A
+    // crash between the commit and the line leaves the new archive without its line.
+    const QString logPath = dir->filePath(QStringLiteral("Registro_Operazioni.log"));
+    const QByteArray log = QFile::exists(logPath) ? readFile(logPath) : QByteArray();
+    m_logged = !log.isEmpty();
+    if (found == Found::Old)
+        QVERIFY2(log.isEmpty(),
+                 QByteArray("the log names a change that the archive does not hold: " + log)
+                     .constData());
+    else if (m_logged)
+        QVERIFY2(log.count('\n') == 1 && log.contains(operationOf(op)), log.constData());
 }
 
 void TestMaintenanceCrash::stoppedAtEveryStep_data() {
@@ -165,8 +188,9 @@ void TestMaintenanceCrash::stoppedAtEveryStep() {
     Run run;
     runOnce(op, 0, -1, 0, found, &run);
     QCOMPARE(found, Found::New);
+    QVERIFY(m_logged);
     QVERIFY(run.calls > 3);
-    int olds = 0, news = 0;
+    int olds = 0, news = 0, unlogged = 0;
     for (int step = 1; step <= run.calls; ++step) {
         runOnce(op, step, -1, 0, found, nullptr);
         if (QTest::currentTestFailed()) qWarning("stopped before step %d of %d", step, run.calls);
@@ -176,12 +200,15 @@ void TestMaintenanceCrash::stoppedAtEveryStep() {
             ++olds;
         } else {
             ++news;
+            if (!m_logged) ++unlogged;
         }
     }
     QVERIFY(olds > 0);
     QVERIFY(news > 0);
-    qInfo("%s: stopped before each of its %d steps: %d found the old archive, %d the new one",
-          qPrintable(op), run.calls, olds, news);
+    qInfo(
+        "%s: stopped before each of its %d steps: %d found the old archive, %d the new one "
+        "(%d of them without the log's line)",
+        qPrintable(op), run.calls, olds, news, unlogged);
 }
 
 void TestMaintenanceCrash::killedAtRandomMoments_data() {

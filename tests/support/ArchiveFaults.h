@@ -24,8 +24,14 @@ public:
             return result;
         };
     }
-    void failFlushes(int error) {
-        calls().flush = [error](qintptr) { return error; };
+    void failFlushes(int error) { failFlushesAfter(0, error); }
+    // The first `flushes` flushes go through; then every flush fails.
+    void failFlushesAfter(int flushes, int error) {
+        calls().flush = [budget = flushes, error](qintptr handle) mutable {
+            if (budget <= 0) return error;
+            --budget;
+            return TArchivioSondaggi::realSystemCalls().flush(handle);
+        };
     }
     void failTruncates(int error) {
         calls().truncate = [error](qintptr, qint64) { return error; };

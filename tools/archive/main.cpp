@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
             using Kind = MaintenanceError::Kind;
             // What the system said, for the administrator.
             if (e.kind() == Kind::Access || e.kind() == Kind::BackupFailed ||
-                e.kind() == Kind::LogFailed || e.kind() == Kind::Unfinished)
+                e.kind() == Kind::LogFailed || e.kind() == Kind::Unlogged ||
+                e.kind() == Kind::Unfinished)
                 err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         } catch (const ArchiveError& e) {

@@ -214,7 +214,7 @@ void TArchivioSondaggi::finishJournal() {
         fail(QStringLiteral("cannot flush the archive's folder to disk"), e);
 }
 
-bool TArchivioSondaggi::ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit) {
+bool TArchivioSondaggi::ChangeMany(const Plan& plan, const std::function<void()>& afterCommit) {
     return guarded([&] {
         requireWritable();
         if (m_arrangementHolds > 0)
@@ -225,9 +225,10 @@ bool TArchivioSondaggi::ChangeMany(const Plan& plan, const std::function<void()>
         Change change(*this, journal, fileLength());
         plan(change);
         if (change.isEmpty()) return false;
-        if (beforeCommit) beforeCommit();
         journal.commit(change.m_newLength);
         // From here the change is made, now or by the next access: the same steps either way.
+        // Should `afterCommit` throw, the committed journal stays for the next access.
+        if (afterCommit) afterCommit();
         try {
             finishJournal();
         } catch (const ArchiveError& e) {

@@ -120,12 +120,13 @@ public:
 
     // Changes many cards at once, whole or not at all. Under the exclusive locks (no scan runs,
     // no save is under way) `plan` reads what it needs and names the change, which goes to the
-    // journal; `beforeCommit` runs once the journal is on the disk and before the change is
-    // made (the operation's log entry). A plan or a `beforeCommit` that throws leaves the
-    // archive as it was. Returns false when the plan changed nothing (no journal was written).
-    // Throws ArchiveChangeUnfinished when the archive could not take the change after the
-    // journal was complete: the next access finishes it.
-    bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {}) override;
+    // journal. A plan that throws leaves the archive as it was. `afterCommit` runs once the
+    // journal with its commit is on the disk, before the archive takes the change (the
+    // operation's log entry): from then on the change is made, now or by the next access.
+    // Returns false when the plan changed nothing (no journal was written). Throws
+    // ArchiveChangeUnfinished when the archive could not take the change after the journal
+    // was complete: the next access finishes it.
+    bool ChangeMany(const Plan& plan, const std::function<void()>& afterCommit = {}) override;
 
     // Where the journal of a change of many cards lies: beside the archive.
     static QString journalPath(const QString& archivePath);

@@ -57,7 +57,7 @@ public:
     void HoldArrangement() override;
     void ReleaseArrangement() noexcept override;
     void CopyOut(const ByteSink& sink) override;
-    bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {}) override;
+    bool ChangeMany(const Plan& plan, const std::function<void()>& afterCommit = {}) override;
 
     // Adds every card of `source` (bytes in the file's layout; a partial card at the end is
     // left out) after the cards already there, in one transaction through COPY; returns the

@@ -362,7 +362,7 @@ void ServerArchive::copyOutOpen(qint64 count, const ByteSink& sink) {
     if (!block.isEmpty()) sink(block);
 }
 
-bool ServerArchive::ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit) {
+bool ServerArchive::ChangeMany(const Plan& plan, const std::function<void()>& afterCommit) {
     return guarded([&] {
         if (m_arrangementHolds > 0)
             fail(QStringLiteral("a change of many cards inside a scan of the same access"));
@@ -375,8 +375,8 @@ bool ServerArchive::ChangeMany(const Plan& plan, const std::function<void()>& be
             command("ROLLBACK");
             return false;
         }
-        if (beforeCommit) beforeCommit();
         commit("the server did not confirm the change");
+        if (afterCommit) afterCommit();
         if (change.copied()) tidyAfterCopy();
         return true;
     });

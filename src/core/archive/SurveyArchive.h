@@ -158,12 +158,13 @@ public:
     virtual void CopyOut(const ByteSink& sink) = 0;
 
     // Changes many cards at once, whole or not at all, while no other change or save comes in
-    // between: `plan` reads what it needs and names the change; `beforeCommit` runs once the
-    // change is decided and before it is made (the operation's log entry). A plan or a
-    // `beforeCommit` that throws leaves the archive as it was. Returns false when the plan
-    // changed nothing. Throws ArchiveChangeUnfinished when the change was decided but not made:
-    // the next access finishes it.
-    virtual bool ChangeMany(const Plan& plan, const std::function<void()>& beforeCommit = {}) = 0;
+    // between: `plan` reads what it needs and names the change; a plan that throws leaves the
+    // archive as it was. `afterCommit` runs once the change is committed, so that what it
+    // records (the operation's log entry) never names a change that a crash or a refusal
+    // undid; it should not throw. Returns false when the plan changed nothing. Throws
+    // ArchiveChangeUnfinished when the change was committed but not made: the next access
+    // finishes it.
+    virtual bool ChangeMany(const Plan& plan, const std::function<void()>& afterCommit = {}) = 0;
 
     // The file or the URI (without any password), for messages.
     virtual QString location() const = 0;

@@ -111,7 +111,8 @@ const QString kM4 = QStringLiteral(
 const QString kM5 = QStringLiteral(
     "Il periodo di conservazione rende anonime tutte le schede dei sondaggi anteriori alla "
     "data indicata ed elimina le copie di sicurezza precedenti a quel giorno. Per applicarlo "
-    "automaticamente a ogni avvio del programma, basta indicare nella sezione [Privacy] del "
+    "automaticamente a ogni avvio del programma, appena inserita la password corretta, basta "
+    "indicare nella sezione [Privacy] del "
     "file Valutiva.ini la voce MesiConservazione con il numero di mesi per cui le schede "
     "conservano i dati dei clienti; con 0, il valore iniziale, la funzione è disattivata.");
 

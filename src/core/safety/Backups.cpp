@@ -32,6 +32,17 @@ QString suffix(const QString& archivePath) {
         QString(QDir::toNativeSeparators(path) + QStringLiteral(": ") + cause).toStdString());
 }
 
+// Writes the whole block. A disk that fills up takes part of a block without an error; only the
+// next write fails, and tells the system's reason.
+bool writeAll(QSaveFile& file, QByteArrayView bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 put = file.write(bytes.data() + done, bytes.size() - done);
+        if (put <= 0) return false;
+        done += qsizetype(put);
+    }
+    return true;
+}
+
 }  // namespace
 
 QString folder(const QString& archivePath) {
@@ -100,10 +111,12 @@ void write(const QString& path, const Source& source) {
     if (!file.open(QIODevice::WriteOnly)) failed(path, file.errorString());
     bool ok = true;
     source([&](QByteArrayView bytes) {
-        if (ok && file.write(bytes.data(), bytes.size()) != bytes.size()) ok = false;
+        if (ok) ok = writeAll(file, bytes);
     });
     if (!ok) {
-        const QString cause = file.errorString();
+        const QString cause = file.error() != QFileDevice::NoError
+                                  ? file.errorString()
+                                  : QStringLiteral("the disk accepted no more bytes");
         file.cancelWriting();
         failed(path, cause);
     }

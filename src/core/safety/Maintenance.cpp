@@ -40,10 +40,13 @@ QString customerKey(QStringView name) {
     return TextRules::lowerAZ(TextRules::trimmedView(name));
 }
 
+[[noreturn]] void logFailed() {
+    throw MaintenanceError(Kind::LogFailed, SafetyTexts::kLogFailed,
+                           "cannot write the operations log");
+}
+
 void log(const SafetyContext& context, const QString& operation, const QString& details) {
-    if (!OperationsLog::append(context, operation, details))
-        throw MaintenanceError(Kind::LogFailed, SafetyTexts::kLogFailed,
-                               "cannot write the operations log");
+    if (!OperationsLog::append(context, operation, details)) logFailed();
 }
 
 QString numbers(const QList<qint32>& cards) {
@@ -73,12 +76,15 @@ QString backUp(const SafetyContext& context, const Backups::Source& source) {
 }
 
 // One change of many cards: `plan` reads the archive, backs it up through `backUp` when it
-// changes anything and names the change; `details` is the log's account of it.
+// changes anything and names the change; `details` is the log's account of it, written only
+// once the change is committed.
 template <typename Plan, typename Details>
 Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&& plan,
                    Details&& details) {
     requireArchive(context.archivePath);
     Outcome outcome;
+    OperationsLog::Entry entry(context);
+    bool logged = true;
     withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(context.archivePath);
         archive->OpenOrCreate();
@@ -86,10 +92,14 @@ Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&
             [&](Change& change) {
                 outcome.count = change.count();
                 plan(change, outcome);
+                if (!outcome.backupPath.isEmpty() && !entry.open()) logFailed();
             },
-            [&] { log(context, operation, details(outcome)); });
+            [&] { logged = entry.write(operation, details(outcome)); });
     });
     if (!outcome.backupPath.isEmpty()) Backups::prune(context);
+    if (!logged)
+        throw MaintenanceError(Kind::Unlogged, SafetyTexts::kUnlogged,
+                               "cannot write the operations log after the change");
     return outcome;
 }
 

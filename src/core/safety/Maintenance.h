@@ -12,10 +12,12 @@
 // The changes of the archive beyond the register's saves: backups, deleting a card, making a
 // customer's cards anonymous, restoring a backup. Each one is one access with the archive's
 // locks, backs the archive up first (the day's backup, and for a deletion, erasure or restore
-// one with the time too), writes its line in the operations log and changes the cards whole
-// or not at all (TArchivioSondaggi::ChangeMany), so that a crash leaves the old archive or the
-// new one and the saves of other copies are kept. Every failure is a MaintenanceError whose
-// message() is the text for the user; nothing was changed unless its kind is Unfinished.
+// one with the time too), changes the cards whole or not at all (TArchivioSondaggi::ChangeMany),
+// so that a crash leaves the old archive or the new one and the saves of other copies are kept,
+// and writes its line in the operations log once the change is committed: the log never names
+// a change that did not happen (a crash just after the commit may leave a change without its
+// line). Every failure is a MaintenanceError whose message() is the text for the user; nothing
+// was changed unless its kind is Unfinished or Unlogged.
 namespace Maintenance {
 
 // The text that stands for the customer of an anonymous card.
@@ -59,8 +61,9 @@ Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool w
 // backups made before that day. Cards without a readable date are left alone.
 Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts);
 
-// The retention period of the settings, applied at start-up: with `MesiConservazione` N
-// above 0, anonymiseBefore the same day N months ago. Nothing when it is 0.
+// The retention period of the settings, applied at start-up after the password: with
+// `MesiConservazione` N above 0, anonymiseBefore the same day N months ago. Nothing when it
+// is 0.
 Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;

@@ -5,7 +5,8 @@
 #include <string>
 
 // A change of the archive (a backup, a deletion, an erasure, a restore) that did not happen,
-// or did not finish: message() is the text for the user, what() the cause, for diagnosis.
+// did not finish or was not logged: message() is the text for the user, what() the cause, for
+// diagnosis.
 class MaintenanceError : public std::runtime_error {
 public:
     enum class Kind {
@@ -17,6 +18,7 @@ public:
         CardChanged,     // the card is no longer the one shown (saved or moved by another copy)
         BackupFailed,    // the backup could not be made: nothing was changed
         LogFailed,       // the log could not be written: nothing was changed
+        Unlogged,        // the change was made, but its line could not be added to the log
         Access,          // the archive could not be read or written: nothing was changed
         Unfinished,      // the change is in the journal; the next access finishes it
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringView>
 
@@ -21,5 +22,22 @@ QString path(const QString& archivePath);
 // Appends the line (one write, so lines of several copies never mix); false when the file
 // cannot be written. Line breaks in the texts become blanks.
 bool append(const SafetyContext& context, QStringView operation, QStringView details);
+
+// The line of one change of the archive: the log is opened before the change is made, so that
+// a log that cannot be written stops the change, and the line is written once the change is
+// committed, so that the log never names a change that did not happen. A crash between the
+// two leaves a change made without its line.
+class Entry {
+public:
+    explicit Entry(const SafetyContext& context) : m_context(context) {}
+
+    bool open();
+    // Appends the line to the log opened; false when it cannot be written.
+    bool write(QStringView operation, QStringView details);
+
+private:
+    const SafetyContext& m_context;
+    QFile m_file;
+};
 
 }  // namespace OperationsLog

@@ -26,6 +26,11 @@ inline const QString kLogFailed = QStringLiteral(
     "Attenzione: non è stato possibile scrivere il registro delle operazioni.\n\n"
     "L'operazione è stata annullata e l'archivio non è stato modificato.");
 
+// The change is made; only the log's line of it is missing.
+inline const QString kUnlogged = QStringLiteral(
+    "Attenzione: la modifica dell'archivio è stata eseguita, ma non è stato possibile "
+    "scriverla nel registro delle operazioni.");
+
 inline const QString kAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
     "Accertarsi di possedere i privilegi di scrittura nella cartella dell'archivio.");

@@ -312,13 +312,15 @@ private slots:
         QCOMPARE(archive->Count(), qint32(after.size() / 881));
     }
 
+    // A plan that throws leaves the archive as it was; once the change is committed, a step
+    // after it that throws (the log's line) undoes nothing.
     void failedChangeLeavesTheArchive_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("inPlan");
         for (const char* kind : {"file", "server"}) {
             const QString k = QString::fromLatin1(kind);
             QTest::addRow("%s: the plan throws", kind) << k << true;
-            QTest::addRow("%s: the log entry throws", kind) << k << false;
+            QTest::addRow("%s: the step after the commit throws", kind) << k << false;
         }
     }
     void failedChangeLeavesTheArchive() {
@@ -334,8 +336,10 @@ private slots:
                                                          },
                                                          [] { throw std::runtime_error("log"); }));
         archive->OpenOrCreate();
-        QCOMPARE(copiedOut(*archive), markedBytes(0, 4));
-        QCOMPARE(archive->Append(markedCard(4)), 5);
+        const QByteArray changed =
+            bytesOf(markedCard(1)) + bytesOf(markedCard(9)) + bytesOf(markedCard(3));
+        QCOMPARE(copiedOut(*archive), inPlan ? markedBytes(0, 4) : changed);
+        QCOMPARE(archive->Append(markedCard(4)), inPlan ? 5 : 4);
     }
 
     void registerMovesAndSaves_data() {

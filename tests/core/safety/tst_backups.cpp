@@ -1,11 +1,15 @@
 // Backups: named by day and time, whole or absent, the day's first one made once, kept for the
 // days the settings say, listed newest first; and the settings they are read from.
 #include <QtTest>
+#include <cerrno>
 
+#include "core/archive/NativeFile.h"
+#include "core/safety/ArchiveCopy.h"
 #include "core/safety/Backups.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetySettings.h"
+#include "support/FileSizeLimit.h"
 #include "support/SafetyFixture.h"
 
 class TestBackups : public QObject {
@@ -18,6 +22,8 @@ private slots:
     void listNewestFirst();
     void timedBackupsOfOneSecondAllKept();
     void failedBackupLeavesNoFile();
+    void refusedWriteGivesTheSystemsReason_data();
+    void refusedWriteGivesTheSystemsReason();
     void settings_data();
     void settings();
 };
@@ -128,6 +134,41 @@ void TestBackups::failedBackupLeavesNoFile() {
                              }));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(f.dir.filePath(QStringLiteral("Backup"))).entryList(QDir::Files), QStringList());
+}
+
+// The disk takes part of a block and then refuses the rest, as a full one does: the failure
+// names the system's reason, for the administrator, and leaves no file.
+void TestBackups::refusedWriteGivesTheSystemsReason_data() {
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("backup") << QStringLiteral("backup");
+    QTest::newRow("copy of the archive into a file") << QStringLiteral("copy");
+}
+
+void TestBackups::refusedWriteGivesTheSystemsReason() {
+    QFETCH(QString, copy);
+    SafetyFixture f;
+    QVERIFY(f.write(f.path, SafetyFixture::cards(200)));
+    const QString target = f.dir.filePath(QStringLiteral("Copia/Registro_Sondaggi.pro"));
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("Copia")));
+    QString cause;
+    {
+        FileSizeLimit limit(64 * 1024);
+        if (!limit.active()) QSKIP("this system cannot limit the size of files");
+        try {
+            if (copy == u"backup")
+                Maintenance::backupNow(f.context());
+            else
+                ArchiveCopy::copy(f.path, target);
+            QFAIL("the copy did not fail");
+        } catch (const MaintenanceError& e) {
+            QCOMPARE(int(e.kind()), int(MaintenanceError::Kind::BackupFailed));
+            cause = QString::fromLocal8Bit(e.what());
+        }
+    }
+    QVERIFY2(cause.contains(NativeFile::describeError(EFBIG)), qPrintable(cause));
+    QVERIFY2(!cause.contains(u"Unknown error"), qPrintable(cause));
+    QCOMPARE(f.backups(), QStringList());
+    QCOMPARE(QDir(f.dir.filePath(QStringLiteral("Copia"))).entryList(QDir::Files), QStringList());
 }
 
 void TestBackups::settings_data() {

@@ -7,6 +7,7 @@
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 #include "support/ArchiveFaults.h"
+#include "support/FileSizeLimit.h"
 #include "support/RefusedBackups.h"
 #include "support/SafetyFixture.h"
 
@@ -64,6 +65,9 @@ private slots:
     void anEmptyFileIsAnEmptyArchive();
     void unfinishedChangeIsFinishedByTheNextRead_data();
     void unfinishedChangeIsFinishedByTheNextRead();
+    void commitRefusedLeavesNoLine_data();
+    void commitRefusedLeavesNoLine();
+    void lineRefusedAfterTheCommitIsTold();
     void journalCutShortIsThrownAway_data();
     void journalCutShortIsThrownAway();
 };
@@ -397,6 +401,71 @@ void TestMaintenance::unfinishedChangeIsFinishedByTheNextRead() {
     QCOMPARE(archive.Count(), 2);
     QCOMPARE(f.archive(), old.left(2 * kSize));
     QVERIFY(!QFile::exists(TArchivioSondaggi::journalPath(f.path)));
+    // The change was committed before the archive refused it: the log names it.
+    QVERIFY(f.log().contains(QStringLiteral("\tEliminazione\tscheda 3;")));
+}
+
+// The journal does not reach the disk, so the change is never committed: the archive stays
+// as it was and the log names nothing.
+void TestMaintenance::commitRefusedLeavesNoLine_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("flushesLeft");  // before the journal's flushes fail
+    for (const char* op : {"delete", "anonymise", "retention", "restore"}) {
+        QTest::addRow("%s, the journal's extents not flushed", op) << QString::fromLatin1(op) << 0;
+        QTest::addRow("%s, the journal's commit not flushed", op) << QString::fromLatin1(op) << 1;
+    }
+}
+
+void TestMaintenance::commitRefusedLeavesNoLine() {
+    QFETCH(QString, op);
+    QFETCH(int, flushesLeft);
+    SafetyFixture f;
+    QByteArray old;
+    for (int i = 0; i < 3; ++i)
+        old += SafetyFixture::bytesOf(
+            customerCard(quint64(i), QStringLiteral("Mario Rossi"), QStringLiteral("02/03/2025")));
+    QVERIFY(f.write(f.path, old));
+    const QString backup = f.dir.filePath(QStringLiteral("vecchia.pro"));
+    QVERIFY(f.write(backup, SafetyFixture::cards(5, 40)));
+    SafetySettings settings;
+    settings.retentionMonths = 6;
+    const SafetyContext context = f.context(QDateTime(QDate(2026, 12, 15), QTime(10, 0)), settings);
+    Kind got;
+    {
+        ArchiveFaults faults;
+        faults.failFlushesAfter(flushesLeft, EIO);
+        got = kindOf([&] {
+            if (op == u"delete") Maintenance::deleteCard(context, 2);
+            if (op == u"anonymise") Maintenance::anonymiseCustomer(context, u"mario rossi", false);
+            if (op == u"retention") Maintenance::applyRetention(context);
+            if (op == u"restore") Maintenance::restore(context, backup);
+        });
+    }
+    QCOMPARE(int(got), int(Kind::Access));
+    QCOMPARE(f.archive(), old);
+    QVERIFY(!QFile::exists(TArchivioSondaggi::journalPath(f.path)));
+    QCOMPARE(f.log(), QString());
+}
+
+// The log opened before the change takes no more bytes once it is committed: the change stays
+// made and the user learns that the log misses it.
+void TestMaintenance::lineRefusedAfterTheCommitIsTold() {
+    SafetyFixture f;
+    const QByteArray old = SafetyFixture::cards(3);
+    QVERIFY(f.write(f.path, old));
+    const QByteArray earlier(96 * 1024, 'x');
+    QVERIFY(f.write(f.dir.filePath(QStringLiteral("Registro_Operazioni.log")), earlier));
+    Kind got;
+    {
+        // Files may not grow past 64 KiB: the archive, its journal and backups stay below.
+        FileSizeLimit limit(64 * 1024);
+        if (!limit.active()) QSKIP("this system cannot limit the size of files");
+        got = kindOf([&] { Maintenance::deleteCard(f.context(), 1); });
+    }
+    QCOMPARE(int(got), int(Kind::Unlogged));
+    QCOMPARE(f.archive(), old.mid(kSize));
+    QVERIFY(!QFile::exists(TArchivioSondaggi::journalPath(f.path)));
+    QCOMPARE(f.log().toLatin1(), earlier);
 }
 
 void TestMaintenance::journalCutShortIsThrownAway_data() {

@@ -132,8 +132,10 @@ void TfrmSondaggi::cmdEliminaClick() {
         env().messages->typed(
             this, failure.kind() == Kind::CardChanged ? MessageKind::Warning : MessageKind::Error,
             failure.message());
-        // An unfinished deletion is completed by the next access: the card is as good as gone.
-        if (failure.kind() == Kind::Unfinished) PreparaNuovaScheda();
+        // An unfinished deletion is completed by the next access, an unlogged one is made:
+        // either way the card is gone.
+        if (failure.kind() == Kind::Unfinished || failure.kind() == Kind::Unlogged)
+            PreparaNuovaScheda();
         return;
     }
     showAfterDeletion(number, outcome.count);

@@ -126,7 +126,9 @@ void TfrmPassword::cmdOKClick() {
         MoveTo(links().screen(ScreenId::Launcher));
     } catch (const std::exception&) {
         env().messages->plain(this, PasswordMessages::kReadError);
+        return;
     }
+    emit accepted();
 }
 
 void TfrmPassword::cmdEsciClick() {

@@ -28,6 +28,10 @@ public slots:
     // screen shown and the focus in the password field.
     void prepareNewAttempt();
 
+signals:
+    // The right password was given and the launcher is shown.
+    void accepted();
+
 protected:
     void FormShow() override;
     void FormClose() override;
