@@ -75,8 +75,8 @@ void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-void DesktopEnvironment::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool DesktopEnvironment::open(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QDateTime DesktopEnvironment::now() const {

@@ -122,7 +122,7 @@ void TfrmAvvio::imgApp02Click() {
 }
 
 void TfrmAvvio::imgSitoClick() {
-    TMisc::Open(Maker::kWebSite);
+    TMisc::Open(this, Maker::kWebSite);
 }
 
 void TfrmAvvio::imgCopyrightClick() {
