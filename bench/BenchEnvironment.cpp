@@ -25,7 +25,9 @@ void BenchEnvironment::plain(QWidget*, const QString&) {
     ++m_messages;
 }
 
-void BenchEnvironment::open(const QUrl&) {}
+bool BenchEnvironment::open(const QUrl&) {
+    return true;
+}
 
 QDateTime BenchEnvironment::now() const {
     return m_clock;

@@ -17,13 +17,14 @@ declare -A packages tools files
 # libqt6opengl6-dev: Qt Charts' CMake files need Qt6OpenGL's, which qt6-base-dev only recommends.
 # fonts-liberation: the fonts of the printed documents and of the guide written by the build.
 # qt6-translations-l10n: Qt's own texts (menus, print dialog) in Italian, loaded at start-up.
+# qt6-l10n-tools: lrelease compiles the program's Italian for the texts Qt's catalogue lacks.
 # libxlsxwriter-dev: the .xlsx exports; zlib1g-dev: its .pc file names libz, which it only recommends.
 # libpq-dev: the archive on a PostgreSQL server.
 packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n libxlsxwriter-dev
-  zlib1g-dev libpq-dev"
+  zlib1g-dev libpq-dev qt6-l10n-tools"
 tools[build]="cmake g++ make pkg-config"
-files[build]="/usr/share/qt6/translations/qtbase_it.qm"
+files[build]="/usr/share/qt6/translations/qtbase_it.qm /usr/lib/qt6/bin/lrelease"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.
 # sqlite3: the reference points of `valutiva-bench suite`.
 # libreoffice-calc-nogui: soffice opens the exported .xlsx and CSV files to read them back.

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "app/SaveDialog.h"
 #include "ui/widgets/ReportOutput.h"
 
 namespace {
@@ -75,8 +76,8 @@ void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-void DesktopEnvironment::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool DesktopEnvironment::open(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QDateTime DesktopEnvironment::now() const {
@@ -167,7 +168,8 @@ std::unique_ptr<Progress> DesktopEnvironment::start(QWidget* parent, const QStri
 QString DesktopEnvironment::saveFileName(QWidget* parent, const QString& caption,
                                          const QString& proposedPath, const QString& filter) {
     // Qt's own dialog asks before an existing file is replaced.
-    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+    const auto dialog = SaveDialog::make(parent, caption, proposedPath, filter);
+    return SaveDialog::run(*dialog);
 }
 
 Environment DesktopEnvironment::environment() {

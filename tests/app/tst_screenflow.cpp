@@ -103,6 +103,13 @@ private:
         return std::none_of(labels.begin(), labels.end(),
                             [&](const QLabel* l) { return l->text().contains(stored); });
     }
+    QStringList confirmationTexts() const {
+        QStringList texts;
+        for (const TestEnvironment::Message& m : m_env->messages) {
+            if (m.kind == QLatin1String("confirmation")) texts << m.text;
+        }
+        return texts;
+    }
     void login(const QString& password) {
         typeInto(screens().frmPassword()->txtPassword, password);
         screens().frmPassword()->cmdOK->click();
@@ -528,6 +535,114 @@ private slots:
         QCOMPARE(m_env->opened, QList<QUrl>{QUrl(QStringLiteral("mailto:assistenza@valutiva.it"))});
     }
 
+    // While the password of the delivered file is still in force, a login says so and offers
+    // the change; the offer goes once the password has been changed.
+    void initialPasswordInForceOffersTheChange_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");  // to the offer, when it comes
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QString>("shown");  // the screen on view afterwards
+        QTest::newRow("initial, yes") << "valutiva"
+                                      << "valutiva" << true << true << "frmCambiaPassword";
+        QTest::newRow("initial typed otherwise, yes")
+            << "valutiva"
+            << "  VALUTIVA " << true << true << "frmCambiaPassword";
+        QTest::newRow("initial, no") << "valutiva"
+                                     << "valutiva" << false << true << "frmAvvio";
+        QTest::newRow("own password") << "segreta"
+                                      << "segreta" << true << false << "frmAvvio";
+        QTest::newRow("wrong password") << "valutiva"
+                                        << "segreta" << true << false << "frmPassword";
+    }
+    void initialPasswordInForceOffersTheChange() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(bool, offered);
+        QFETCH(QString, shown);
+        storePassword(stored);
+        m_env->confirmationAnswers = {answer};
+        login(typed);
+        const QStringList offers = confirmationTexts();
+        QCOMPARE(offers, offered ? QStringList{PasswordMessages::kInitialInForce} : QStringList{});
+        QVERIFY(PasswordMessages::kInitialInForce.endsWith(QStringLiteral("Cambiarla ora?")));
+        QCOMPARE(visibleScreens(), QStringList{shown});
+    }
+
+    void noOfferOnceTheInitialPasswordIsChanged() {
+        storePassword(QStringLiteral("valutiva"));
+        login(QStringLiteral("valutiva"));
+        TfrmCambiaPassword* change = screens().frmCambiaPassword();
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmCambiaPassword")});
+        typeInto(change->txtPasswordOld, QStringLiteral("valutiva"));
+        typeInto(change->txtPasswordNew, QStringLiteral("mia"));
+        typeInto(change->txtConferma, QStringLiteral("mia"));
+        change->cmdOK->click();
+        QCOMPARE(m_env->lastMessage(), PasswordMessages::kChanged);
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmPassword")});
+
+        m_env->messages.clear();
+        login(QStringLiteral("mia"));
+        QVERIFY(confirmationTexts().isEmpty());
+        QCOMPARE(visibleScreens(), QStringList{QStringLiteral("frmAvvio")});
+    }
+
+    // Every caller of the shell, when no program of the system takes what it hands over: a
+    // warning says so, with the file's path or the address, and the screen stays where it was.
+    void noProgramForWhatIsOpenedIsSaid_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("message");  // %1: the program folder
+        const QString start = QStringLiteral("Attenzione: nessun programma del sistema può ");
+        QTest::newRow("guide in PDF") << "guide" << start + "aprire questo file:\n\n%1Guida.pdf";
+        QTest::newRow("exported Excel file")
+            << "export" << start + "aprire questo file:\n\n%1Registro_Sondaggi.xls";
+        QTest::newRow("web site, launcher")
+            << "site" << start + "aprire questo indirizzo:\n\nhttps://www.valutiva.it";
+        QTest::newRow("web site, maker's notice")
+            << "splash" << start + "aprire questo indirizzo:\n\nhttps://www.valutiva.it";
+        QTest::newRow("maker's e-mail")
+            << "info"
+            << start + "aprire questo indirizzo di posta elettronica:\n\nassistenza@valutiva.it";
+        QTest::newRow("customer's e-mail, register")
+            << "register"
+            << start + "aprire questo indirizzo di posta elettronica:\n\nmario.rossi@example.com";
+    }
+    void noProgramForWhatIsOpenedIsSaid() {
+        QFETCH(QString, caller);
+        QFETCH(QString, message);
+        login(QStringLiteral("segreta"));
+        m_env->shellFails = true;
+        auto clickLink = [](QDialog* dialog) {
+            dialog->findChild<LinkLabel*>(QStringLiteral("lnkWeb"))->click();
+        };
+        if (caller == QLatin1String("guide")) {
+            m_env->onModal = clickLink;
+            screens().frmAvvio()->imgGuida->click();
+        } else if (caller == QLatin1String("splash")) {
+            m_env->onModal = clickLink;
+            screens().frmAvvio()->imgCopyright->click();
+        } else if (caller == QLatin1String("info")) {
+            m_env->onModal = clickLink;
+            screens().frmAvvio()->imgInfo->click();
+        } else if (caller == QLatin1String("site")) {
+            screens().frmAvvio()->imgSito->click();
+        } else if (caller == QLatin1String("register")) {
+            screens().frmAvvio()->imgApp01->click();
+            screens().frmSondaggi()->txtEmail->setText(QStringLiteral("mario.rossi@example.com"));
+            screens().frmSondaggi()->btnEmail->click();
+        } else {
+            TfrmExpChiamate exportScreen(screens().frmAvvio());
+            exportScreen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&exportScreen));
+            m_env->confirmationAnswers = {true, true};
+            exportScreen.cmdEsporta->click();
+        }
+        QCOMPARE(m_env->opened.size(), 1);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("warning"));
+        QCOMPARE(m_env->lastMessage(), message.arg(m_env->folderPath));
+    }
+
     void helpScreenOpensTheGuideFromTheProgramFolder() {
         login(QStringLiteral("segreta"));
         QString title;
@@ -618,7 +733,7 @@ private slots:
 
     void openHandsTheAddressToTheShellSeam() {
         TestEnvironment env;
-        TMisc::Open(QStringLiteral("\"/tmp/x y/Registro_Sondaggi.xls\""));
+        TMisc::Open(nullptr, QStringLiteral("\"/tmp/x y/Registro_Sondaggi.xls\""));
         QCOMPARE(
             env.opened,
             QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x y/Registro_Sondaggi.xls"))});

@@ -62,8 +62,11 @@ class TestDamagedPassword : public QObject {
         QCOMPARE(f.write(contents), contents.size());
     }
 
+    // The offer to change the initial password, declined, is no message of a damaged file.
     QString lastMessageOrLauncher() const {
-        if (!m_env->messages.isEmpty())
+        const bool onlyTheOffer = m_env->messages.size() == 1 &&
+                                  m_env->lastMessage() == PasswordMessages::kInitialInForce;
+        if (!m_env->messages.isEmpty() && !onlyTheOffer)
             return m_env->lastKind() + QStringLiteral(": ") + m_env->lastMessage();
         return screens().frmAvvio()->isVisible() ? QStringLiteral("launcher")
                                                  : QStringLiteral("nothing");
@@ -139,6 +142,7 @@ void TestDamagedPassword::damagedPasswordFile() {
     prepare(contents);
     const QByteArray before = readFile(passwordFile());
 
+    m_env->confirmationAnswers = {false};
     typeInto(screens().frmPassword()->txtPassword, QStringLiteral("valutiva"));
     screens().frmPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), onLogin);
@@ -213,6 +217,7 @@ void TestDamagedPassword::checkWithoutMemory() {
     screens().frmCambiaPassword()->cmdEsci->click();
     QVERIFY(screens().frmPassword()->isVisible());
     m_env->messages.clear();
+    m_env->confirmationAnswers = {false};
     typeInto(screens().frmPassword()->txtPassword, typed);
     screens().frmPassword()->cmdOK->click();
     QCOMPARE(lastMessageOrLauncher(), typed == u"valutiva"

@@ -203,7 +203,21 @@ def log_in(stored_value):
                                 and n.getState().contains(pyatspi.STATE_ENABLED)), None),
                   "the OK button enabled by the typed password")
     do_action(ok, "Press")
-    return app, wait_for(lambda: window(app, "Valutiva"), "the launcher")
+
+    # The first-access password is still in force: the program offers to change it (declined).
+    def shown_windows(kind):
+        return [app.getChildAtIndex(i) for i in range(app.childCount)
+                if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).name == "Valutiva"
+                and showing(app.getChildAtIndex(i)) and kind(role(app.getChildAtIndex(i)))]
+    offer = wait_for(lambda: next(iter(shown_windows(lambda r: r != pyatspi.ROLE_FRAME)), None),
+                     "the offer to change the initial password")
+    check("Cambiarla ora?" in offer.description, f"the offer reads {offer.description!r}")
+    no = next((n for n in walk(offer) if role(n) == pyatspi.ROLE_PUSH_BUTTON and n.name == "No"),
+              None)
+    check(no is not None, "the offer's No button")
+    do_action(no, "Press")
+    return app, wait_for(lambda: next(iter(shown_windows(lambda r: r == pyatspi.ROLE_FRAME)), None),
+                         "the launcher")
 
 
 def read_program(stored_value):

@@ -57,7 +57,10 @@ public:
     void plain(QWidget*, const QString& text) override {
         messages.append({QStringLiteral("plain"), text});
     }
-    void open(const QUrl& url) override { opened.append(url); }
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return !shellFails;
+    }
     QDateTime now() const override { return clockNow; }
     QString path() const override { return folderPath; }
     int exec(QDialog* dialog) override {
@@ -140,6 +143,7 @@ public:
     QList<Message> messages;
     QList<bool> confirmationAnswers;
     QList<QUrl> opened;
+    bool shellFails = false;  // no program of the system takes what is opened
     QStringList modals;
     std::function<void(QDialog*)> onModal;
     QDateTime clockNow;

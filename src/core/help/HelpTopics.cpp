@@ -1,12 +1,11 @@
 #include "core/help/HelpTopics.h"
 
+#include "core/password/PasswordStore.h"
+
 // The help texts are fixed Italian prose. Every paragraph lives in exactly one constant, so
 // the launcher's overview and the screens' own help can never drift apart.
 
 namespace {
-
-// The password of the delivered password file, named in the launcher's help.
-const QString kInitialPassword = QStringLiteral("valutiva");
 
 // Survey register.
 
@@ -179,7 +178,9 @@ QString excelIconParagraph(const QString& cards) {
     return QStringLiteral(
                "Dopo aver aperto la finestra contenente la griglia dei dati, bisogna fare clic "
                "sull'icona di Excel. Il programma crea immediatamente un file XLS con tutte %1 "
-               "e chiede se si desidera aprirlo: rispondendo Sì, il file viene aperto subito.")
+               "e chiede se si desidera aprirlo: rispondendo Sì, il file viene aperto subito. "
+               "Se nel sistema non c'è un programma che apra i file XLS, un avviso lo dice e "
+               "indica dove si trova il file.")
         .arg(cards);
 }
 
@@ -209,7 +210,12 @@ const QString kL16 =
         "L'accesso al software è protetto da una password aggiornabile dall'utente che può "
         "essere cambiata tutte le volte che si desidera. Per il primo accesso al programma, "
         "occorre digitare la password \"%1\", senza le virgolette.")
-        .arg(kInitialPassword);
+        .arg(PasswordStore::initialPassword());
+
+const QString kL16Offer = QStringLiteral(
+    "Finché resta in uso la password iniziale, a ogni accesso il programma lo ricorda e propone "
+    "di cambiarla: rispondendo Sì si apre la finestra Cambia password, dove si sceglie una "
+    "password personale. Dopo il cambio la proposta non compare più.");
 
 const QString kL17 = QStringLiteral(
     "Valutiva può essere utilizzato anche su chiavetta USB. È sufficiente copiare la cartella "
@@ -247,7 +253,7 @@ HelpTopic launcher() {
     QStringList paragraphs{kL1};
     paragraphs += registerParagraphs();
     paragraphs += indicesParagraphs();
-    paragraphs += {kM1, kL15, kL16, kL17, kL18};
+    paragraphs += {kM1, kL15, kL16, kL16Offer, kL17, kL18};
     return {QStringLiteral("Uno sguardo a Valutiva"), paragraphs};
 }
 

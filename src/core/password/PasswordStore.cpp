@@ -96,6 +96,14 @@ QString decodeStored(const QString& value) {
     }
 }
 
+QString initialPassword() {
+    return QStringLiteral("valutiva");
+}
+
+bool isInitialPassword(const QString& typedNormalized) {
+    return typedNormalized == normalize(initialPassword());
+}
+
 QString normalize(const QString& typed) {
     return TextRules::trim(TextRules::upperAZ(typed));
 }

@@ -22,6 +22,14 @@ public:
 // "unins000.dll"; the screens put the program's folder in front of it.
 QString fileName();
 
+// The password of the password file delivered with the program, the same in every
+// installation and named in the guide.
+QString initialPassword();
+
+// Whether a password that has just opened the program (normalised) is the delivered one, so
+// that the initial password is still in force: nobody has changed it yet.
+bool isInitialPassword(const QString& typedNormalized);
+
 // Value of "Valore" in section "Accesso" (names in any case, blanks around the value
 // dropped); empty when the file, the section or the key is missing. Read afresh at every call.
 // Throws PasswordStoreError when the path exists but cannot be read as a file.

@@ -30,3 +30,8 @@ QuickFind::Result QuickFind::find(const QuickFindList& list, int selected, QStri
     m_lastText = text;
     return result;
 }
+
+qsizetype QuickFind::matchIn(QStringView line) const {
+    if (m_lastText.isEmpty()) return -1;
+    return TextRules::lowerAZ(line).indexOf(m_lastText);
+}

@@ -37,6 +37,10 @@ public:
     // whether or not a line matches; when no line matches the selection stays there.
     Result find(const QuickFindList& list, int selected, QStringView typed);
 
+    // Where the text last searched first stands in `line`, its letters A-Z lowered as the
+    // search lowers them; -1 when it is not there.
+    qsizetype matchIn(QStringView line) const;
+
     // Forgets the last text, so that the next search is a new one.
     void forget() { m_lastText.clear(); }
     const QString& lastText() const { return m_lastText; }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "ui/widgets/Environment.h"
@@ -60,15 +61,38 @@ void CardLineView::selectRow(int row) {
 
 void CardLineView::quickFind(QStringView typed, QString& lastText) {
     try {
-        const QuickFind::Result result = QuickFind(lastText).find(*m_model, selectedRow(), typed);
+        QuickFind search(lastText);
+        const QuickFind::Result result = search.find(*m_model, selectedRow(), typed);
         if (result.emptyList) {
             env().messages->plain(this, QuickFind::kEmptyListMessage);
             return;
         }
         if (result.selected != selectedRow()) selectRow(result.selected);
+        if (result.found) showMatch(result.selected, search);
     } catch (const std::exception&) {
         // A quick find that fails changes nothing and says nothing.
     }
+}
+
+void CardLineView::showMatch(int row, const QuickFind& search) {
+    const QModelIndex index = m_model->index(row, 0);
+    const QString line = index.data().toString();
+    const qsizetype at = search.matchIn(line);
+    if (at < 0) return;
+    // Where the delegate draws the line's text: the item's left edge and the style's margin.
+    const int textStart = horizontalScrollBar()->value() + visualRect(index).left() +
+                          style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFontMetrics metrics(font());
+    const int left = textStart + metrics.horizontalAdvance(line.left(at));
+    const int right =
+        textStart + metrics.horizontalAdvance(line.left(at + search.lastText().size()));
+    // A little of the text before the match stays in view, so that it is seen in its place.
+    const int context = metrics.averageCharWidth() * 4;
+    QScrollBar* bar = horizontalScrollBar();
+    int value = bar->value();
+    if (right > value + viewport()->width()) value = right + context - viewport()->width();
+    if (left < value) value = left - context;
+    bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
 }
 
 void CardLineView::mouseDoubleClickEvent(QMouseEvent* event) {

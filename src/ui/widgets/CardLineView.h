@@ -37,5 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Scrolls the list sideways so that the text `search` found in `row` is in view.
+    void showMatch(int row, const QuickFind& search);
+
     CardLineModel* m_model;
 };

@@ -29,8 +29,9 @@ public:
 class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
-    // Hands the address to the program the desktop associates with it; never reports failure.
-    virtual void open(const QUrl& url) = 0;
+    // Hands the address to the program the desktop associates with it; false when no program
+    // took it.
+    virtual bool open(const QUrl& url) = 0;
 };
 
 class Clock {

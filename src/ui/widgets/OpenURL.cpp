@@ -1,5 +1,7 @@
 #include "ui/widgets/OpenURL.h"
 
+#include <QDir>
+
 #include "ui/widgets/Environment.h"
 
 QUrl TMisc::UrlFor(const QString& sCommand) {
@@ -14,10 +16,24 @@ QUrl TMisc::UrlFor(const QString& sCommand) {
     return QUrl::fromLocalFile(text);
 }
 
-void TMisc::Open(const QString& sCommand) {
-    OpenUrl(UrlFor(sCommand));
+void TMisc::Open(QWidget* parent, const QString& sCommand) {
+    OpenUrl(parent, UrlFor(sCommand));
 }
 
-void TMisc::OpenUrl(const QUrl& url) {
-    if (url.isValid()) env().shell->open(url);
+void TMisc::OpenUrl(QWidget* parent, const QUrl& url) {
+    if (!url.isValid() || env().shell->open(url)) return;
+    env().messages->typed(parent, MessageKind::Warning, NoProgramMessage(url));
+}
+
+QString TMisc::NoProgramMessage(const QUrl& url) {
+    const QString start = QStringLiteral("Attenzione: nessun programma del sistema può ");
+    if (url.isLocalFile()) {
+        return start + QStringLiteral("aprire questo file:\n\n") +
+               QDir::toNativeSeparators(url.toLocalFile());
+    }
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        return start + QStringLiteral("aprire questo indirizzo di posta elettronica:\n\n") +
+               url.path();
+    }
+    return start + QStringLiteral("aprire questo indirizzo:\n\n") + url.toDisplayString();
 }

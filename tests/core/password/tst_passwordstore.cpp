@@ -430,6 +430,8 @@ void TestPasswordStore::deliveredFile() {
     const QString decoded = PasswordStore::decodeStored(PasswordStore::readStoredValue(m_path));
     QVERIFY2(decoded.startsWith(QStringLiteral("$argon2id$")), qPrintable(decoded));
     QCOMPARE(accepts(m_path, typed), accepted);
+    // What opens the delivered file is the initial password, still in force.
+    QCOMPARE(PasswordStore::isInitialPassword(PasswordStore::normalize(typed)), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordStore)

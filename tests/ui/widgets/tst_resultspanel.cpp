@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -181,6 +183,48 @@ private slots:
         QCOMPARE(find.memory, QString());
         QVERIFY(panel->txtTrova->text().isEmpty());
         QCOMPARE(panel->lstRecords->model()->rowCount(), 4);  // the list stays
+    }
+
+    // The line found is scrolled sideways until the text found in it is in view: far to the
+    // right on a list at its start, back at the left on a list scrolled to its end.
+    void quickFindShowsTheMatch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("scrolledRight");  // the list before the search
+        QTest::newRow("match far right") << "bianchi luca" << false;
+        QTest::newRow("match at the left, list at its end") << "data: 15" << true;
+    }
+    void quickFindShowsTheMatch() {
+        QFETCH(QString, typed);
+        QFETCH(bool, scrolledRight);
+        Host find(setupNamed(QStringLiteral("find")));
+        find.panel->showLines(linesOf({0, 1, 2, 3}), {});
+        CardLineView* list = find.panel->lstRecords;
+        QScrollBar* bar = list->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);  // once the list has laid out its lines
+        bar->setValue(scrolledRight ? bar->maximum() : 0);
+        const QString line = list->model()->index(0, 0).data().toString();
+        const qsizetype at = line.toLower().indexOf(typed);
+        QVERIFY(at >= 0);
+        // Where the match is drawn, in the viewport's coordinates.
+        const auto matchSpan = [&] {
+            const int start = list->visualRect(list->model()->index(0, 0)).left() +
+                              list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+            const QFontMetrics metrics(list->font());
+            return std::pair{start + metrics.horizontalAdvance(line.left(at)),
+                             start + metrics.horizontalAdvance(line.left(at + typed.size()))};
+        };
+        const int width = list->viewport()->width();
+        const auto [leftBefore, rightBefore] = matchSpan();
+        QVERIFY2(leftBefore < 0 || rightBefore > width, "the match is in view before the search");
+
+        find.panel->txtTrova->setText(typed);
+        find.panel->btnTrova->click();
+        QCOMPARE(list->selectedRow(), 0);
+        const auto [left, right] = matchSpan();
+        QVERIFY2(
+            left >= 0 && right <= width,
+            qPrintable(
+                QStringLiteral("match at %1-%2, viewport 0-%3").arg(left).arg(right).arg(width)));
     }
 
     // A double-click hands on every card of the archive with the chosen line, listed or not, in

@@ -236,7 +236,7 @@ void TSurveyGridScreen::cmdEsportaClick() {
         return;
     }
     if (!env().messages->typed(this, MessageKind::Confirmation, kAskOpen)) return;
-    TMisc::Open(QStringLiteral("\"%1\"").arg(path));
+    TMisc::Open(this, QStringLiteral("\"%1\"").arg(path));
 }
 
 void TSurveyGridScreen::cmdEsportaMouseMove() {

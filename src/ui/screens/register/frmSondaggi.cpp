@@ -379,7 +379,7 @@ void TfrmSondaggi::btnEmailClick() {
     QUrl address;
     address.setScheme(QStringLiteral("mailto"));
     address.setPath(TextRules::trim(txtEmail->text()), QUrl::DecodedMode);
-    TMisc::OpenUrl(address);
+    TMisc::OpenUrl(this, address);
 }
 
 void TfrmSondaggi::txtEmailTyping() {

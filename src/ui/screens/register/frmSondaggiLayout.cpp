@@ -307,7 +307,8 @@ QWidget* TfrmSondaggi::buildToolbar() {
     toolbar->setObjectName(QStringLiteral("panStrumenti"));
     auto* layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    // Narrow enough, with the panel's margins, for a screen 1024 pixels wide.
+    layout->setSpacing(8);
     const QList<QList<QWidget*>> groups = {
         {cmdNuovo, cmdDuplica, cmdSalva, cmdElimina},
         {cmdTrova, cmdStampa},

@@ -41,8 +41,9 @@ TfrmAvvio::TfrmAvvio()
                              background, kAppCaptionSize);
     imgApp01->setToolTip(btnApp01->text());
     imgApp02->setToolTip(btnApp02->text());
-    imgSito =
-        new ClickablePicture(QStringLiteral("imgSito"), QStringLiteral("site-banner"), background);
+    // A little under its drawn 900 x 50, so that the bottom row fits a screen 1024 pixels wide.
+    imgSito = new ClickablePicture(QStringLiteral("imgSito"), QStringLiteral("site-banner"),
+                                   background, QSize(864, 48));
     imgSito->setToolTip(Maker::kWebSiteShown);
     imgCopyright = new ClickablePicture(QStringLiteral("imgCopyright"), QStringLiteral("copyright"),
                                         background, QSize(36, 36));
@@ -122,7 +123,7 @@ void TfrmAvvio::imgApp02Click() {
 }
 
 void TfrmAvvio::imgSitoClick() {
-    TMisc::Open(Maker::kWebSite);
+    TMisc::Open(this, Maker::kWebSite);
 }
 
 void TfrmAvvio::imgCopyrightClick() {

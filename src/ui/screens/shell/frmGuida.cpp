@@ -66,7 +66,7 @@ void TfrmGuida::showEvent(QShowEvent* event) {
 
 void TfrmGuida::lnkWebClick() {
     lnkWeb->setPressedLook(false);
-    TMisc::Open(QStringLiteral("\"%1\"").arg(Files::guide()));
+    TMisc::Open(this, QStringLiteral("\"%1\"").arg(Files::guide()));
 }
 
 void TfrmGuida::lnkWebMouseDown() {

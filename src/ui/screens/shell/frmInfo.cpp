@@ -60,7 +60,7 @@ TfrmInfo::TfrmInfo(QWidget* owner)
 
 void TfrmInfo::lnkWebClick() {
     lnkWeb->setPressedLook(false);
-    TMisc::Open(QStringLiteral("\"mailto:%1\"").arg(Maker::kEmail));
+    TMisc::Open(this, QStringLiteral("\"mailto:%1\"").arg(Maker::kEmail));
 }
 
 void TfrmInfo::lnkWebMouseDown() {
@@ -92,7 +92,7 @@ TfrmSplash::TfrmSplash(QWidget* owner)
 
 void TfrmSplash::lnkWebClick() {
     lnkWeb->setPressedLook(false);
-    TMisc::Open(Maker::kWebSite);
+    TMisc::Open(this, Maker::kWebSite);
 }
 
 void TfrmSplash::lnkWebMouseDown() {

@@ -123,6 +123,12 @@ void TfrmPassword::cmdOKClick() {
             txtPassword->setFocus();
             return;
         }
+        if (PasswordStore::isInitialPassword(typed) &&
+            env().messages->typed(this, MessageKind::Confirmation,
+                                  PasswordMessages::kInitialInForce)) {
+            MoveTo(links().screen(ScreenId::PasswordChange));
+            return;
+        }
         MoveTo(links().screen(ScreenId::Launcher));
     } catch (const std::exception&) {
         env().messages->plain(this, PasswordMessages::kReadError);

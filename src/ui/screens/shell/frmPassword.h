@@ -80,6 +80,9 @@ inline const QString kWrong = QStringLiteral("Attenzione: password errata.");
 inline const QString kReadError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di lettura della password.\n\n"
     "Si consiglia di reinstallare il software.");
+inline const QString kInitialInForce = QStringLiteral(
+    "La password in uso è ancora quella iniziale, uguale in ogni copia del programma e scritta "
+    "nella guida: chiunque può conoscerla.\n\nCambiarla ora?");
 inline const QString kOldWrong = QStringLiteral("Attenzione: vecchia password errata.");
 inline const QString kNotConfirmed = QStringLiteral(
     "Attenzione: la nuova password non è stata confermata correttamente.\n\n"
