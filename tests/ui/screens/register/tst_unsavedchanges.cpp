@@ -50,9 +50,15 @@ struct Way {
     const char* fromNewCard;
 };
 constexpr Way kWays[] = {
-    {"first", "1", "1"},          {"previous", "1", "1"}, {"next", "3", "1"},
-    {"last", "3", "3"},           {"find", "3", "3"},     {"recontact", "3", "3"},
-    {"new", "", ""},              {"duplicate", "", ""},  {"exit picture", "closed", "closed"},
+    {"first", "1", "1"},
+    {"previous", "1", "1"},
+    {"next", "3", "1"},
+    {"last", "3", "3"},
+    {"find", "3", "3"},
+    {"recontact", "3", "3"},
+    {"new", "", ""},
+    {"duplicate", "", ""},
+    {"exit picture", "closed", "closed"},
     {"window close box", "closed", "closed"},
 };
 
@@ -201,7 +207,8 @@ private slots:
         }
         verifyReached(reached, way);
         if (way == u"duplicate")  // the copy carries the note as saved, or as it was stored
-            QCOMPARE(form()->txtNote->text(), answer == Answer::Yes ? note : QStringLiteral("nota 2"));
+            QCOMPARE(form()->txtNote->text(),
+                     answer == Answer::Yes ? note : QStringLiteral("nota 2"));
     }
 
     // Nothing typed, on a card shown or on a new card: no question, the way leads on.
