@@ -235,6 +235,11 @@ void DigitsField::focusInEvent(QFocusEvent* event) {
     m_focusClick = event->reason() == Qt::MouseFocusReason;
 }
 
+void DigitsField::focusOutEvent(QFocusEvent* event) {
+    m_focusClick = false;
+    QLineEdit::focusOutEvent(event);
+}
+
 void DigitsField::mousePressEvent(QMouseEvent* event) {
     // A plain line edit puts the cursor under the pointer, which would undo the selection.
     if (m_focusClick && event->button() == Qt::LeftButton) {

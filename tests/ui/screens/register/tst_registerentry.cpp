@@ -208,6 +208,18 @@ private slots:
         QCOMPARE(stored, typed);
     }
 
+    // Only the click that enters the field selects: the next one puts the cursor where it
+    // falls, as in any field.
+    void laterClickPlacesTheCursor() {
+        DigitsField* field = form()->txtGradDip;
+        field->setText(QStringLiteral("10"));
+        click(field, QPoint(4, field->height() / 2));
+        QCOMPARE(field->selectedText(), QStringLiteral("10"));
+        click(field, QPoint(4, field->height() / 2));
+        QVERIFY(!field->hasSelectedText());
+        QCOMPARE(field->cursorPosition(), 0);
+    }
+
     // The arrows move the cursor with or without Shift, so the text can be selected and
     // typed over; the other keys are still dropped.
     void shiftWithTheArrowsSelects_data() {
