@@ -25,6 +25,12 @@ void BenchEnvironment::plain(QWidget*, const QString&) {
     ++m_messages;
 }
 
+// A measurement goes on as the program did before it asked: the changes on the screen are left.
+Answer BenchEnvironment::question(QWidget*, const QString&) {
+    ++m_messages;
+    return Answer::No;
+}
+
 bool BenchEnvironment::open(const QUrl&) {
     return true;
 }

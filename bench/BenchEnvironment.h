@@ -5,10 +5,10 @@
 
 #include "ui/widgets/Environment.h"
 
-// The seams for measurements: no box ever waits for a user (confirmations are answered Yes),
-// nothing is handed to the desktop or the printer (whose dialog is taken as cancelled), long
-// tasks go on to their end unseen, the clock stands still at a chosen moment and the program's
-// folder is the folder of the archive being measured.
+// The seams for measurements: no box ever waits for a user (confirmations are answered Yes,
+// questions No), nothing is handed to the desktop or the printer (whose dialog is taken as
+// cancelled), long tasks go on to their end unseen, the clock stands still at a chosen moment
+// and the program's folder is the folder of the archive being measured.
 class BenchEnvironment : public MessageBoxes,
                          public ShellOpener,
                          public Clock,
@@ -26,6 +26,7 @@ public:
 
     bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
     void plain(QWidget* parent, const QString& text) override;
+    Answer question(QWidget* parent, const QString& text) override;
     bool open(const QUrl& url) override;
     QDateTime now() const override;
     QString path() const override;

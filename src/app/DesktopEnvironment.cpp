@@ -76,6 +76,26 @@ void DesktopEnvironment::plain(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+Answer DesktopEnvironment::question(QWidget* parent, const QString& text) {
+    QMessageBox box(parent);
+    setUpBox(box, text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 bool DesktopEnvironment::open(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

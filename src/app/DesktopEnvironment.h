@@ -17,6 +17,7 @@ class DesktopEnvironment : public MessageBoxes,
 public:
     bool typed(QWidget* parent, MessageKind kind, const QString& text) override;
     void plain(QWidget* parent, const QString& text) override;
+    Answer question(QWidget* parent, const QString& text) override;
     bool open(const QUrl& url) override;
     QDateTime now() const override;
     QString path() const override;

@@ -1,5 +1,7 @@
 #include "app/ScreenRegistry.h"
 
+#include <memory>
+
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
@@ -88,19 +90,31 @@ void ScreenRegistry::openHelp(QWidget* owner, const HelpTopic& topic) {
     openPerUse<TfrmGuida>(owner, [&](TfrmGuida& help) { help.showTopic(topic); });
 }
 
+namespace {
+
+// The cards a list hands on go onto the register one after the other (twins with the same line
+// pass in turn); once the register keeps its own card, the rest of them are not offered.
+template <class ListScreen>
+void handCardsToRegister(ListScreen& list, TfrmSondaggi* registerScreen) {
+    auto kept = std::make_shared<bool>(false);
+    QObject::connect(&list, &ListScreen::cardChosen, registerScreen,
+                     [registerScreen, kept](const TSchedaSondaggio& card, qint32 number) {
+                         if (!*kept) *kept = !registerScreen->openCard(card, number);
+                     });
+}
+
+}  // namespace
+
 void ScreenRegistry::openFind(QWidget* owner) {
     openPerUse<TfrmTrovaChiamate>(owner, [&](TfrmTrovaChiamate& find) {
         find.setCallerTag(QStringLiteral("sondaggi"));
-        QObject::connect(&find, &TfrmTrovaChiamate::cardChosen, m_register.get(),
-                         &TfrmSondaggi::showCard);
+        handCardsToRegister(find, m_register.get());
     });
 }
 
 void ScreenRegistry::openRecontactList(QWidget* owner) {
-    openPerUse<TfrmRicontatta>(owner, [&](TfrmRicontatta& list) {
-        QObject::connect(&list, &TfrmRicontatta::cardChosen, m_register.get(),
-                         &TfrmSondaggi::showCard);
-    });
+    openPerUse<TfrmRicontatta>(
+        owner, [&](TfrmRicontatta& list) { handCardsToRegister(list, m_register.get()); });
 }
 
 void ScreenRegistry::openTodaysSurveys(QWidget* owner) {

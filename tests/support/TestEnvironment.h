@@ -34,7 +34,7 @@ class TestEnvironment : public MessageBoxes,
                         public FileDialogs {
 public:
     struct Message {
-        QString kind;  // "warning", "information", "error", "confirmation" or "plain"
+        QString kind;  // "warning", "information", "error", "confirmation", "plain" or "question"
         QString text;
     };
 
@@ -56,6 +56,10 @@ public:
     }
     void plain(QWidget*, const QString& text) override {
         messages.append({QStringLiteral("plain"), text});
+    }
+    Answer question(QWidget*, const QString& text) override {
+        messages.append({QStringLiteral("question"), text});
+        return questionAnswers.isEmpty() ? Answer::No : questionAnswers.takeFirst();
     }
     bool open(const QUrl& url) override {
         opened.append(url);
@@ -141,7 +145,8 @@ public:
     }
 
     QList<Message> messages;
-    QList<bool> confirmationAnswers;
+    QList<bool> confirmationAnswers;  // Yes when none is left
+    QList<Answer> questionAnswers;    // No when none is left
     QList<QUrl> opened;
     bool shellFails = false;  // no program of the system takes what is opened
     QStringList modals;

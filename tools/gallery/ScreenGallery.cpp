@@ -23,6 +23,7 @@
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
+#include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/screens/shell/frmAvvio.h"
 #include "ui/screens/shell/frmPassword.h"
@@ -102,6 +103,10 @@ QList<ScreenShot> renderMainScreens() {
         screens.frmSondaggi()->showCard(tenth.record, tenth.number);
         shots.append({QStringLiteral("register"), QStringLiteral("Il registro dei sondaggi"),
                       grabScreen(screens.frmSondaggi(), kMainSize)});
+        TfrmCalendario picker(screens.frmSondaggi());
+        shots.append({QStringLiteral("datepicker"),
+                      QStringLiteral("Il calendario della data di fornitura"),
+                      grabScreen(&picker, picker.size())});
         screens.frmSondaggi()->hide();
     }
     {

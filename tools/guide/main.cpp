@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     const QList<Chapter> chapters = {
         {HelpTopics::launcher(), {QStringLiteral("password"), QStringLiteral("launcher")}},
-        {HelpTopics::surveyRegister(), {QStringLiteral("register")}},
+        {HelpTopics::surveyRegister(), {QStringLiteral("register"), QStringLiteral("datepicker")}},
         {HelpTopics::todaysSurveys(), {QStringLiteral("todays")}},
         {HelpTopics::archiveExport(), {QStringLiteral("export")}},
         {HelpTopics::indices(), {QStringLiteral("indices-menu"), QStringLiteral("summary")}},

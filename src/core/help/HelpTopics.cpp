@@ -25,12 +25,24 @@ const QString kR2 = QStringLiteral(
     "da 0 a 10 assegnato dal cliente al dipendente, cognome e nome del cliente, suo numero di "
     "cellulare, indirizzo e-mail e feedback, operatore che ha effettuato l'intervista ed "
     "eventuali note. Al termine, per registrare la scheda in archivio, occorre fare clic sul "
-    "pulsante Salva (icona del floppy disk).");
+    "pulsante Salva (icona del floppy disk). La data della fornitura non si scrive: un tasto "
+    "qualsiasi nel campo apre il calendario sulla data odierna (Canc o Backspace svuotano il "
+    "campo); i tasti premuti prima che il calendario compaia non contano, e la data si sceglie "
+    "nel calendario e si conferma con Importa. Nei campi dei voti e dell'anno, quando vi si entra "
+    "con un clic, con Tab o con Invio, il contenuto viene selezionato per intero, così le cifre "
+    "digitate lo sostituiscono; le frecce, anche con Maiusc, spostano il cursore e la "
+    "selezione. Un voto superiore a 10 diventa 10 all'uscita dal campo.");
 
 const QString kR3 = QStringLiteral(
     "Per modificare una scheda esistente, bisogna prima visualizzarla scorrendo l'archivio con "
     "le frecce di navigazione dei record oppure rintracciarla con la funzione Trova; dopo aver "
-    "apportato le modifiche desiderate, è sufficiente fare clic sul pulsante Salva.");
+    "apportato le modifiche desiderate, è sufficiente fare clic sul pulsante Salva. Se la "
+    "scheda sullo schermo contiene modifiche non ancora salvate, prima di passare a un'altra "
+    "scheda (con le frecce, con Trova o dall'elenco dei clienti da ricontattare), di preparare "
+    "una nuova scheda, di duplicarla o di chiudere il registro il programma chiede \"La scheda "
+    "è stata modificata. Salvare le modifiche?\": Sì salva la scheda come il pulsante Salva "
+    "(se il salvataggio non riesce si resta sulla scheda), No abbandona le modifiche, Annulla "
+    "resta sulla scheda senza salvare.");
 
 const QString kR4 = QStringLiteral(
     "Il pulsante Duplica consente di registrare in archivio una nuova intervista partendo dai "
@@ -70,8 +82,9 @@ const QString kR10 = QStringLiteral(
     "scalano di una posizione e viene visualizzata la scheda che ha preso il posto di quella "
     "eliminata, oppure l'ultima. Se un'altra postazione ha modificato o eliminato la scheda "
     "dopo che è stata aperta, il salvataggio e l'eliminazione vengono rifiutati, in modo che "
-    "nessuna modifica vada persa: basta visualizzare di nuovo la scheda e ripetere "
-    "l'operazione.");
+    "nessuna modifica vada persa: il messaggio del salvataggio rifiutato propone di ricaricare "
+    "subito la scheda dall'archivio (le modifiche non salvate vanno perse); in ogni caso basta "
+    "visualizzare di nuovo la scheda e ripetere l'operazione.");
 
 // Archive maintenance.
 

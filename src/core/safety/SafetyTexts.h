@@ -11,9 +11,11 @@
 namespace SafetyTexts {
 
 // An overwrite or a deletion refused because another copy changed or moved the card.
+// Asked by the register, whose Yes puts the stored card back on the screen.
 inline const QString kCardChanged = QStringLiteral(
     "Attenzione: la scheda è stata modificata o eliminata da un'altra postazione dopo la sua "
-    "apertura.\n\nRicaricare la scheda prima di salvarla.");
+    "apertura.\n\nRicaricare la scheda prima di salvarla.\n\nRicaricarla ora dall'archivio? "
+    "Le modifiche non salvate andranno perse.");
 inline const QString kCardChangedBeforeDeletion = QStringLiteral(
     "Attenzione: la scheda è stata modificata o eliminata da un'altra postazione dopo la sua "
     "apertura.\n\nRicaricare la scheda prima di eliminarla.");

@@ -1,5 +1,6 @@
 #include "ui/widgets/EntryFields.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,6 +89,26 @@ protected:
     }
 };
 
+class KeyDrop : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Taken, so that no shortcut acts on the key either.
+                event->accept();
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
 class EnterMovesFocus : public QObject {
 public:
     EnterMovesFocus(QWidget* next, QObject* parent) : QObject(parent), m_next(next) {}
@@ -109,6 +130,13 @@ void keepOutPastes(QWidget* field) {
     field->setAcceptDrops(false);
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->installEventFilter(new PasteGuard(field));
+}
+
+void dropWaitingKeys() {
+    KeyDrop drop;
+    QCoreApplication::instance()->installEventFilter(&drop);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&drop);
 }
 
 void enterMovesFocus(QWidget* field, QWidget* next) {
@@ -199,6 +227,46 @@ void DigitsField::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void DigitsField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Coming back from a box or another window keeps the cursor where it was.
+    if (isElsewhere(event->reason())) return;
+    selectAll();
+    m_focusClick = event->reason() == Qt::MouseFocusReason;
+}
+
+void DigitsField::focusOutEvent(QFocusEvent* event) {
+    m_focusClick = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void DigitsField::mousePressEvent(QMouseEvent* event) {
+    // A plain line edit puts the cursor under the pointer, which would undo the selection.
+    if (m_focusClick && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    m_focusClick = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void DigitsField::mouseMoveEvent(QMouseEvent* event) {
+    if (m_focusClick) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void DigitsField::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_focusClick && event->button() == Qt::LeftButton) {
+        m_focusClick = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 PickerField::PickerField(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
     setObjectName(objectName);
     setReadOnly(true);
@@ -211,9 +279,14 @@ void PickerField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+    if (m_picking) return;
     if (isErase(event)) {
         clear();
-    } else {
-        emit pickRequested();
+        return;
     }
+    m_picking = true;
+    // The rest of a burst of keys waits behind this one; the picker opens once, on its own.
+    dropWaitingKeys();
+    emit pickRequested();
+    m_picking = false;
 }

@@ -60,7 +60,9 @@ private:
 
 // A field that takes the digits 0 to 9 alone, typed without a command modifier; any text that
 // reaches it by other ways is refused unless it is all digits. Enter moves to the next field
-// when one is set and is dropped otherwise.
+// when one is set and is dropped otherwise. Entered by a click, Tab or Enter, it selects its
+// whole text, so that the first digit typed replaces it; the arrows, with or without Shift,
+// move the cursor and the selection.
 class DigitsField : public QLineEdit {
     Q_OBJECT
 public:
@@ -69,13 +71,22 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPointer<QWidget> m_next;
+    // The click that gave the focus is under way: its press and release leave the selection.
+    bool m_focusClick = false;
 };
 
 // A read-only field filled by a picker: Backspace and Delete empty it, any other key asks for
 // the picker. Modifier keys alone ask for nothing, so that Shift+Tab still leaves the field.
+// The keys typed on after the one that asked, already waiting when the picker is asked for,
+// are dropped: they must neither reach the picker nor ask for it again.
 class PickerField : public QLineEdit {
     Q_OBJECT
 public:
@@ -86,4 +97,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_picking = false;
 };
+
+// Delivers the input events waiting in the queues and drops the keys among them.
+void dropWaitingKeys();

@@ -15,6 +15,7 @@ struct PreparedReport;
 // every screen can run offscreen under test with doubles in their place.
 
 enum class MessageKind { Warning, Information, Error, Confirmation };
+enum class Answer { Yes, No, Cancel };
 
 class MessageBoxes {
 public:
@@ -24,6 +25,8 @@ public:
     virtual bool typed(QWidget* parent, MessageKind kind, const QString& text) = 0;
     // Plain box: the text and one OK button.
     virtual void plain(QWidget* parent, const QString& text) = 0;
+    // Question box with Yes, No and Cancel ("Sì", "No", "Annulla"); closing the box is Cancel.
+    virtual Answer question(QWidget* parent, const QString& text) = 0;
 };
 
 class ShellOpener {

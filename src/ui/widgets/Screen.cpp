@@ -37,6 +37,10 @@ void PersistentScreen::showEvent(QShowEvent* event) {
 }
 
 void PersistentScreen::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

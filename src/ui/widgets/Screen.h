@@ -19,6 +19,8 @@ public:
 
 protected:
     virtual void FormShow() {}
+    // Asked whichever way the window is to close; false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
     // Runs whichever way the window closes (its own button or the system close box).
     virtual void FormClose() {}
 

@@ -127,9 +127,18 @@ private slots:
         otherDesk.saveIfUnchanged(other, otherDesk.read(2));
 
         form()->txtNote->setText(QStringLiteral("dal registro"));
+        m_env->confirmationAnswers = {false};
         click(form()->cmdSalva);
-        QCOMPARE(m_env->lastKind(), QStringLiteral("warning"));
+        QCOMPARE(m_env->lastKind(), QStringLiteral("confirmation"));
         QCOMPARE(m_env->lastMessage(), SafetyTexts::kCardChanged);
+        QCOMPARE(bytesOf(onServer(2)), bytesOf(other));
+        QCOMPARE(form()->txtNote->text(), QStringLiteral("dal registro"));
+
+        // Reloaded at the next refusal, the register shows what the other desk stored.
+        click(form()->cmdSalva);
+        QCOMPARE(m_env->lastMessage(), SafetyTexts::kCardChanged);
+        QCOMPARE(form()->txtNote->text(), QStringLiteral("dall'altra postazione"));
+        QCOMPARE(form()->lblPosizione->text(), QStringLiteral("2"));
         QCOMPARE(bytesOf(onServer(2)), bytesOf(other));
     }
 

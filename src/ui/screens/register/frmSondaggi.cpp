@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <cstring>
 #include <utility>
 
 #include "core/help/HelpTopics.h"
@@ -135,6 +136,10 @@ void TfrmSondaggi::FormShow() {
     PreparaNuovaScheda();
 }
 
+bool TfrmSondaggi::FormCloseQuery() {
+    return leaveCard() != Leaving::Stay;
+}
+
 void TfrmSondaggi::FormClose() {
     links().screen(ScreenId::Launcher)->ShowScreen();
 }
@@ -192,6 +197,7 @@ void TfrmSondaggi::PreparaNuovaScheda() {
     lblAnnoRit->setText(fourDigitYear(current.date()));
     setShown(std::nullopt);
     txtProdotto->setFocus(Qt::OtherFocusReason);
+    rememberOnDisplay();
 }
 
 void TfrmSondaggi::showCard(const TSchedaSondaggio& card, qint64 number) {
@@ -219,6 +225,7 @@ void TfrmSondaggi::showCard(const TSchedaSondaggio& card, qint64 number) {
     if (recontact == kRecontactYes) chkRicontatta->setChecked(true);
     if (recontact == kRecontactNo) chkRicontatta->setChecked(false);
     setShown(StoredCard{number, card});
+    rememberOnDisplay();
 }
 
 void TfrmSondaggi::setShown(std::optional<StoredCard> card) {
@@ -230,6 +237,7 @@ void TfrmSondaggi::setShown(std::optional<StoredCard> card) {
 }
 
 void TfrmSondaggi::cmdNuovoClick() {
+    if (leaveCard() == Leaving::Stay) return;
     PreparaNuovaScheda();
 }
 
@@ -237,6 +245,17 @@ void TfrmSondaggi::cmdDuplicaClick() {
     if (!m_shown) {
         env().messages->typed(this, MessageKind::Warning, kNothingToDuplicate);
         return;
+    }
+    const std::optional<StoredCard> shownBefore = m_shown;
+    switch (leaveCard()) {
+        case Leaving::Stay:
+            return;
+        case Leaving::Dropped:
+            // The changes dropped must not reach the copy either.
+            if (hasUnsavedChanges()) showCard(shownBefore->record, shownBefore->number);
+            break;
+        case Leaving::Saved:
+            break;
     }
     // The card on the screen is now a new one: saving it appends it.
     setShown(std::nullopt);
@@ -247,6 +266,7 @@ void TfrmSondaggi::cmdDuplicaClick() {
     txtGradDip->setText(QStringLiteral("0"));
     lblAnnoRit->setText(fourDigitYear(now().date()));
     txtGiornoRit->setFocus(Qt::OtherFocusReason);
+    rememberOnDisplay();
     env().messages->typed(this, MessageKind::Information, kDuplicated);
 }
 
@@ -324,6 +344,15 @@ CardTexts TfrmSondaggi::fieldTexts() const {
 
 TSchedaSondaggio TfrmSondaggi::currentCard() const {
     return recordFromTexts(fieldTexts());
+}
+
+void TfrmSondaggi::rememberOnDisplay() {
+    m_onDisplay = currentCard();
+}
+
+bool TfrmSondaggi::hasUnsavedChanges() const {
+    const TSchedaSondaggio onScreen = currentCard();
+    return std::memcmp(&onScreen, &m_onDisplay, sizeof onScreen) != 0;
 }
 
 void TfrmSondaggi::cmdTrovaClick() {

@@ -31,11 +31,18 @@ public:
     // list item selected, no exit rule applied, the focus left where it is. A save then
     // overwrites that card, as long as no other copy changed or moved it meanwhile.
     void showCard(const TSchedaSondaggio& card, qint64 number);
+    // Puts a card chosen on another screen (find, recontact list) on the register as showCard
+    // does, once the card on the screen may be left (see leaveCard); false when the user keeps
+    // the card on the screen.
+    bool openCard(const TSchedaSondaggio& card, qint64 number);
     // The blank state: today's date, the current time, empty texts, scores "0", no card shown,
     // the focus on the product field.
     void PreparaNuovaScheda();
     // The card on the screen, saved or not, as a save writes it.
     TSchedaSondaggio currentCard() const;
+    // Whether the card on the screen differs from the card as it was last shown, saved or
+    // prepared blank.
+    bool hasUnsavedChanges() const;
     // The values of the printed card: the fields as they stand on the screen.
     CardPrintValues printValues() const;
 
@@ -117,6 +124,7 @@ public slots:
 
 protected:
     void FormShow() override;
+    bool FormCloseQuery() override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -138,6 +146,19 @@ private:
     // The exit rule of a field that has one: day, month, hour, minute, scores, e-mail.
     void fieldExit(QObject* field);
 
+    // Before the card on the screen makes way for another (or for none), a card with unsaved
+    // changes asks whether to save them: Yes saves as the save button does, No drops them,
+    // Cancel keeps the card. A card without changes is left at once, as Dropped.
+    enum class Leaving { Stay, Saved, Dropped };
+    Leaving leaveCard();
+    // The save button: the checks, then the archive; false when either stopped the save.
+    bool saveCard();
+    // After another desk changed the card shown: puts the card now stored under its number on
+    // the screen (the last card, or a new one, when the archive has become shorter).
+    void reloadShownCard();
+    // From now on the card on the screen is the one its changes are measured from.
+    void rememberOnDisplay();
+
     // The texts of the fields as they stand, by the record field each one feeds.
     CardTexts fieldTexts() const;
     // One archive access of a navigation button.
@@ -151,6 +172,7 @@ private:
     QWidget* fieldFor(Campo field) const;
 
     std::optional<StoredCard> m_shown;
+    TSchedaSondaggio m_onDisplay{};
     QList<QWidget*> m_enterRing;
     QHash<QObject*, QString> m_hints;
 };

@@ -1,4 +1,5 @@
-// The register's accesses to the archive: browsing, saving and deleting the card shown.
+// The register's accesses to the archive: browsing, saving and deleting the card shown, and
+// leaving a card whose changes are not saved.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@ const QString kEmptyArchive = QStringLiteral("L'archivio non contiene nessuna sc
 const QString kChangesSaved =
     QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 const QString kCardSaved = QStringLiteral("La scheda corrente è stata salvata in archivio.");
+const QString kSaveChanges = QStringLiteral("La scheda è stata modificata. Salvare le modifiche?");
 const QString kNothingToDelete = QStringLiteral(
     "Attenzione: per eliminare una scheda bisogna prima visualizzare una scheda già inserita in "
     "archivio.");
@@ -40,7 +42,52 @@ void TfrmSondaggi::browse(CardStore::Move move) {
         env().messages->typed(this, MessageKind::Information, kEmptyArchive);
         return;
     }
-    if (browsed.card) showCard(browsed.card->record, browsed.card->number);
+    if (!browsed.card) return;
+    switch (leaveCard()) {
+        case Leaving::Stay:
+            return;
+        case Leaving::Saved:
+            // The save may have added a card: the move starts again from the card saved.
+            browse(move);
+            return;
+        case Leaving::Dropped:
+            showCard(browsed.card->record, browsed.card->number);
+            return;
+    }
+}
+
+bool TfrmSondaggi::openCard(const TSchedaSondaggio& card, qint64 number) {
+    switch (leaveCard()) {
+        case Leaving::Stay:
+            return false;
+        case Leaving::Saved:
+            // The card chosen was read before the save, which may have written that very card.
+            try {
+                const StoredCard stored = CardStore(Files::archive()).read(number);
+                showCard(stored.record, stored.number);
+            } catch (const ArchiveError& failure) {
+                env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
+                return false;
+            }
+            return true;
+        case Leaving::Dropped:
+            showCard(card, number);
+            return true;
+    }
+    return false;
+}
+
+TfrmSondaggi::Leaving TfrmSondaggi::leaveCard() {
+    if (!hasUnsavedChanges()) return Leaving::Dropped;
+    switch (env().messages->question(this, kSaveChanges)) {
+        case Answer::Yes:
+            return saveCard() ? Leaving::Saved : Leaving::Stay;
+        case Answer::No:
+            return Leaving::Dropped;
+        case Answer::Cancel:
+            return Leaving::Stay;
+    }
+    return Leaving::Stay;
 }
 
 void TfrmSondaggi::cmdPrimoClick() {
@@ -60,6 +107,10 @@ void TfrmSondaggi::cmdIndietroClick() {
 }
 
 void TfrmSondaggi::cmdSalvaClick() {
+    saveCard();
+}
+
+bool TfrmSondaggi::saveCard() {
     for (ListField* list : {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit})
         list->clearListSelection();
     // Leaving the field being edited applies its exit rule before anything is checked. The
@@ -79,7 +130,7 @@ void TfrmSondaggi::cmdSalvaClick() {
         else
             env().messages->typed(this, MessageKind::Warning, check.problem->message);
         fieldFor(check.problem->focus)->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
 
     const TSchedaSondaggio record = currentCard();
@@ -90,13 +141,14 @@ void TfrmSondaggi::cmdSalvaClick() {
         saved = CardStore(Files::archive()).saveIfUnchanged(record, m_shown);
     } catch (const MaintenanceError& failure) {
         env().messages->typed(this, MessageKind::Error, failure.message());
-        return;
+        return false;
     } catch (const ArchiveCardChanged&) {
-        env().messages->typed(this, MessageKind::Warning, SafetyTexts::kCardChanged);
-        return;
+        if (env().messages->typed(this, MessageKind::Confirmation, SafetyTexts::kCardChanged))
+            reloadShownCard();
+        return false;
     } catch (const ArchiveError& failure) {
         env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
-        return;
+        return false;
     }
     // The card is shown under its number also when the save was not confirmed, so that saving
     // again rewrites it instead of adding it a second time (the check accepts a card that
@@ -104,14 +156,33 @@ void TfrmSondaggi::cmdSalvaClick() {
     setShown(StoredCard{saved.number, record});
     switch (saved.outcome) {
         case CardStore::Saved::Outcome::Overwritten:
+            rememberOnDisplay();
             env().messages->typed(this, MessageKind::Information, kChangesSaved);
-            break;
+            return true;
         case CardStore::Saved::Outcome::Appended:
+            rememberOnDisplay();
             env().messages->typed(this, MessageKind::Information, kCardSaved);
-            break;
+            return true;
         case CardStore::Saved::Outcome::Unconfirmed:
             env().messages->typed(this, MessageKind::Error, Messages::kSaveUnconfirmed);
-            break;
+            return false;
+    }
+    return false;
+}
+
+void TfrmSondaggi::reloadShownCard() {
+    if (!m_shown) return;
+    try {
+        const CardStore store(Files::archive());
+        const qint64 count = store.count();
+        if (count == 0) {
+            PreparaNuovaScheda();
+            return;
+        }
+        const StoredCard stored = store.read(std::min(m_shown->number, count));
+        showCard(stored.record, stored.number);
+    } catch (const ArchiveError& failure) {
+        env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
     }
 }
 

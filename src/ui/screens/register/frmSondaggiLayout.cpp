@@ -300,6 +300,8 @@ void TfrmSondaggi::FormCreate() {
     txtFeedback->setMaxLength(250);
     txtNote->setMaxLength(250);
     txtOperatore->setMaxLength(50);
+    // Until it is first shown, the register holds nothing the user typed.
+    rememberOnDisplay();
 }
 
 QWidget* TfrmSondaggi::buildToolbar() {

@@ -465,15 +465,22 @@ private slots:
         clickInto(f->txtNote);
         QTest::keyClicks(f->txtNote, QStringLiteral(" (bozza)"));
         const QStringList screen = screenTexts();
+        m_env->questionAnswers = {Answer::No};
 
         click(control(button));
 
+        // A move that reaches a card first asks about the change; No drops it.
+        QList<TestEnvironment::Message> messages = m_env->messages;
+        if (reached > 0) {
+            QVERIFY(!messages.isEmpty());
+            QCOMPARE(messages.takeFirst().kind, QStringLiteral("question"));
+        }
         if (message.isEmpty()) {
-            QVERIFY(m_env->messages.isEmpty());
+            QVERIFY(messages.isEmpty());
         } else {
-            QCOMPARE(m_env->messages.size(), 1);
-            QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
-            QCOMPARE(m_env->lastMessage(), message);
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.last().kind, QStringLiteral("information"));
+            QCOMPARE(messages.last().text, message);
         }
         if (reached > 0) {
             verifyShows(sampleCard(quint64(reached - 1)), reached);
@@ -905,11 +912,12 @@ private slots:
         QTest::newRow("read-only archive, card 2 shown") << "read-only" << 2 << "error" << access;
         // No card at that number any more: as if a deletion elsewhere had moved it.
         QTest::newRow("shown card beyond the end of the archive")
-            << "short archive" << 9 << "warning"
+            << "short archive" << 9 << "confirmation"
             << QStringLiteral(
                    "Attenzione: la scheda è stata modificata o eliminata da un'altra "
                    "postazione dopo la sua apertura.\n\nRicaricare la scheda prima "
-                   "di salvarla.");
+                   "di salvarla.\n\nRicaricarla ora dall'archivio? Le modifiche non salvate "
+                   "andranno perse.");
         QTest::newRow("folder in place of the archive") << "folder" << 0 << "error" << access;
     }
     void archiveFailureOnSaveWritesNothing() {
@@ -941,6 +949,7 @@ private slots:
                 guard.emplace(archivePath(), m_env->folderPath);
                 if (!guard->usable()) QSKIP("cannot act as an unprivileged user");
             }
+            m_env->confirmationAnswers = {false};  // the card is not reloaded
             click(f->cmdSalva);
         }
         QCOMPARE(m_env->messages.size(), 1);
@@ -979,8 +988,11 @@ private slots:
         pick(f->txtOreRit, QStringLiteral("11"));
         m_env->clockNow = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
 
+        // The hour picked is a change, dropped (No) before the card is copied.
+        m_env->questionAnswers = {Answer::No};
         click(f->cmdDuplica);
-        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->messages.size(), 2);
+        QCOMPARE(m_env->messages.first().kind, QStringLiteral("question"));
         QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
         QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda "

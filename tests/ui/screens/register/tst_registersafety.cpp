@@ -104,12 +104,15 @@ private slots:
         }
         const QByteArray afterOther = archive();
 
+        m_env->confirmationAnswers = {false};
         saveNote(QStringLiteral("dal registro"));
-        QCOMPARE(m_env->lastKind(), QStringLiteral("warning"));
+        QCOMPARE(m_env->lastKind(), QStringLiteral("confirmation"));
         QCOMPARE(m_env->lastMessage(),
                  QStringLiteral("Attenzione: la scheda è stata modificata o eliminata da "
                                 "un'altra postazione dopo la sua apertura.\n\nRicaricare la "
-                                "scheda prima di salvarla."));
+                                "scheda prima di salvarla.\n\nRicaricarla ora dall'archivio? "
+                                "Le modifiche non salvate andranno perse."));
+        QCOMPARE(form()->txtNote->text(), QStringLiteral("dal registro"));
         QCOMPARE(archive(), afterOther);
         QVERIFY(!afterOther.contains("dal registro"));
 
