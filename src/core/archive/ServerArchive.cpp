@@ -198,10 +198,10 @@ void ServerArchive::command(const char* sql, Wait wait) {
     exec(sql, Parameters(), wait);
 }
 
-// The end of a transaction that saved: when its answer is lost, whether it committed is not
+// The end of a change of many cards: when its answer is lost, whether it committed is not
 // known.
 void ServerArchive::commit(const char* what) {
-    const Result result = ask("COMMIT");
+    const Result result = ask("COMMIT", Wait::Bulk);
     if (!result.ok()) fail(QString::fromLatin1(what), result.lostConnection(m_conn));
 }
 

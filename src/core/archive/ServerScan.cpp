@@ -290,7 +290,7 @@ qint64 ServerArchive::appendAll(const ByteSource& source, bool onlyToEmpty) {
         }
         qint64 added = 0;
         copyIn(source, first, added);
-        command("COMMIT");
+        command("COMMIT", Wait::Bulk);
         if (added >= kSearchBlockRecords) tidyAfterCopy();
         return added;
     });

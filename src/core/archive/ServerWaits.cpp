@@ -130,11 +130,15 @@ void ServerArchive::askQuietly(const char* sql, Wait wait) noexcept {
     }
 }
 
-// A block of the copy's data, queued as soon as libpq has room for it.
+// A block of the copy's data, sent before the next is queued: libpq would otherwise keep
+// growing its buffer on a connection that does not block.
 void ServerArchive::putCopy(const char* data, int size) {
     for (;;) {
         const int queued = PQputCopyData(m_conn, data, size);
-        if (queued == 1) return;
+        if (queued == 1) {
+            sendAll(Wait::Answer);
+            return;
+        }
         if (queued < 0) fail(QStringLiteral("cannot send the cards to the archive's server"), true);
         if (awaitSocket(true, Wait::Answer) && !PQconsumeInput(m_conn))
             fail(QStringLiteral("cannot send the cards to the archive's server"), true);
