@@ -73,13 +73,21 @@ public:
             .arg(database, QString::fromUtf8(QUrl::toPercentEncoding(m_dir->path())));
     }
 
+    // The Unix socket the server listens on.
+    QString socketPath() const { return m_dir->filePath(QStringLiteral(".s.PGSQL.5432")); }
+
     // A new empty database with the archive's table; its URI.
     QString freshArchive() {
+        const QString name = freshArchiveDatabase();
+        return name.isEmpty() ? QString() : uri(name);
+    }
+    // The same; the database's name.
+    QString freshArchiveDatabase() {
         const QString name = QStringLiteral("archivio%1").arg(++m_databases);
         if (!psql(QStringLiteral("CREATE DATABASE ") + name)) return {};
         ServerArchive archive(uri(name));
         archive.Init();
-        return uri(name);
+        return name;
     }
 
     // Stops the server at once, as a crash or a pulled cable would (`immediate`), or after

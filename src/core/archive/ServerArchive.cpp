@@ -2,8 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include <QUrl>
-#include <QUrlQuery>
 #include <QUuid>
 #include <QtEndian>
 #include <chrono>
@@ -16,14 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/archive/ConnectionString.h"
 #include "core/archive/ServerStatements.h"
 
 using namespace ServerSql;
 
 namespace {
 
-// Times a save whose commit went unanswered asks the server again, 200 ms apart.
-constexpr int kOutcomeAttempts = 50;
+// How long a save whose commit went unanswered asks the server again, 200 ms apart.
+constexpr auto kOutcomeWindow = std::chrono::seconds(10);
 // Idle connections kept for each location.
 constexpr std::size_t kPoolSize = 4;
 
@@ -80,14 +79,7 @@ ServerArchive::~ServerArchive() {
 }
 
 QString ServerArchive::withoutPassword(const QString& uri) {
-    QUrl url(uri);
-    if (!url.isValid()) return QStringLiteral("postgresql://?");
-    QUrlQuery query(url);
-    if (url.password().isEmpty() && !query.hasQueryItem(QStringLiteral("password"))) return uri;
-    url.setPassword(QString());
-    query.removeAllQueryItems(QStringLiteral("password"));
-    url.setQuery(query);
-    return url.toString();
+    return ConnectionString::withoutPassword(uri);
 }
 
 void ServerArchive::fail(const QString& what, bool lost) const {
@@ -113,25 +105,37 @@ void ServerArchive::connect(bool fresh) {
             PQfinish(conn);
         }
     }
-    const QByteArray uri = m_uri.toUtf8();
-    // The URI is handed to libpq as the connection string it is: a password, if any, comes
-    // from libpq's password file, service file or environment.
-    const char* keys[] = {"dbname", "application_name", nullptr};
-    const char* values[] = {uri.constData(), "Valutiva", nullptr};
+    // The string is handed to libpq as the user wrote it, with a connect timeout and keepalives
+    // where it sets none: a password, if any, comes from libpq's password file, service file or
+    // environment.
+    const std::optional<QString> conninfo = ConnectionString::forConnecting(m_uri);
+    if (!conninfo)
+        throw ArchiveServerUnreachable(
+            QStringLiteral("the archive's address is not a connection string that libpq reads (%1)")
+                .arg(m_shownLocation)
+                .toStdString());
+    const QByteArray text = conninfo->toUtf8();
+    const char* keys[] = {"dbname", "fallback_application_name", nullptr};
+    const char* values[] = {text.constData(), "Valutiva", nullptr};
     m_conn = PQconnectdbParams(keys, values, 1);
     if (!m_conn) throw std::bad_alloc();
     m_pooled = false;
     // The server's notices (a shutdown under way, say) are not for the user's terminal.
     PQsetNoticeProcessor(
         m_conn, [](void*, const char*) {}, nullptr);
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        fail(QStringLiteral("cannot connect to the archive's server"));
-    // A lock that another desk holds longer than this is a failure, as with the file.
-    command("SET lock_timeout = '10s'");
-    // The searches run a block of card numbers at a time: compiling each block's plan or
-    // starting workers for it costs more than the block itself.
-    command("SET jit = off");
-    command("SET max_parallel_workers_per_gather = 0");
+    try {
+        if (PQstatus(m_conn) != CONNECTION_OK || PQsetnonblocking(m_conn, 1) != 0)
+            fail(QStringLiteral("cannot connect to the archive's server"));
+        // A lock that another desk holds longer than this is a failure, as with the file.
+        command("SET lock_timeout = '10s'");
+        // The searches run a block of card numbers at a time: compiling each block's plan or
+        // starting workers for it costs more than the block itself.
+        command("SET jit = off");
+        command("SET max_parallel_workers_per_gather = 0");
+    } catch (...) {
+        PQfinish(std::exchange(m_conn, nullptr));
+        throw;
+    }
 }
 
 void ServerArchive::OpenOrCreate() {
@@ -140,17 +144,17 @@ void ServerArchive::OpenOrCreate() {
 
 void ServerArchive::Close() noexcept {
     if (!m_conn) return;
-    PGconn* conn = std::exchange(m_conn, nullptr);
-    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-        if (m_arrangementHolds > 0) PQclear(PQexec(conn, "SELECT pg_advisory_unlock_all()"));
-        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-            m_arrangementHolds = 0;
-            giveToPool(m_uri, conn);
-            return;
-        }
-    }
+    const auto idle = [&] {
+        return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    };
+    if (m_arrangementHolds > 0 && idle()) askQuietly("SELECT pg_advisory_unlock_all()");
+    const bool keep = idle();
     m_arrangementHolds = 0;
-    PQfinish(conn);
+    PGconn* conn = std::exchange(m_conn, nullptr);
+    if (keep)
+        giveToPool(m_uri, conn);
+    else
+        PQfinish(conn);
 }
 
 ServerArchive::Result ServerArchive::exec(const char* sql,
@@ -160,12 +164,16 @@ ServerArchive::Result ServerArchive::exec(const char* sql,
     return exec(sql, parameters);
 }
 
-ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& parameters) {
+ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& parameters,
+                                          Wait wait) {
     const std::vector<const char*> values = parameters.values();
     const std::vector<int> lengths = parameters.lengths();
     for (;;) {
-        Result result(PQexecParams(m_conn, sql, parameters.size(), parameters.types().data(),
-                                   values.data(), lengths.data(), parameters.formats().data(), 1));
+        Result result =
+            PQsendQueryParams(m_conn, sql, parameters.size(), parameters.types().data(),
+                              values.data(), lengths.data(), parameters.formats().data(), 1)
+                ? answer(wait)
+                : Result(nullptr);
         if (result.ok()) {
             m_pooled = false;
             return result;
@@ -186,19 +194,19 @@ ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& par
     }
 }
 
-void ServerArchive::command(const char* sql) {
-    exec(sql);
+void ServerArchive::command(const char* sql, Wait wait) {
+    exec(sql, Parameters(), wait);
 }
 
-// The end of a transaction that saved: when its answer is lost, whether it committed is not
+// The end of a change of many cards: when its answer is lost, whether it committed is not
 // known.
 void ServerArchive::commit(const char* what) {
-    Result result(PQexec(m_conn, "COMMIT"));
+    const Result result = ask("COMMIT", Wait::Bulk);
     if (!result.ok()) fail(QString::fromLatin1(what), result.lostConnection(m_conn));
 }
 
 void ServerArchive::rollbackQuietly() noexcept {
-    if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE) PQclear(PQexec(m_conn, "ROLLBACK"));
+    if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE) askQuietly("ROLLBACK");
 }
 
 qint64 ServerArchive::maxPosition() {
@@ -285,12 +293,17 @@ void ServerArchive::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& exp
 // An overwrite whose commit went unanswered may or may not be in the archive: saving again
 // rewrites the same card.
 void ServerArchive::commitSave(qint32 cardNumber) {
-    Result result(PQexec(m_conn, "COMMIT"));
-    if (result.ok()) return;
-    if (!result.lostConnection(m_conn)) fail(QStringLiteral("the server refused the save"));
-    QString message =
-        QStringLiteral("the server did not confirm the save (%1)").arg(m_shownLocation);
-    message += QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    QString lost;
+    try {
+        const Result result = ask("COMMIT");
+        if (result.ok()) return;
+        if (!result.lostConnection(m_conn)) fail(QStringLiteral("the server refused the save"));
+        lost = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    } catch (const ArchiveServerUnreachable& e) {
+        lost = QString::fromStdString(e.what());
+    }
+    const QString message =
+        QStringLiteral("the server did not confirm the save (%1): %2").arg(m_shownLocation, lost);
     throw ArchiveUnconfirmedSave(message.toStdString(), cardNumber);
 }
 
@@ -309,15 +322,20 @@ qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
         parameters.bytes(cardBytes(record)).text(token);
         const Result result = exec(insert.constData(), withSearched(parameters, record));
         const qint32 position = result.int4(0);
-        Result committed(PQexec(m_conn, "COMMIT"));
-        if (committed.ok()) return position;
+        QString lost;
+        try {
+            if (ask("COMMIT").ok()) return position;
+            lost = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        } catch (const ArchiveServerUnreachable& e) {
+            lost = QString::fromStdString(e.what());
+        }
         // The answer to the commit was lost: the card is in the archive only if the commit
         // was made, which a new connection can tell by the save's own mark.
         // The server is asked again for a while, so that a save made is never reported failed
         // (and made twice when the user saves again).
-        const QString lost = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         bool answered = false;
-        for (int attempt = 0; attempt < kOutcomeAttempts; ++attempt) {
+        const auto until = std::chrono::steady_clock::now() + kOutcomeWindow;
+        for (int attempt = 0; attempt == 0 || std::chrono::steady_clock::now() < until; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
             try {
                 connect(true);

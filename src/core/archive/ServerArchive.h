@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
+#include <optional>
 
 #include "core/archive/SurveyArchive.h"
 
@@ -21,8 +23,8 @@ struct pg_conn;
 // and is one transaction: it is made whole or not at all.
 //
 // Connections are kept for the next access of the same location once an access ends cleanly.
-// A server that cannot be reached, refuses the login or drops the connection is an
-// ArchiveServerUnreachable.
+// A server that cannot be reached, refuses the login, drops the connection or leaves a wait
+// unanswered past its limit is an ArchiveServerUnreachable: no wait on the server is endless.
 class ServerArchive final : public SurveyArchive {
 public:
     static constexpr const char* kTable = "valutiva_schede";
@@ -63,11 +65,23 @@ public:
     // left out) after the cards already there, in one transaction through COPY; returns the
     // cards added.
     qint64 AppendAll(const ByteSource& source);
+    // The same into an archive that holds no card, checked in the copy's own transaction with
+    // the table locked, so that of two copies at once only one is made; none when it holds
+    // cards (nothing is added).
+    std::optional<qint64> AppendAllToEmpty(const ByteSource& source);
 
     QString location() const override { return m_shownLocation; }
 
     // The URI without any password, as messages may show it.
     static QString withoutPassword(const QString& uri);
+
+    // The longest wait for the server to answer a statement or to take what the program sends
+    // (30 s); a statement on many cards at once (a copy, a change of many cards and the tidying
+    // after them) waits kBulkWaits times as long. The connection's own connect timeout bounds
+    // the wait for a connection. Tests shorten it.
+    static void setAnswerLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds answerLimit();
+    static constexpr int kBulkWaits = 20;
 
     // Cards read from the server at a time while scanning.
     static constexpr qint32 kScanBlockRecords = 2048;
@@ -81,6 +95,8 @@ public:
     class Change;
 
 private:
+    enum class Wait { Answer, Bulk };
+
     template <typename F>
     auto guarded(F&& operation) -> decltype(operation());
 
@@ -88,8 +104,18 @@ private:
     // Throws ArchiveServerUnreachable when the connection is `lost` or gone, else ArchiveError.
     [[noreturn]] void fail(const QString& what, bool lost = false) const;
     Result exec(const char* sql, std::initializer_list<QByteArray> texts = {});
-    Result exec(const char* sql, const Parameters& parameters);
-    void command(const char* sql);
+    Result exec(const char* sql, const Parameters& parameters, Wait wait = Wait::Answer);
+    void command(const char* sql, Wait wait = Wait::Answer);
+    // One statement without parameters and its answer, as PQexec but within the wait's limit.
+    Result ask(const char* sql, Wait wait = Wait::Answer);
+    // The same for a statement whose failure does not matter: a connection that did not answer
+    // is left busy, so that it is never kept nor used again.
+    void askQuietly(const char* sql, Wait wait = Wait::Answer) noexcept;
+    // The answer of the statement sent last, as PQexec gives it.
+    Result answer(Wait wait);
+    void sendAll(Wait wait);
+    bool awaitSocket(bool writing, Wait wait);
+    [[noreturn]] void notAnswering(Wait wait) const;
     void commit(const char* what);
     void rollbackQuietly() noexcept;
     qint64 maxPosition();
@@ -100,6 +126,8 @@ private:
     void copyOutOpen(qint64 count, const ByteSink& sink);
     void commitSave(qint32 cardNumber);
     void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added);
+    void putCopy(const char* data, int size);
+    qint64 appendAll(const ByteSource& source, bool onlyToEmpty);
     void tidyAfterCopy() noexcept;
 
     QString m_uri;

@@ -190,7 +190,7 @@ void ServerArchive::HoldArrangement() {
 
 void ServerArchive::ReleaseArrangement() noexcept {
     if (!m_conn || m_arrangementHolds == 0) return;
-    if (--m_arrangementHolds == 0) PQclear(PQexec(m_conn, kReleaseArrangement));
+    if (--m_arrangementHolds == 0) askQuietly(kReleaseArrangement);
 }
 
 void ServerArchive::CopyOut(const ByteSink& sink) {
@@ -210,7 +210,7 @@ const QByteArray kCopyIn =
 // The cards of `source` as rows from `firstPosition` on, through COPY in its binary format.
 void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint64& added) {
     {
-        const Result started(PQexec(m_conn, kCopyIn.constData()));
+        const Result started = ask(kCopyIn.constData());
         if (started.status() != PGRES_COPY_IN)
             fail(QStringLiteral("the archive's server refused the copy"));
     }
@@ -219,8 +219,7 @@ void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint6
     putInt32(out, 0);  // header extension
     QByteArray partial;
     const auto send = [&] {
-        if (PQputCopyData(m_conn, out.constData(), int(out.size())) != 1)
-            fail(QStringLiteral("cannot send the cards to the archive's server"));
+        putCopy(out.constData(), int(out.size()));
         out.clear();
     };
     const auto row = [&](const char* card) {
@@ -256,21 +255,42 @@ void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint6
     });
     putInt16(out, -1);
     send();
-    if (PQputCopyEnd(m_conn, nullptr) != 1)
-        fail(QStringLiteral("cannot send the cards to the archive's server"));
-    const Result done(PQgetResult(m_conn));
-    while (PGresult* more = PQgetResult(m_conn)) PQclear(more);
-    if (!done.ok()) fail(QStringLiteral("the archive's server refused the copy"));
+    for (int ended; (ended = PQputCopyEnd(m_conn, nullptr)) != 1;) {
+        if (ended < 0 || (awaitSocket(true, Wait::Answer) && !PQconsumeInput(m_conn)))
+            fail(QStringLiteral("cannot send the cards to the archive's server"), true);
+    }
+    // The server checks the card numbers once every card is in.
+    const Result done = answer(Wait::Bulk);
+    if (!done.ok())
+        fail(QStringLiteral("the archive's server refused the copy"), done.lostConnection(m_conn));
 }
 
 qint64 ServerArchive::AppendAll(const ByteSource& source) {
+    return appendAll(source, false);
+}
+
+std::optional<qint64> ServerArchive::AppendAllToEmpty(const ByteSource& source) {
+    const qint64 added = appendAll(source, true);
+    return added < 0 ? std::nullopt : std::optional<qint64>(added);
+}
+
+// The cards added, or -1 when `onlyToEmpty` and the archive holds cards.
+qint64 ServerArchive::appendAll(const ByteSource& source, bool onlyToEmpty) {
     return guarded([&] {
         command("BEGIN");
         command(kLockArrangementShared);
         command(kLockAppends);
+        // No other session adds, changes or removes a card until the copy ends, whatever way
+        // it writes: the check of emptiness holds for the whole copy.
+        if (onlyToEmpty) command("LOCK TABLE valutiva_schede IN SHARE ROW EXCLUSIVE MODE");
+        const qint64 first = maxPosition() + 1;
+        if (onlyToEmpty && first != 1) {
+            command("ROLLBACK");
+            return qint64(-1);
+        }
         qint64 added = 0;
-        copyIn(source, maxPosition() + 1, added);
-        command("COMMIT");
+        copyIn(source, first, added);
+        command("COMMIT", Wait::Bulk);
         if (added >= kSearchBlockRecords) tidyAfterCopy();
         return added;
     });
@@ -281,7 +301,7 @@ qint64 ServerArchive::AppendAll(const ByteSource& source) {
 // alone. Only the table's owner may do this; for any other role the server declines with a
 // warning, and the search is slower until the server does it on its own.
 void ServerArchive::tidyAfterCopy() noexcept {
-    PQclear(PQexec(m_conn, "VACUUM (ANALYZE) valutiva_schede"));
+    askQuietly("VACUUM (ANALYZE) valutiva_schede", Wait::Bulk);
 }
 
 // A change of many cards inside the transaction that holds the arrangement exclusively: its
@@ -310,13 +330,15 @@ public:
     void remove(qint32 index) override {
         requireIndex(index);
         const QByteArray position = number(qint64(index) + 1);
-        m_archive.exec("DELETE FROM valutiva_schede WHERE posizione = $1", {position});
+        Parameters parameters;
+        parameters.text(position);
+        m_archive.exec("DELETE FROM valutiva_schede WHERE posizione = $1", parameters);
         m_archive.exec("UPDATE valutiva_schede SET posizione = posizione - 1 WHERE posizione > $1",
-                       {position});
+                       parameters, Wait::Bulk);
         m_changed = true;
     }
     void replaceWith(const ByteSource& source) override {
-        m_archive.command("DELETE FROM valutiva_schede");
+        m_archive.command("DELETE FROM valutiva_schede", Wait::Bulk);
         qint64 added = 0;
         m_archive.copyIn(source, 1, added);
         m_changed = true;

@@ -1,11 +1,13 @@
 #include "core/archive/SurveyArchive.h"
 
 #include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/ConnectionString.h"
 #include "core/archive/ServerArchive.h"
 
 bool SurveyArchive::isServerLocation(const QString& location) {
     return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) ||
+           ConnectionString::isKeyValue(location);
 }
 
 std::unique_ptr<SurveyArchive> SurveyArchive::forLocation(const QString& location) {

@@ -99,8 +99,9 @@ public:
 
     virtual ~SurveyArchive() = default;
 
-    // An archive object for `location`: a postgresql:// (or postgres://) URI for a server,
-    // anything else the path of an archive file. It is not open yet.
+    // An archive object for `location`: a postgresql:// (or postgres://) URI or a libpq string
+    // of key=value pairs for a server, anything else the path of an archive file. It is not
+    // open yet.
     static std::unique_ptr<SurveyArchive> forLocation(const QString& location);
     static bool isServerLocation(const QString& location);
 

@@ -1,6 +1,7 @@
 #include "core/safety/ArchiveCopy.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/ServerArchive.h"
@@ -32,11 +33,12 @@ qint64 copy(const QString& from, const QString& to) {
         if (toServer) {
             ServerArchive target(to);
             target.OpenOrCreate();
-            if (target.Count() != 0)
+            const std::optional<qint64> added = target.AppendAllToEmpty(cards);
+            if (!added)
                 throw MaintenanceError(MaintenanceError::Kind::Access,
-                                       SafetyTexts::copyTargetNotEmpty(to),
+                                       SafetyTexts::copyTargetNotEmpty(target.location()),
                                        "the target archive holds cards");
-            copied = target.AppendAll(cards);
+            copied = *added;
             target.Close();
         } else {
             qint64 bytes = 0;

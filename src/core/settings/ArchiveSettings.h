@@ -7,12 +7,13 @@
 //   [Archivio]
 //   Server=postgresql://utente@host:5432/valutiva?sslmode=verify-full
 //
-// An empty or missing key means the archive file beside the program. No password belongs in
-// the file: one written in the URI is left out, and libpq takes it from its own password file,
-// service file or environment.
+// The value is any connection string libpq reads (a URI or key=value pairs). An empty or
+// missing key means the archive file beside the program. No password belongs in the file: one
+// written in the string is left out, and libpq takes it from its own password file, service
+// file or environment.
 namespace ArchiveSettings {
 
-// The server's URI without any password; empty for the file.
+// The server's connection string without any password; empty for the file.
 QString server(const QString& settingsPath);
 
 // The archive in use: the server's URI, or the archive file in `programFolder` (which ends

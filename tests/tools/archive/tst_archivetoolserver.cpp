@@ -1,6 +1,8 @@
 // valutiva-archive on an archive on a server (a throwaway PostgreSQL cluster): setting the
 // server up, copying an archive file to it and back, and the commands that take ARCHIVE given
 // the server's URI.
+#include <libpq-fe.h>
+
 #include <QDate>
 #include <QProcess>
 #include <QtTest>
@@ -9,6 +11,7 @@
 #include "core/archive/SurveyArchive.h"
 #include "support/FileBytes.h"
 #include "support/MarkedCard.h"
+#include "support/SilentSockets.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -19,13 +22,14 @@ struct Run {
     QString err;
 };
 
-// Runs the tool in `folder`, where a server's backups and log go.
-Run tool(const QStringList& args, const QString& folder) {
+// Runs the tool in `folder`, where a server's backups and log go; a run that has not ended after
+// `waitMs` is stopped and fails.
+Run tool(const QStringList& args, const QString& folder, int waitMs = 300000) {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(TOOL_PATH), args);
     Run run;
-    if (!process.waitForFinished(300000)) return run;
+    if (!process.waitForFinished(waitMs)) return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
@@ -41,6 +45,25 @@ QByteArray cards(int count) {
     auto* bytes = reinterpret_cast<unsigned char*>(&odd);
     for (std::size_t i = 0; i < sizeof odd; ++i) bytes[i] = static_cast<unsigned char>(255 - i);
     return out + bytesOf(odd);
+}
+
+// One statement on a connection of the test's own; whether it was done.
+bool run(PGconn* conn, const char* sql) {
+    PGresult* result = PQexec(conn, sql);
+    const bool done =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    PQclear(result);
+    return done;
+}
+
+// The sessions of the server waiting for a lock.
+int waitingForLocks(PGconn* conn) {
+    PGresult* result = PQexec(conn, "SELECT count(DISTINCT pid) FROM pg_locks WHERE NOT granted");
+    const int waiting = PQresultStatus(result) == PGRES_TUPLES_OK
+                            ? QByteArray(PQgetvalue(result, 0, 0)).toInt()
+                            : -1;
+    PQclear(result);
+    return waiting;
 }
 
 }  // namespace
@@ -132,6 +155,67 @@ private slots:
             run.out.startsWith(QStringLiteral("Archivio ripristinato: ora contiene 3 schede.")));
         QCOMPARE(tool({QStringLiteral("copy"), uri, file("dopo.pro")}, m_dir->path()).exitCode, 0);
         QCOMPARE(readFile(file("dopo.pro")), bytes);
+    }
+
+    // Two copies into the same empty archive, started together and both under way before
+    // either copies (a desk holds the table until then): one copies, the other is refused, and
+    // no card is there twice.
+    void twoCopiesAtOnce() {
+        const QByteArray bytes = cards(3000);
+        QVERIFY(writeFile(file("origine.pro"), bytes));
+        const QString uri = m_server->freshArchive();
+        const std::unique_ptr<PGconn, void (*)(PGconn*)> desk(PQconnectdb(uri.toUtf8().constData()),
+                                                              PQfinish);
+        QVERIFY(PQstatus(desk.get()) == CONNECTION_OK);
+        QVERIFY(run(desk.get(), "BEGIN"));
+        QVERIFY(run(desk.get(), "LOCK TABLE valutiva_schede IN ACCESS EXCLUSIVE MODE"));
+        QProcess copies[2];
+        for (QProcess& copy : copies) {
+            copy.setWorkingDirectory(m_dir->path());
+            copy.start(QStringLiteral(TOOL_PATH),
+                       {QStringLiteral("copy"), file("origine.pro"), uri});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(waitingForLocks(desk.get()), 2, 30000);
+        QVERIFY(run(desk.get(), "COMMIT"));
+
+        QStringList refusals;
+        int copied = 0;
+        for (QProcess& copy : copies) {
+            QVERIFY(copy.waitForFinished(300000));
+            const QString err = QString::fromUtf8(copy.readAllStandardError());
+            if (copy.exitCode() == 0) {
+                ++copied;
+                QCOMPARE(QString::fromUtf8(copy.readAllStandardOutput()),
+                         QStringLiteral("Schede copiate: 3000\n"));
+            } else {
+                QCOMPARE(copy.exitCode(), 1);
+                refusals << err;
+            }
+        }
+        QCOMPARE(copied, 1);
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals[0].startsWith(QStringLiteral("Attenzione: l'archivio ")) &&
+                     refusals[0].contains(QStringLiteral("contiene già delle schede")),
+                 qPrintable(refusals[0]));
+        const auto archive = SurveyArchive::forLocation(uri);
+        archive->OpenOrCreate();
+        QCOMPARE(archive->Count(), 3000);
+        QByteArray back;
+        archive->CopyOut([&](QByteArrayView block) { back += block; });
+        QCOMPARE(back, bytes);
+    }
+
+    // A server that takes the connection and never answers: the tool gives up after the
+    // connection's own connect timeout (10 s, as the address sets none) and says so.
+    void serverThatHangs() {
+        const SilentListener listener;
+        QVERIFY(listener.listening());
+        const Run run = tool({QStringLiteral("backup"), listener.uri()}, m_dir->path(), 120000);
+        QVERIFY2(run.exitCode != -1, "the tool still waited for the server");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(
+                     QStringLiteral("Attenzione: il server dell'archivio non risponde.\n")),
+                 qPrintable(run.err));
     }
 
     void serverThatDoesNotAnswer_data() {
