@@ -92,14 +92,14 @@ void ScreenRegistry::openFind(QWidget* owner) {
     openPerUse<TfrmTrovaChiamate>(owner, [&](TfrmTrovaChiamate& find) {
         find.setCallerTag(QStringLiteral("sondaggi"));
         QObject::connect(&find, &TfrmTrovaChiamate::cardChosen, m_register.get(),
-                         &TfrmSondaggi::showCard);
+                         &TfrmSondaggi::VisualizzaScheda);
     });
 }
 
 void ScreenRegistry::openRecontactList(QWidget* owner) {
     openPerUse<TfrmRicontatta>(owner, [&](TfrmRicontatta& list) {
         QObject::connect(&list, &TfrmRicontatta::cardChosen, m_register.get(),
-                         &TfrmSondaggi::showCard);
+                         &TfrmSondaggi::VisualizzaScheda);
     });
 }
 

@@ -194,7 +194,7 @@ void TfrmSondaggi::PreparaNuovaScheda() {
     txtProdotto->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmSondaggi::showCard(const TSchedaSondaggio& card, qint64 number) {
+void TfrmSondaggi::VisualizzaScheda(const TSchedaSondaggio& card, qint64 number) {
     txtGiornoRit->setText(GetField(card.GiornoRit));
     txtMeseRit->setText(GetField(card.MeseRit));
     lblAnnoRit->setText(GetField(card.AnnoRit));

@@ -40,7 +40,7 @@ void TfrmSondaggi::browse(CardStore::Move move) {
         env().messages->typed(this, MessageKind::Information, kEmptyArchive);
         return;
     }
-    if (browsed.card) showCard(browsed.card->record, browsed.card->number);
+    if (browsed.card) VisualizzaScheda(browsed.card->record, browsed.card->number);
 }
 
 void TfrmSondaggi::cmdPrimoClick() {
@@ -146,7 +146,7 @@ void TfrmSondaggi::showAfterDeletion(qint32 number, qint32 count) {
     }
     try {
         const StoredCard next = CardStore(Files::archive()).read(std::min(number, count));
-        showCard(next.record, next.number);
+        VisualizzaScheda(next.record, next.number);
     } catch (const ArchiveError& failure) {
         // The card is gone: the screen must no longer offer to overwrite it.
         PreparaNuovaScheda();
