@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "core/archive/CardConditions.h"
@@ -247,18 +248,18 @@ qsizetype CardLines::Block::firstContaining(qsizetype row, QByteArrayView lowere
     // One search over the lines joined, instead of one per line: a match that runs from one
     // line into the next is no match, and the search goes on after its first byte.
     const char* const bytes = m_lowered.constData();
+    const char* const stop = bytes + m_lowered.size();
     const qsizetype n = loweredNeedle.size();
-    qsizetype from = row == m_first ? 0 : m_ends[std::size_t(row - m_first - 1)];
-    const qsizetype size = m_lowered.size();
-    while (from + n <= size) {
-        const void* hit =
-            ::memmem(bytes + from, std::size_t(size - from), loweredNeedle.data(), std::size_t(n));
-        if (!hit) break;
-        const qsizetype at = static_cast<const char*>(hit) - bytes;
+    const std::boyer_moore_horspool_searcher searcher(loweredNeedle.begin(), loweredNeedle.end());
+    const char* from = bytes + (row == m_first ? 0 : m_ends[std::size_t(row - m_first - 1)]);
+    while (stop - from >= n) {
+        const char* const hit = std::search(from, stop, searcher);
+        if (hit == stop) break;
+        const qsizetype at = hit - bytes;
         // The line that holds the match's first byte: the first that ends after it.
         const auto lineEnd = std::upper_bound(m_ends.begin(), m_ends.end(), at);
         if (at + n <= *lineEnd) return m_first + (lineEnd - m_ends.begin());
-        from = at + 1;
+        from = hit + 1;
     }
     return end;
 }
