@@ -59,10 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the archive, equals the one built directly. The cards go to an archive of the fuzzer's
     // own; the list and rows live on between runs, as on a screen, and are emptied now and
     // then: their storage comes in blocks of megabytes, too costly to allocate for every run.
+    // The archive and list start again more often: a line is read with a block of the rows
+    // before it, whose cost grows with the list.
     static QFile archive(fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName)));
     static CardLines lines(archive.fileName());
     static SurveyRows rows;
-    if (!archive.isOpen() || lines.size() > 10000) {
+    if (!archive.isOpen() || lines.size() > 64) {
         archive.close();
         FUZZ_REQUIRE(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
         lines = CardLines(archive.fileName());
