@@ -673,15 +673,15 @@ private slots:
         writeArchive(stored);
         // The texts come as a stored card would bring them (a one-digit day cannot be picked).
         f->VisualizzaScheda(card({{Campo::GiornoRit, texts[0]},
-                          {Campo::MeseRit, texts[1]},
-                          {Campo::AnnoRit, texts[2]},
-                          {Campo::OreRit, texts[3]},
-                          {Campo::MinutiRit, texts[4]},
-                          {Campo::Prodotto, texts[5]},
-                          {Campo::Dipendente, texts[6]},
-                          {Campo::Cliente, texts[7]},
-                          {Campo::DataRit, "01/01/1999"}}),
-                    2);
+                                  {Campo::MeseRit, texts[1]},
+                                  {Campo::AnnoRit, texts[2]},
+                                  {Campo::OreRit, texts[3]},
+                                  {Campo::MinutiRit, texts[4]},
+                                  {Campo::Prodotto, texts[5]},
+                                  {Campo::Dipendente, texts[6]},
+                                  {Campo::Cliente, texts[7]},
+                                  {Campo::DataRit, "01/01/1999"}}),
+                            2);
         const QStringList before = screenTexts();
 
         click(f->cmdSalva);
