@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Operations.h"
+#include "ParallelRead.h"
 
 namespace Bench {
 
@@ -22,6 +23,12 @@ void printListTargets(QTextStream& out, const std::vector<qint64>& sizes,
         for (const char* name : {"find-all", "summary-prodotti", "summary-dipendenti"})
             targetRow(out, titleOf(name) + QStringLiteral(" ≤ 1.3 × `cat`"), m(name),
                       scaled(cat, 1.3));
+        // The parted scans against the same file read at once on every processor.
+        const std::optional<double> parallel = m(ParallelRead::kName);
+        for (const char* name : {"find-2", "find-all", "summary-prodotti", "summary-prodotti-text",
+                                 "summary-dipendenti", "summary-dipendenti-text"})
+            targetRow(out, titleOf(name) + QStringLiteral(" ≤ 1.5 × parallel read"), m(name),
+                      scaled(parallel, 1.5));
         for (const char* name : {"screen-find", "screen-export", "screen-summary"})
             targetRow(out, titleOf(name) + QStringLiteral(" ≤ 1.3 × `cat` + 0.3 s"), m(name),
                       scaled(cat, 1.3, 0.3));

@@ -19,6 +19,7 @@
 #include "Figures.h"
 #include "ListTargets.h"
 #include "Operations.h"
+#include "ParallelRead.h"
 #include "Process.h"
 #include "StartUp.h"
 #include "core/archive/ArchivioSondaggi.h"
@@ -164,6 +165,9 @@ struct Suite {
         const QString archive = archiveOf(size);
         measureCommand(size, QStringLiteral("ref-cat"), {QStringLiteral("cat"), archive},
                        QStringLiteral("/dev/null"));
+        const QString parallel = QLatin1String(ParallelRead::kName);
+        if (const std::optional<Measured> read = measureOnce(bench, parallel, folderOf(size)))
+            figures[size][parallel].samples.push_back(read->sample);
         measureCommand(size, QStringLiteral("ref-grep"),
                        {QStringLiteral("grep"), QStringLiteral("-a"), QStringLiteral("-c"),
                         QStringLiteral("-i"), QStringLiteral("-F"),
@@ -287,6 +291,7 @@ struct Reference {
 
 constexpr Reference kReferences[] = {
     {"ref-cat", "reference: `cat ARCHIVE > /dev/null`"},
+    {ParallelRead::kName, "reference: parallel read of the archive, as many readers as processors"},
     {"ref-grep", "reference: `grep -a -c -i -F rossi ARCHIVE`"},
     {"ref-sqlite-query", "reference: `sqlite3` two-filter `LIKE` query"},
     {"ref-sqlite-html", "reference: `sqlite3 -html` of the exported columns"},

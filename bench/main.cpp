@@ -24,6 +24,7 @@
 
 #include "BenchEnvironment.h"
 #include "Operations.h"
+#include "ParallelRead.h"
 #include "Process.h"
 #include "ServerSuite.h"
 #include "StartUp.h"
@@ -53,7 +54,8 @@ constexpr const char* kUsage =
     "      for the saves and the exports to the spreadsheet file and CSV, the seconds of the bare "
     "write measured alongside,\n"
     "      separated by tabs. copy-to-server copies FOLDER's archive file into URI's archive,\n"
-    "      emptied first. OPERATION: %s\n";
+    "      emptied first. OPERATION: %s, or ref-read-parallel (the archive read by as many\n"
+    "      readers as processors, the suite's reference beside `cat`)\n";
 
 // The suite's fixed clock: a day that the sample archives hold cards of.
 const QDateTime kBenchNow(QDate(2023, 6, 15), QTime(10, 0));
@@ -139,7 +141,20 @@ int exportFile(const QStringList& args) {
     return 0;
 }
 
+// The suite's reference point beside `cat`, in the format of an operation's measurement.
+int measureParallelRead(const QString& folder) {
+    const QString file = folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    const std::optional<ParallelRead::Reading> reading = ParallelRead::readArchive(file);
+    if (!reading) return fail(QStringLiteral("cannot read %1").arg(file));
+    std::printf("%.9f\t%lld\t%d readers, %.1f MB\n", reading->seconds,
+                static_cast<long long>(peakResidentKiB()), reading->readers,
+                double(reading->bytes) / 1e6);
+    return 0;
+}
+
 int measure(int argc, char** argv, const QStringList& args) {
+    if (args.size() == 2 && args[0] == QLatin1String(ParallelRead::kName))
+        return measureParallelRead(QDir(args[1]).absolutePath());
     if (args.size() != 2 && args.size() != 3) return usage();
     const Operations::Operation* op = Operations::byName(args[0]);
     if (!op) return usage();

@@ -1,13 +1,15 @@
 // One card read from arbitrary bytes: the first 881 bytes of the input (zeros after a short
 // one) as a TSchedaSondaggio, every field read as the screens read it, by GetField, as raw
-// bytes, as a card line and as a grid row.
+// bytes, as a card line (built directly and read back through a list) and as a grid row.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "FuzzCheck.h"
+#include "core/archive/ArchivioSondaggi.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/record/TextRules.h"
@@ -53,17 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(GetField(record.Feedback) == GetField(record, Campo::Feedback));
     FUZZ_REQUIRE(GetField(record.GiornoRit) == GetField(record, Campo::GiornoRit));
 
-    // The card line of the lists, kept compactly and rebuilt, equals the one built directly.
-    // The lists and rows live on between runs, as on a screen, and are emptied now and then:
-    // their storage comes in blocks of megabytes, too costly to allocate for every run.
-    static CardLines lines;
+    // The card line of a list, which keeps only the card number and reads the card back from
+    // the archive, equals the one built directly. The cards go to an archive of the fuzzer's
+    // own; the list and rows live on between runs, as on a screen, and are emptied now and
+    // then: their storage comes in blocks of megabytes, too costly to allocate for every run.
+    // The archive and list start again more often: a line is read with a block of the rows
+    // before it, whose cost grows with the list.
+    static QFile archive(fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName)));
+    static CardLines lines(archive.fileName());
     static SurveyRows rows;
-    if (lines.size() > 10000) lines.clear();
+    if (!archive.isOpen() || lines.size() > 64) {
+        archive.close();
+        FUZZ_REQUIRE(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lines = CardLines(archive.fileName());
+    }
     if (rows.count() > 4000) rows = SurveyRows();
+    FUZZ_REQUIRE(archive.write(base, qint64(sizeof record)) == qint64(sizeof record));
+    FUZZ_REQUIRE(archive.flush());
     QByteArray line;
     CardLine::appendBytes(line, record);
     const qsizetype lineRow = lines.size();
-    lines.append(record);
+    lines.append(qint32(lineRow + 1));
     FUZZ_REQUIRE(lines.size() == lineRow + 1);
     FUZZ_REQUIRE(lines.bytes(lineRow) == line);
     FUZZ_REQUIRE(lineRow == 0 || lines.bytes(lineRow - 1).startsWith("Data: "));

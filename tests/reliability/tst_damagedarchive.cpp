@@ -235,7 +235,7 @@ void TestDamagedArchive::everyScreenOverADamagedArchive() {
     } else if (action == Action::RegisterSaveShown) {
         TSchedaSondaggio second = todaysCard(1);
         if (whole >= 2) std::memcpy(&second, before.constData() + kRecord, std::size_t(kRecord));
-        f->showCard(second, 2);
+        f->VisualizzaScheda(second, 2);
         f->txtNote->setText(QStringLiteral("nota cambiata"));
     }
 

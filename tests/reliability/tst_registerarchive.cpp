@@ -120,7 +120,7 @@ private slots:
         QFETCH(QList<int>, written);
         auto* f = screens().frmSondaggi();
         writeArchive(sampleArchive(3));
-        if (shown > 0) f->showCard(sampleCard(quint64(shown - 1)), shown);
+        if (shown > 0) f->VisualizzaScheda(sampleCard(quint64(shown - 1)), shown);
         f->txtProdotto->setText(QStringLiteral("Consulenza fiscale"));
         f->txtDipendente->setText(QStringLiteral("Bianchi"));
         f->txtCliente->setText(kCustomer);

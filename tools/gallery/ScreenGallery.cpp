@@ -100,7 +100,7 @@ QList<ScreenShot> renderMainScreens() {
         const StoredCard tenth =
             CardStore(folder + QLatin1String(TArchivioSondaggi::kFileName)).read(10);
         screens.frmSondaggi()->ShowScreen();
-        screens.frmSondaggi()->showCard(tenth.record, tenth.number);
+        screens.frmSondaggi()->VisualizzaScheda(tenth.record, tenth.number);
         shots.append({QStringLiteral("register"), QStringLiteral("Il registro dei sondaggi"),
                       grabScreen(screens.frmSondaggi(), kMainSize)});
         TfrmCalendario picker(screens.frmSondaggi());

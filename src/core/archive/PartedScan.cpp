@@ -1,21 +1,36 @@
 #include "core/archive/PartedScan.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 namespace PartedScan {
 
+namespace {
+
+// Two connections to a server: while it reads the cards of one part, the desk takes in those of
+// the other; more would only weigh on a server that other desks share.
+constexpr int kServerReaders = 2;
+
+}  // namespace
+
+int processors() {
+    // Qt asks the process's affinity (sched_getaffinity on Linux), unlike
+    // std::thread::hardware_concurrency, which counts every processor of the machine.
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
+int partsFor(int processors, qint64 cards) {
+    return int(std::clamp<qint64>(cards / kSmallestPart, 1, std::max(processors, 1)));
+}
+
 int readersFor(const QString& archivePath) {
-    // Two connections to a server: while it reads the cards of one part, the desk takes in
-    // those of the other; more would only weigh on a server that other desks share.
-    if (SurveyArchive::isServerLocation(archivePath)) return 2;
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxParts);
+    if (SurveyArchive::isServerLocation(archivePath)) return kServerReaders;
+    return std::min(processors(), kMaxReaders);
 }
 
 int partsFor(const QString& archivePath) {
-    if (SurveyArchive::isServerLocation(archivePath)) return readersFor(archivePath);
-    constexpr qint64 kSmallestPart = 4 * TArchivioSondaggi::kScanBlockRecords;
-    const qint64 size = QFileInfo(archivePath).size() / TArchivioSondaggi::kRecordSize;
-    return int(std::clamp<qint64>(size / kSmallestPart, 1, readersFor(archivePath)));
+    if (SurveyArchive::isServerLocation(archivePath)) return kServerReaders;
+    return partsFor(processors(), QFileInfo(archivePath).size() / TArchivioSondaggi::kRecordSize);
 }
 
 }  // namespace PartedScan

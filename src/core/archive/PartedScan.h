@@ -18,13 +18,26 @@
 // have given: the parts after the first one that stopped or failed are left out.
 namespace PartedScan {
 
-inline constexpr int kMaxParts = 4;
+// The fewest cards worth a part of their own: below this, starting a thread and opening the
+// file again costs more than reading the cards (8 MB, a few milliseconds to read).
+inline constexpr qint64 kSmallestPart = 16 * TArchivioSondaggi::kScanBlockRecords;
 
-// The threads worth reading the archive at `archivePath` at once: one per processor (at most
-// kMaxParts), or two for an archive on a server.
+// The exports' readers stop at this many: each keeps blocks of rows ahead of the writer.
+inline constexpr int kMaxReaders = 4;
+
+// The processors this process may run on (its affinity, not every processor of the machine).
+int processors();
+
+// The parts worth reading an archive file of `cards` cards in, on `processors` processors: one
+// per processor, as long as each part holds kSmallestPart cards at least; 1 at least.
+int partsFor(int processors, qint64 cards);
+
+// The threads worth reading the archive at `archivePath` at once for an export: one per
+// processor (at most kMaxReaders), or two for an archive on a server.
 int readersFor(const QString& archivePath);
 
-// The parts worth a thread for the archive at `archivePath`: a few scan blocks each at least.
+// The parts worth a thread for a find or summary of the archive at `archivePath` (partsFor
+// the file's size), or two for an archive on a server.
 int partsFor(const QString& archivePath);
 
 template <class State>

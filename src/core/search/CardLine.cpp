@@ -246,19 +246,20 @@ qsizetype CardLines::Block::firstContaining(qsizetype row, QByteArrayView lowere
     }
     // One search over the lines joined, instead of one per line: a match that runs from one
     // line into the next is no match, and the search goes on after its first byte.
-    const char* const bytes = m_lowered.constData();
-    const qsizetype n = loweredNeedle.size();
-    qsizetype from = row == m_first ? 0 : m_ends[std::size_t(row - m_first - 1)];
-    const qsizetype size = m_lowered.size();
-    while (from + n <= size) {
-        const void* hit =
-            ::memmem(bytes + from, std::size_t(size - from), loweredNeedle.data(), std::size_t(n));
-        if (!hit) break;
-        const qsizetype at = static_cast<const char*>(hit) - bytes;
+    // string_view's find, since Windows has no memmem: on these lines it stays close to memmem
+    // and is several times faster than the Boyer-Moore searchers of the standard library and
+    // of Qt.
+    const std::string_view bytes(m_lowered.constData(), std::size_t(m_lowered.size()));
+    const std::string_view needle(loweredNeedle.data(), std::size_t(loweredNeedle.size()));
+    std::size_t from = std::size_t(row == m_first ? 0 : m_ends[std::size_t(row - m_first - 1)]);
+    for (;;) {
+        const std::size_t hit = bytes.find(needle, from);
+        if (hit == std::string_view::npos) break;
+        const auto at = qsizetype(hit);
         // The line that holds the match's first byte: the first that ends after it.
         const auto lineEnd = std::upper_bound(m_ends.begin(), m_ends.end(), at);
-        if (at + n <= *lineEnd) return m_first + (lineEnd - m_ends.begin());
-        from = at + 1;
+        if (at + loweredNeedle.size() <= *lineEnd) return m_first + (lineEnd - m_ends.begin());
+        from = hit + 1;
     }
     return end;
 }

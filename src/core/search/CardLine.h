@@ -101,6 +101,19 @@ private:
     mutable std::unique_ptr<Block> m_shown;  // the rows last read for one line
 };
 
+// Appends the lines of every part (`linesOf(part)`, lists of the same archive) to `lines` in
+// order, leaving the parts' lists empty. Room for all of them is made once: growing for each
+// part would copy the lines before it again, part after part.
+template <class Part, class LinesOf>
+void joinParts(CardLines& lines, std::vector<Part>& parts, LinesOf linesOf) {
+    qsizetype total = lines.size();
+    for (Part& part : parts) total += linesOf(part).size();
+    for (Part& part : parts) {
+        lines.append(std::move(linesOf(part)));
+        lines.reserve(total);
+    }
+}
+
 // The lines of the rows [first, first + count) of a list, read in one archive access.
 class CardLines::Block {
 public:

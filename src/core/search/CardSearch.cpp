@@ -128,7 +128,7 @@ void listInParts(const QString& archivePath, const CardConditions& conditions, c
             return true;
         });
     // The lines in archive order up to the failure, as one scan would have left them.
-    for (CardLines& part : outcome.states) lines.append(std::move(part));
+    joinParts(lines, outcome.states, [](CardLines& part) -> CardLines& { return part; });
     if (outcome.failure) std::rethrow_exception(outcome.failure);
 }
 

@@ -95,8 +95,8 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
 
     bool stopped = bool(outcome.failure);
     InsightAccumulator insight(start, end, ranked);
+    joinParts(result.lines, outcome.states, [](Part& part) -> CardLines& { return part.lines; });
     for (Part& part : outcome.states) {
-        result.lines.append(std::move(part.lines));
         insight.merge(std::move(part.insight));
         stopped = stopped || part.stopped;
     }

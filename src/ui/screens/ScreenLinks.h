@@ -31,7 +31,7 @@ public:
     // when it closes; the call returns then.
     virtual void openHelp(QWidget* owner, const HelpTopic& topic) = 0;
     // The find screen and the list of customers to recontact put the card chosen in their list
-    // on the register.
+    // on the register, through the register's VisualizzaScheda.
     virtual void openFind(QWidget* owner) = 0;
     virtual void openRecontactList(QWidget* owner) = 0;
     virtual void openTodaysSurveys(QWidget* owner) = 0;

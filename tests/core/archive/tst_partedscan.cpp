@@ -1,8 +1,13 @@
 // A scan shared out in parts against one scan from the first card: stopping at a card, in any
 // part, keeps every card before it and that card, in order, and drops every part after it.
+// The number of parts: one per processor the process may use, none below the least part.
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
 #include "core/archive/PartedScan.h"
 #include "core/record/SampleCards.h"
@@ -30,6 +35,9 @@ private slots:
     void stopsAsOneScanWould_data();
     void stopsAsOneScanWould();
     void missingArchiveIsCreatedEmpty();
+    void partsFollowProcessorsAndSize_data();
+    void partsFollowProcessorsAndSize();
+    void processorsAreThoseOfTheAffinity();
 };
 
 void TestPartedScan::stopsAsOneScanWould_data() {
@@ -38,7 +46,7 @@ void TestPartedScan::stopsAsOneScanWould_data() {
     QTest::addColumn<int>("stopAt");  // card number, 0: never
 
     const int large = 4 * kBlock + 37;
-    for (int parts = 1; parts <= PartedScan::kMaxParts; ++parts) {
+    for (const int parts : {1, 2, 3, 4, 15}) {
         const QByteArray p = QByteArray::number(parts);
         QTest::newRow(QByteArray("whole, " + p + " parts")) << large << parts << 0;
         QTest::newRow(QByteArray("stop at the first card, " + p + " parts")) << large << parts << 1;
@@ -86,6 +94,62 @@ void TestPartedScan::missingArchiveIsCreatedEmpty() {
     QCOMPARE(outcome.states.size(), std::size_t(1));
     QCOMPARE(outcome.states[0], 0);
     QVERIFY(QFileInfo::exists(path));
+}
+
+void TestPartedScan::partsFollowProcessorsAndSize_data() {
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<qint64>("cards");
+    QTest::addColumn<int>("parts");
+
+    constexpr qint64 least = PartedScan::kSmallestPart;
+    constexpr qint64 million = 1000000;
+    for (const qint64 cards : {million, 10 * million}) {
+        const QByteArray n = QByteArray::number(cards);
+        QTest::newRow(QByteArray(n + " cards, 1 processor")) << 1 << cards << 1;
+        QTest::newRow(QByteArray(n + " cards, 2 processors")) << 2 << cards << 2;
+        QTest::newRow(QByteArray(n + " cards, 15 processors")) << 15 << cards << 15;
+        QTest::newRow(QByteArray(n + " cards, 64 processors")) << 64 << cards << 64;
+    }
+    QTest::newRow("empty archive") << 15 << qint64(0) << 1;
+    QTest::newRow("tiny archive") << 15 << qint64(10) << 1;
+    QTest::newRow("just under two parts") << 15 << 2 * least - 1 << 1;
+    QTest::newRow("exactly two parts") << 15 << 2 * least << 2;
+    QTest::newRow("parts of the least size") << 15 << 7 * least << 7;
+    QTest::newRow("just under fifteen parts") << 15 << 15 * least - 1 << 14;
+    QTest::newRow("no processor counted") << 0 << million << 1;
+}
+
+void TestPartedScan::partsFollowProcessorsAndSize() {
+    QFETCH(int, processors);
+    QFETCH(qint64, cards);
+    QFETCH(int, parts);
+    const int chosen = PartedScan::partsFor(processors, cards);
+    QCOMPARE(chosen, parts);
+    // No part is ever smaller than the least worth a thread.
+    QVERIFY(chosen == 1 || cards / chosen >= PartedScan::kSmallestPart);
+}
+
+void TestPartedScan::processorsAreThoseOfTheAffinity() {
+#ifdef Q_OS_LINUX
+    // The count is read on the calling thread, whose affinity is narrowed to one processor
+    // and then given back.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    QVERIFY(sched_getaffinity(0, sizeof all, &all) == 0);
+    if (CPU_COUNT(&all) < 2) QSKIP("this machine lets the test run on one processor only");
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QVERIFY(sched_setaffinity(0, sizeof one, &one) == 0);
+    const int narrowed = PartedScan::processors();
+    QVERIFY(sched_setaffinity(0, sizeof all, &all) == 0);
+    QCOMPARE(narrowed, 1);
+    QCOMPARE(PartedScan::processors(), CPU_COUNT(&all));
+#else
+    QSKIP("the affinity is set here through Linux's calls");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPartedScan)

@@ -75,6 +75,20 @@ private slots:
             << QStringList{"Data: 01/02/2014  Ora: 10:00", "Data: 15/03/2014  Ora: 09:30"} << -1
             << "03/2014  ora: 09"
             << "" << 1 << true << "03/2014  ora: 09";
+        // The lines are searched joined: what runs from one line into the next is no match,
+        // and the search goes on right after such a false start.
+        QTest::newRow("a text split across two lines is no match")
+            << QStringList{"Cliente: Ros", "si Mario", "Verdi"} << -1 << "rossi"
+            << "" << 0 << false << "rossi";
+        QTest::newRow("a match right after a split one is found")
+            << QStringList{"Verdi", "Cliente: Ros", "sirossi"} << 0 << "rossi"
+            << "" << 2 << true << "rossi";
+        QTest::newRow("a match that overlaps a false start is found")
+            << QStringList{"Verdi", "aaaab"} << 0 << "aaab"
+            << "" << 1 << true << "aaab";
+        QTest::newRow("a match at the very end of the last line")
+            << QStringList{"Verdi", "Bianchi", "Cliente: Rossi"} << 0 << "rossi"
+            << "" << 2 << true << "rossi";
     }
     void find() {
         QFETCH(QStringList, lines);

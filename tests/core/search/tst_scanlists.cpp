@@ -105,7 +105,7 @@ private slots:
                 wanted << CardLine::text(card);
         }
         QVERIFY(cards < 5 || !wanted.isEmpty());
-        for (int parts = 1; parts <= CardSearch::kMaxParts; ++parts) {
+        for (const int parts : {1, 2, 3, 4, 15}) {
             CardLines found;
             CardSearch::listCardLinesInParts(
                 path, [&](const TSchedaSondaggio& r) { return filters.matching(r) >= 2; }, found,

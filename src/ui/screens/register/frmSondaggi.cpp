@@ -200,7 +200,7 @@ void TfrmSondaggi::PreparaNuovaScheda() {
     rememberOnDisplay();
 }
 
-void TfrmSondaggi::showCard(const TSchedaSondaggio& card, qint64 number) {
+void TfrmSondaggi::VisualizzaScheda(const TSchedaSondaggio& card, qint64 number) {
     txtGiornoRit->setText(GetField(card.GiornoRit));
     txtMeseRit->setText(GetField(card.MeseRit));
     lblAnnoRit->setText(GetField(card.AnnoRit));
@@ -252,7 +252,7 @@ void TfrmSondaggi::cmdDuplicaClick() {
             return;
         case Leaving::Dropped:
             // The changes dropped must not reach the copy either.
-            if (hasUnsavedChanges()) showCard(shownBefore->record, shownBefore->number);
+            if (hasUnsavedChanges()) VisualizzaScheda(shownBefore->record, shownBefore->number);
             break;
         case Leaving::Saved:
             break;

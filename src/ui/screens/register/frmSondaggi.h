@@ -29,11 +29,12 @@ public:
 
     // Puts a stored card on the screen as card `number`: every text as stored (trimmed), no
     // list item selected, no exit rule applied, the focus left where it is. A save then
-    // overwrites that card, as long as no other copy changed or moved it meanwhile.
-    void showCard(const TSchedaSondaggio& card, qint64 number);
-    // Puts a card chosen on another screen (find, recontact list) on the register as showCard
-    // does, once the card on the screen may be left (see leaveCard); false when the user keeps
-    // the card on the screen.
+    // overwrites that card, as long as no other copy changed or moved it meanwhile. The one
+    // step by which browsing, the find screen and the recontact list show a card.
+    void VisualizzaScheda(const TSchedaSondaggio& card, qint64 number);
+    // Puts a card chosen on another screen (find, recontact list) on the register through
+    // VisualizzaScheda, once the card on the screen may be left (see leaveCard); false when the
+    // user keeps the card on the screen.
     bool openCard(const TSchedaSondaggio& card, qint64 number);
     // The blank state: today's date, the current time, empty texts, scores "0", no card shown,
     // the focus on the product field.

@@ -51,7 +51,7 @@ void TfrmSondaggi::browse(CardStore::Move move) {
             browse(move);
             return;
         case Leaving::Dropped:
-            showCard(browsed.card->record, browsed.card->number);
+            VisualizzaScheda(browsed.card->record, browsed.card->number);
             return;
     }
 }
@@ -64,14 +64,14 @@ bool TfrmSondaggi::openCard(const TSchedaSondaggio& card, qint64 number) {
             // The card chosen was read before the save, which may have written that very card.
             try {
                 const StoredCard stored = CardStore(Files::archive()).read(number);
-                showCard(stored.record, stored.number);
+                VisualizzaScheda(stored.record, stored.number);
             } catch (const ArchiveError& failure) {
                 env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
                 return false;
             }
             return true;
         case Leaving::Dropped:
-            showCard(card, number);
+            VisualizzaScheda(card, number);
             return true;
     }
     return false;
@@ -180,7 +180,7 @@ void TfrmSondaggi::reloadShownCard() {
             return;
         }
         const StoredCard stored = store.read(std::min(m_shown->number, count));
-        showCard(stored.record, stored.number);
+        VisualizzaScheda(stored.record, stored.number);
     } catch (const ArchiveError& failure) {
         env().messages->typed(this, MessageKind::Error, Messages::archiveFailure(failure));
     }
@@ -219,7 +219,7 @@ void TfrmSondaggi::showAfterDeletion(qint32 number, qint32 count) {
     }
     try {
         const StoredCard next = CardStore(Files::archive()).read(std::min(number, count));
-        showCard(next.record, next.number);
+        VisualizzaScheda(next.record, next.number);
     } catch (const ArchiveError& failure) {
         // The card is gone: the screen must no longer offer to overwrite it.
         PreparaNuovaScheda();

@@ -47,7 +47,7 @@ private slots:
         createScreens();
         screens().frmSondaggi()->ShowScreen();
         QVERIFY(QTest::qWaitForWindowExposed(screens().frmSondaggi()));
-        screens().frmSondaggi()->showCard(cardSuppliedOn(QStringLiteral("01/01/2020")), 1);
+        screens().frmSondaggi()->VisualizzaScheda(cardSuppliedOn(QStringLiteral("01/01/2020")), 1);
     }
 
     void cleanup() {

@@ -460,7 +460,7 @@ private slots:
             before = sampleArchive(cards) + QByteArray(trailing, '\x5A');
             writeArchive(before);
         }
-        if (shown > 0) f->showCard(sampleCard(quint64(shown - 1)), shown);
+        if (shown > 0) f->VisualizzaScheda(sampleCard(quint64(shown - 1)), shown);
         // An unsaved change shows whether the card was read again.
         clickInto(f->txtNote);
         QTest::keyClicks(f->txtNote, QStringLiteral(" (bozza)"));
@@ -545,7 +545,7 @@ private slots:
         } else {
             m_env->makeArchiveUnusable();
         }
-        f->showCard(sampleCard(2), 3);
+        f->VisualizzaScheda(sampleCard(2), 3);
         const QStringList screen = screenTexts();
         {
             std::optional<ReadOnlyArchive> guard;
@@ -679,16 +679,16 @@ private slots:
         const QByteArray stored = sampleArchive(2);
         writeArchive(stored);
         // The texts come as a stored card would bring them (a one-digit day cannot be picked).
-        f->showCard(card({{Campo::GiornoRit, texts[0]},
-                          {Campo::MeseRit, texts[1]},
-                          {Campo::AnnoRit, texts[2]},
-                          {Campo::OreRit, texts[3]},
-                          {Campo::MinutiRit, texts[4]},
-                          {Campo::Prodotto, texts[5]},
-                          {Campo::Dipendente, texts[6]},
-                          {Campo::Cliente, texts[7]},
-                          {Campo::DataRit, "01/01/1999"}}),
-                    2);
+        f->VisualizzaScheda(card({{Campo::GiornoRit, texts[0]},
+                                  {Campo::MeseRit, texts[1]},
+                                  {Campo::AnnoRit, texts[2]},
+                                  {Campo::OreRit, texts[3]},
+                                  {Campo::MinutiRit, texts[4]},
+                                  {Campo::Prodotto, texts[5]},
+                                  {Campo::Dipendente, texts[6]},
+                                  {Campo::Cliente, texts[7]},
+                                  {Campo::DataRit, "01/01/1999"}}),
+                            2);
         const QStringList before = screenTexts();
 
         click(f->cmdSalva);
@@ -827,7 +827,7 @@ private slots:
         auto* f = screens().frmSondaggi();
         writeArchive(sampleArchive(3));
         const TSchedaSondaggio stored = sampleCard(1);
-        f->showCard(stored, 2);
+        f->VisualizzaScheda(stored, 2);
         for (Campo field : kCampi)
             QCOMPARE(GetField(f->currentCard(), field), GetField(stored, field));
 
@@ -939,7 +939,7 @@ private slots:
             m_env->makeArchiveUnusable();
         else
             writeArchive(stored);
-        if (shown > 0) f->showCard(sampleCard(1), shown);
+        if (shown > 0) f->VisualizzaScheda(sampleCard(1), shown);
         retype(f->txtProdotto, QStringLiteral("Consulenza fiscale"));
         retype(f->txtDipendente, QStringLiteral("Bianchi"));
         retype(f->txtCliente, QStringLiteral("Rossi"));
@@ -984,7 +984,7 @@ private slots:
         QCOMPARE(f->lblPosizione->text(), QStringLiteral("3"));
         TSchedaSondaggio third = sampleCard(2);
         PutField(third.Ricontatta, QStringLiteral("Sì"));  // a ticked box must stay ticked
-        f->showCard(third, 3);
+        f->VisualizzaScheda(third, 3);
         pick(f->txtOreRit, QStringLiteral("11"));
         m_env->clockNow = QDateTime(QDate(2026, 1, 2), QTime(8, 0));
 
@@ -1167,7 +1167,7 @@ private slots:
         // A score being typed is held to 10 before it is stored; the other score is untouched.
         const TSchedaSondaggio stored = card({{Campo::GiornoRit, "07"}, {Campo::GradPro, "55"}});
         writeArchive(bytesOf(stored));
-        f->showCard(stored, 1);
+        f->VisualizzaScheda(stored, 1);
         retype(f->txtGradDip, QStringLiteral("12"));
         click(f->cmdSalva);
         QCOMPARE(m_env->lastMessage(), kChangesSaved);
@@ -1349,7 +1349,7 @@ private slots:
 
     void todayAndNowButtons() {
         auto* f = screens().frmSondaggi();
-        f->showCard(sampleCard(7), 8);
+        f->VisualizzaScheda(sampleCard(7), 8);
         const QString hour = f->txtOreRit->text(), minute = f->txtMinutiRit->text();
         m_env->clockNow = QDateTime(QDate(2025, 3, 3), QTime(14, 7, 59));
         click(f->impRitiro);
@@ -1434,7 +1434,7 @@ private slots:
         QFETCH(QString, textAfter);
         QFETCH(QString, focusAfter);
         auto* f = screens().frmSondaggi();
-        f->showCard(card({{Campo::DataPro, "01/02/2024"}}), 1);
+        f->VisualizzaScheda(card({{Campo::DataPro, "01/02/2024"}}), 1);
         QString tag;
         QWidget* owner = nullptr;
         m_env->onModal = [&](QDialog* dialog) {

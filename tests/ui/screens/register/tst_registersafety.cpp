@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(archive().mid(2 * kSize), bytesOf(form()->currentCard()));
 
         const TSchedaSondaggio second = sampleCard(1);
-        form()->showCard(second, 2);
+        form()->VisualizzaScheda(second, 2);
         saveNote(QStringLiteral("dalla ricerca"));
         QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
         QCOMPARE(archive().mid(kSize, kSize), bytesOf(form()->currentCard()));
