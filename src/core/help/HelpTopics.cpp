@@ -292,7 +292,7 @@ HelpTopic fileExports() {
                  "numeri di telefono perdono gli zeri iniziali): per lavorare sui dati in un "
                  "foglio di calcolo si usi il file Excel (.xlsx). Un valore che comincia con =, "
                  "+, - o @ (anche un numero di telefono come +39 333 1234567) è scritto nel file "
-                 "CSV preceduto da un apostrofo ('), perché un foglio di calcolo non lo esegua "
+                 "CSV preceduto da un apostrofo, perché un foglio di calcolo non lo esegua "
                  "come una formula; il file Excel scrive ogni valore come testo e lo lascia "
                  "com'è."),
              QStringLiteral(
