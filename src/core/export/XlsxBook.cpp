@@ -91,12 +91,20 @@ XlsxBook::XlsxBook(const QString& path) {
 }
 
 XlsxBook::~XlsxBook() {
-    if (m_book) lxw_workbook_free(m_book);
+    if (!m_book) return;
+    // A workbook dropped unwritten: the library frees it without closing the files the rows
+    // wait in.
+    for (lxw_worksheet* sheet : m_sheets) {
+        if (sheet->optimize_tmpfile) std::fclose(sheet->optimize_tmpfile);
+        sheet->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(m_book);
 }
 
 XlsxBook::Sheet XlsxBook::addSheet(const QString& name) {
     lxw_worksheet* sheet = workbook_add_worksheet(m_book, name.left(31).toUtf8().constData());
     if (!sheet) throw FileExport::Failed{m_watch.error()};
+    m_sheets.push_back(sheet);
     // The rows wait in a temporary file, which the library writes a few bytes at a time through
     // the stream's small default buffer: a large one spares most of the system calls.
     if (sheet->optimize_tmpfile) {

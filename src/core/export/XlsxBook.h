@@ -73,6 +73,7 @@ private:
     QByteArray m_tmpdir;
     // The buffers of the sheets' temporary files: they outlive the workbook, which closes them.
     std::vector<std::unique_ptr<char[]>> m_rowBuffers;
+    std::vector<lxw_worksheet*> m_sheets;
     lxw_workbook* m_book = nullptr;
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;

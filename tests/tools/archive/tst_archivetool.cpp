@@ -397,6 +397,8 @@ void TestArchiveTool::exportOnAFullDisk() {
     QVERIFY(QFile::remove(filler));
     const Run again = runTool(exportArgs);
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
-    QCOMPARE(QFileInfo(target).size(), size);
+    QCOMPARE(again.out, u"1000\n"_s);
+    // A workbook's size varies by a byte or two with the time it names as its making.
+    QVERIFY(qAbs(QFileInfo(target).size() - size) <= 16);
 #endif
 }
