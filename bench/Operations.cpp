@@ -141,8 +141,8 @@ Result todaysSurveys(const Context& c) {
     });
 }
 
-// Seconds for `dd` to write `bytes` bytes to a file of the folder: the page cache's floor for
-// writing an export of that size.
+// Seconds for `dd` to write `bytes` bytes to a file of the folder and put them on the disk, as
+// an export puts its file: the floor for writing an export of that size.
 double ddSeconds(const Context& c, qint64 bytes) {
     const QString ddOut = c.folder + QStringLiteral("/dd.bin");
     ProcessSpec dd;
@@ -152,6 +152,7 @@ double ddSeconds(const Context& c, qint64 bytes) {
                     QStringLiteral("bs=4M"),
                     QStringLiteral("count=%1").arg(bytes),
                     QStringLiteral("iflag=count_bytes"),
+                    QStringLiteral("conv=fdatasync"),
                     QStringLiteral("status=none")};
     const auto start = BenchClock::now();
     const ProcessRun run = runProcess(dd);

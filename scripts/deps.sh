@@ -18,11 +18,12 @@ declare -A packages tools files
 # fonts-liberation: the fonts of the printed documents and of the guide written by the build.
 # qt6-translations-l10n: Qt's own texts (menus, print dialog) in Italian, loaded at start-up.
 # qt6-l10n-tools: lrelease compiles the program's Italian for the texts Qt's catalogue lacks.
-# libxlsxwriter-dev: the .xlsx exports; zlib1g-dev: its .pc file names libz, which it only recommends.
+# libxlsxwriter-dev: the .xlsx exports; zlib1g-dev: its .pc file names libz, which it only recommends;
+# libminizip-dev: the workbook's file, which the library writes through minizip, opened by our calls.
 # libpq-dev: the archive on a PostgreSQL server.
 packages[build]="cmake g++ make pkg-config qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   qt6-charts-dev libsodium-dev fonts-liberation qt6-translations-l10n libxlsxwriter-dev
-  zlib1g-dev libpq-dev qt6-l10n-tools"
+  zlib1g-dev libminizip-dev libpq-dev qt6-l10n-tools"
 tools[build]="cmake g++ make pkg-config"
 files[build]="/usr/share/qt6/translations/qtbase_it.qm /usr/lib/qt6/bin/lrelease"
 # poppler-utils: pdftotext reads the guide and the printed PDFs back.

@@ -10,6 +10,7 @@
 
 #include "UnprivilegedUser.h"
 #include "core/record/Windows1252.h"
+#include "support/ExportFaults.h"
 #include "support/ExportTexts.h"
 #include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
@@ -111,6 +112,8 @@ private slots:
     void anUnwritableTargetKeepsWhatWasThere();
     void hostileTextsKeepTheTableWhole_data();
     void hostileTextsKeepTheTableWhole();
+    void aDiskThatFillsUpFailsTheExport_data();
+    void aDiskThatFillsUpFailsTheExport();
 };
 
 void TestHostileExport::anUnwritableTargetKeepsWhatWasThere_data() {
@@ -214,6 +217,50 @@ void TestHostileExport::hostileTextsKeepTheTableWhole() {
     QCOMPARE((*rows)[2][colNote - 1], QByteArray("Zo\xEB ? ?\x07 &lt;b&gt;\"x\"&lt;/b&gt;"));
     // No line break outside the values: the file is one line.
     QVERIFY(!file.contains('\n'));
+}
+
+void TestHostileExport::aDiskThatFillsUpFailsTheExport_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("percent");  // of the file's bytes that go through; -1: the flush fails
+    for (const char* which : {"export", "today"}) {
+        for (int percent : {0, 1, 50, 99, -1})
+            QTest::addRow("%s, %d%%", which, percent) << QString::fromLatin1(which) << percent;
+    }
+}
+
+// A disk that fills up part-way, or takes the data but fails to keep it: the failure message,
+// no question about opening the file, the archive and the grid as they were.
+void TestHostileExport::aDiskThatFillsUpFailsTheExport() {
+    QFETCH(QString, which);
+    QFETCH(int, percent);
+    QByteArray archive;
+    for (int i = 0; i < 200; ++i)
+        archive += bytesOf(todaysCard(QStringLiteral("Cliente %1").arg(i)));
+    writeOrStop(archivePath(), archive);
+    TSurveyGridScreen* s = show(which);
+    QVERIFY(s);
+    QCOMPARE(s->grdRecords->model()->rowCount(), 200);
+    qint64 size = 0;
+    {
+        ExportFaults faults;
+        faults.countWrites();
+        s->cmdEsporta->click();
+        size = QFileInfo(spreadsheet(which)).size();
+        QCOMPARE(faults.written(), size);
+    }
+    m_env->messages.clear();
+    m_env->opened.clear();
+
+    ExportFaults faults;
+    if (percent < 0)
+        faults.failFlushes(EIO);
+    else
+        faults.failWritesAfter(size * percent / 100);
+    s->cmdEsporta->click();
+    QCOMPARE(messages(), (QStringList{"confirmation: " + kAskExport, "plain: " + kFailed}));
+    QVERIFY(m_env->opened.isEmpty());
+    QCOMPARE(s->grdRecords->model()->rowCount(), 200);
+    QCOMPARE(readFile(archivePath()), archive);
 }
 
 QTEST_MAIN(TestHostileExport)

@@ -18,6 +18,7 @@
 #include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
+#include "core/export/ExportFile.h"
 #include "core/export/SurveyExport.h"
 #include "core/record/DateText.h"
 #include "core/safety/ArchiveCheck.h"
@@ -42,7 +43,7 @@ const char kUsage[] =
     "  anonymise ARCHIVIO --customer NOME [--with-texts]\n"
     "  retain ARCHIVIO --before GG/MM/AAAA [--with-texts]\n"
     "  verify ARCHIVIO\n"
-    "  export ARCHIVIO FILE.xlsx|FILE.csv [CAMPO=TESTO ...]\n"
+    "  export ARCHIVIO FILE.xlsx|FILE.csv [--exact] [CAMPO=TESTO ...]\n"
     "  init URI\n"
     "  copy ORIGINE DESTINAZIONE\n"
     "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
@@ -162,8 +163,10 @@ int verify(const QString& archive, const QStringList& rest) {
 }
 
 // The cards of the archive export (every card with a survey date) or, with filters, the cards
-// the find screen lists for them, written to a workbook or a CSV file.
-int exportCards(const QString& archive, const QStringList& rest) {
+// the find screen lists for them, written to a workbook or a CSV file. A CSV file guards the
+// values that look like formulas as the screens' do, or with --exact writes them as stored.
+int exportCards(const QString& archive, QStringList rest) {
+    const bool exact = rest.removeAll(QStringLiteral("--exact")) > 0;
     if (rest.isEmpty())
         return usage(QStringLiteral("Attenzione: indicare il file da scrivere (.xlsx o .csv)."));
     const QString target = rest[0];
@@ -189,7 +192,8 @@ int exportCards(const QString& archive, const QStringList& rest) {
     // An export only reads: an auditor's copy that may not be written is exported too.
     cards.setOpening(ArchiveOpening::ReadOnly);
     const FileExport::Result result = FileExport::writeCards(
-        target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive), cards);
+        target, *format, SurveyExport::sheetName(SurveyExport::Kind::Archive), cards, nullptr,
+        exact ? FileExport::CsvValues::Exact : FileExport::CsvValues::Guarded);
     switch (result.outcome) {
         case FileExport::Outcome::Written:
             out(QString::number(result.cards));
@@ -202,6 +206,12 @@ int exportCards(const QString& archive, const QStringList& rest) {
         case FileExport::Outcome::Cancelled:
         case FileExport::Outcome::Failed:
             break;
+    }
+    if (result.error != 0) {
+        err(QStringLiteral("Attenzione: non è stato possibile scrivere il file %1: %2. Un file "
+                           "che c'era già con questo nome è rimasto com'era.")
+                .arg(target, ExportFile::reason(result.error)));
+        return kFailed;
     }
     err(QStringLiteral("Attenzione: non è stato possibile leggere l'archivio %1 o scrivere il "
                        "file %2.")

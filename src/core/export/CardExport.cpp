@@ -1,6 +1,5 @@
 #include "core/export/CardExport.h"
 
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #define VALUTIVA_CSV_SSE2
 #endif
 
+#include "core/export/ExportFile.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
 
@@ -114,23 +114,32 @@ char* putStoredCsvValue(QByteArrayView value, const char* readable, char* out) {
     }
 }
 
-// Most room the CSV line of `cells` takes, its separators and line end included.
+// Most room the CSV line of `cells` takes, its separators, the guarding quotes and the line end
+// included.
 qsizetype csvLineRoom(const ExportCells& cells) {
-    qsizetype room = kExportColumnCount + 1 + 16;  // 16: see putStoredCsvValue
+    qsizetype room = 2 * kExportColumnCount + 1 + 16;  // 16: see putStoredCsvValue
     for (const ExportCell& cell : cells)
         room += csvRoom(cell.edited ? cell.edited->size() : cell.stored.size());
     return room;
 }
 
+QByteArray guarded(QByteArrayView value) {
+    return '\'' + value.toByteArray();
+}
+
 // Writes the CSV line of `cells` at `out`, which has room for csvLineRoom(cells) bytes, and
 // returns the end.
-char* putCsvLine(const ExportCells& cells, char* out) {
+char* putCsvLine(const ExportCells& cells, CsvValues values, char* out) {
+    const bool guard = values == CsvValues::Guarded;
     for (int i = 0; i < kExportColumnCount; ++i) {
         if (i > 0) *out++ = ';';
         const ExportCell& cell = cells[std::size_t(i)];
         if (cell.edited) {
-            const QByteArray utf8 = TextRules::trimmedView(*cell.edited).toUtf8();
+            QByteArray utf8 = TextRules::trimmedView(*cell.edited).toUtf8();
+            if (guard && looksLikeFormula(utf8)) utf8 = guarded(utf8);
             out = putCsvValue(utf8, out, copyBytes);
+        } else if (guard && looksLikeFormula(cell.stored)) {
+            out = putCsvValue(guarded(cell.stored), out, windows1252ToUtf8);
         } else {
             out = putStoredCsvValue(cell.stored, cell.readable, out);
         }
@@ -144,26 +153,27 @@ char* putCsvLine(const ExportCells& cells, char* out) {
 // is free to do the kernel's copying into the file while they make the next ones.
 class CsvBlocks : public BlockSink {
 public:
-    CsvBlocks(QFile& out, Ticker& ticker) : m_out(out), m_ticker(ticker) {}
+    CsvBlocks(ExportFile::Output& out, Ticker& ticker, CsvValues values)
+        : m_out(out), m_ticker(ticker), m_values(values) {}
 
     void expect(qint64 cards) override { m_ticker.expect(cards); }
 
     void make(const ExportCells& cells, MadeCards& made) const override {
         char* const start = made.room(csvLineRoom(cells));
-        made.added(putCsvLine(cells, start) - start);
+        made.added(putCsvLine(cells, m_values, start) - start);
     }
 
     void take(const MadeCards& made, qint64 looked) override {
         if (m_ticker.cancelled()) throw Cancelled{};
-        const QByteArrayView bytes = made.bytes();
-        if (m_out.write(bytes.data(), bytes.size()) != bytes.size()) throw Failed{};
+        m_out.write(made.bytes());
         m_written += made.cards;
         m_ticker.advance(looked, m_written);
     }
 
 private:
-    QFile& m_out;
+    ExportFile::Output& m_out;
     Ticker& m_ticker;
+    const CsvValues m_values;
     qint64 m_written = 0;
 };
 
@@ -193,10 +203,23 @@ private:
 
 }  // namespace
 
-void writeCsv(const QString& path, const CardSource& source, Ticker& ticker) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw Failed{};
+bool looksLikeFormula(QByteArrayView value) {
+    if (value.isEmpty()) return false;
+    switch (value.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return true;
+        default:
+            return false;
+    }
+}
+
+void writeCsv(const QString& path, const CardSource& source, Ticker& ticker, CsvValues values) {
+    ExportFile::Output file(path);
     QByteArray header("\xEF\xBB\xBF");
     for (int i = 0; i < kExportColumnCount; ++i) {
         if (i > 0) header += ';';
@@ -204,10 +227,10 @@ void writeCsv(const QString& path, const CardSource& source, Ticker& ticker) {
         header.append(caption.data(), qsizetype(caption.size()));
     }
     header += "\r\n";
-    if (file.write(header) != header.size()) throw Failed{};
-    CsvBlocks blocks(file, ticker);
+    file.write(header);
+    CsvBlocks blocks(file, ticker, values);
     source.visitBlocks(blocks);
-    if (!file.flush()) throw Failed{};
+    file.finish();
 }
 
 void writeCardSheet(XlsxBook& book, const QString& sheetName, const CardSource& source,
@@ -226,9 +249,9 @@ void writeCardSheet(XlsxBook& book, const QString& sheetName, const CardSource& 
 }
 
 Result writeCards(const QString& target, Format format, const QString& sheetName,
-                  const CardSource& source, Progress* progress) {
+                  const CardSource& source, Progress* progress, CsvValues values) {
     const Writer write = [&](const QString& path, Ticker& ticker) {
-        if (format == Format::Csv) return writeCsv(path, source, ticker);
+        if (format == Format::Csv) return writeCsv(path, source, ticker, values);
         XlsxBook book(path);
         writeCardSheet(book, sheetName, source, ticker);
         book.close();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/Progress.h"
+#include "core/archive/NativeFile.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -49,10 +50,13 @@ bool replace(const QString& from, const QString& to) {
 #endif
 }
 
-Outcome outcomeOf(const std::function<void()>& write) {
+Outcome outcomeOf(const std::function<void()>& write, int& error) {
     try {
         write();
         return Outcome::Written;
+    } catch (const Failed& failed) {
+        error = failed.error;
+        return Outcome::Failed;
     } catch (const Cancelled&) {
         return Outcome::Cancelled;
     } catch (const TooManyCards&) {
@@ -65,13 +69,14 @@ Outcome outcomeOf(const std::function<void()>& write) {
 }
 
 // Runs the writer on a thread of its own and keeps the progress told meanwhile.
-Outcome writeWatched(const QString& path, const Writer& write, Ticker& ticker, Progress& progress) {
+Outcome writeWatched(const QString& path, const Writer& write, Ticker& ticker, Progress& progress,
+                     int& error) {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
     Outcome outcome = Outcome::Failed;
     std::thread writer([&] {
-        const Outcome o = outcomeOf([&] { write(path, ticker); });
+        const Outcome o = outcomeOf([&] { write(path, ticker); }, error);
         std::lock_guard lock(mutex);
         outcome = o;
         done = true;
@@ -112,16 +117,21 @@ Result run(const QString& target, const Writer& write, Progress* progress) {
     if (temporary.isEmpty()) return result;
 
     Ticker ticker;
-    result.outcome = progress ? writeWatched(temporary, write, ticker, *progress)
-                              : outcomeOf([&] { write(temporary, ticker); });
+    result.outcome = progress ? writeWatched(temporary, write, ticker, *progress, result.error)
+                              : outcomeOf([&] { write(temporary, ticker); }, result.error);
     if (result.outcome == Outcome::Written && ticker.cancelled())
         result.outcome = Outcome::Cancelled;
-    if (result.outcome == Outcome::Written && !replace(temporary, target))
+    if (result.outcome == Outcome::Written && !replace(temporary, target)) {
         result.outcome = Outcome::Failed;
+        result.error = NativeFile::lastError();
+    }
     if (result.outcome != Outcome::Written) {
         QFile::remove(temporary);
         return result;
     }
+    // The new name to the disk too. Should that fail, the file is whole under one name or the
+    // other, and the export has been done.
+    NativeFile::syncFolder(info.absolutePath());
     result.cards = ticker.written();
     return result;
 }

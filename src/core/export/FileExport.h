@@ -44,9 +44,11 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
-// Thrown by a writer that stops: the file could not be written (or the archive read), or the
-// user cancelled.
-struct Failed {};
+// Thrown by a writer that stops: the file could not be written (with the system's error, see
+// ExportFile::reason) or the archive read (0), or the user cancelled.
+struct Failed {
+    int error = 0;
+};
 struct Cancelled {};
 // Thrown by a workbook writer whose cards do not fit the rows of one sheet.
 struct TooManyCards {};
@@ -59,10 +61,12 @@ enum class Outcome { Written, Cancelled, Failed, TooManyCards };
 struct Result {
     Outcome outcome = Outcome::Failed;
     qint64 cards = 0;  // the cards written
+    int error = 0;     // Failed: the system's error while writing, if one was the cause
 };
 
 // Runs `write` on a file of its own beside `target`, then gives that file the target's name,
-// replacing an older file. An existing target that may not be written, or a folder, is not
+// replacing an older file once the writer has put the whole file on the disk; on any failure
+// the file of its own is removed. An existing target that may not be written, or a folder, is not
 // replaced: the export fails.
 //
 // With a `progress`, the writer runs on a thread of its own while the calling thread tells the

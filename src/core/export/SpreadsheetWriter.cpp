@@ -1,6 +1,5 @@
 #include "core/export/SpreadsheetWriter.h"
 
-#include <QFile>
 #include <string>
 #include <string_view>
 
@@ -8,6 +7,8 @@
 #include "core/archive/PartedScan.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/ExportColumns.h"
+#include "core/export/ExportFile.h"
+#include "core/export/FileExport.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
@@ -130,20 +131,16 @@ struct TableRows {
     }
 };
 
-struct WriteFailed {};
-
-void put(QFile& file, std::string_view bytes) {
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) throw WriteFailed{};
+void put(ExportFile::Output& file, std::string_view bytes) {
+    file.write(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 }  // namespace
 
 bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const SurveyRows& rows) {
-    QFile file(filePath);
-    // The blocks of rows are the buffering; a failed open leaves no file behind.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
     try {
+        // Every write checked, the blocks of rows the buffering; a failed open leaves no file.
+        ExportFile::Output file(filePath);
         std::string head(kHeadStart);
         const QByteArray name = toWindows1252(sheetName);
         head.append(name.constData(), std::size_t(name.size()));
@@ -157,13 +154,11 @@ bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const S
                                         TableRows{&rows},
                                         [&](const std::string& out, qint64) { put(file, out); });
         put(file, kTail);
-    } catch (const WriteFailed&) {
-        file.close();
+        file.finish();
+    } catch (const FileExport::Failed&) {
         return false;
     } catch (const ArchiveError&) {
-        file.close();
         return false;
     }
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    return true;
 }

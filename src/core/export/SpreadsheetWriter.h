@@ -12,6 +12,7 @@ class SurveyRows;
 // telephone "0039..." keeps its zeros and a value such as "=1+1" is never run as a formula;
 // "&", "<" and ">" in a value are written as entities.
 //
-// Creates or replaces the file and writes it in large chunks. Returns false when the file
-// cannot be created or written; the writing stops there and the partial file stays.
+// Creates or replaces the file and writes it in large chunks, each write checked, and puts it
+// on the disk. Returns false when the file cannot be created, written or put on the disk; the
+// writing stops there and the partial file stays.
 bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const SurveyRows& rows);

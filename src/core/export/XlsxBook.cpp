@@ -15,10 +15,6 @@
 
 namespace {
 
-void check(lxw_error error) {
-    if (error != LXW_NO_ERROR) throw FileExport::Failed{};
-}
-
 // Day 0 of the spreadsheet programs' count, as they all read it from 01/03/1900 on.
 constexpr qint64 kDayZero = 2415019;  // QDate(1899, 12, 30).toJulianDay()
 constexpr int kFirstAgreedDay = 19000301;
@@ -65,6 +61,15 @@ std::optional<double> spreadsheetDay(QStringView text) {
     return dayOfKey(DateText::key(text));
 }
 
+void XlsxBook::check(int libraryError) const {
+    if (m_watch.error() != 0) throw FileExport::Failed{m_watch.error()};
+    if (libraryError != LXW_NO_ERROR) throw FileExport::Failed{};
+}
+
+void XlsxBook::Sheet::check(int libraryError) const {
+    m_book.check(libraryError);
+}
+
 XlsxBook::XlsxBook(const QString& path) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -73,7 +78,7 @@ XlsxBook::XlsxBook(const QString& path) {
     m_tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
     options.tmpdir = m_tmpdir.data();
     m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!m_book) throw FileExport::Failed{};
+    if (!m_book) throw FileExport::Failed{m_watch.error()};
     m_bold = workbook_add_format(m_book);
     m_date = workbook_add_format(m_book);
     m_percent = workbook_add_format(m_book);
@@ -86,12 +91,20 @@ XlsxBook::XlsxBook(const QString& path) {
 }
 
 XlsxBook::~XlsxBook() {
-    if (m_book) lxw_workbook_free(m_book);
+    if (!m_book) return;
+    // A workbook dropped unwritten: the library frees it without closing the files the rows
+    // wait in.
+    for (lxw_worksheet* sheet : m_sheets) {
+        if (sheet->optimize_tmpfile) std::fclose(sheet->optimize_tmpfile);
+        sheet->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(m_book);
 }
 
 XlsxBook::Sheet XlsxBook::addSheet(const QString& name) {
     lxw_worksheet* sheet = workbook_add_worksheet(m_book, name.left(31).toUtf8().constData());
-    if (!sheet) throw FileExport::Failed{};
+    if (!sheet) throw FileExport::Failed{m_watch.error()};
+    m_sheets.push_back(sheet);
     // The rows wait in a temporary file, which the library writes a few bytes at a time through
     // the stream's small default buffer: a large one spares most of the system calls.
     if (sheet->optimize_tmpfile) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/export/CardSource.h"
+#include "core/export/XlsxFiles.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -17,7 +18,8 @@ struct lxw_format;
 
 // A workbook written with libxlsxwriter in its constant-memory mode: each sheet is written row
 // by row, in order, and keeps only the row being written. The methods throw FileExport::Failed
-// when the library refuses.
+// when the library refuses or one of its files could not be written (see XlsxFiles), with the
+// system's error then.
 class XlsxBook {
 public:
     // Rows of a sheet, the header included.
@@ -50,6 +52,7 @@ public:
     private:
         friend class XlsxBook;
         Sheet(XlsxBook& book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
+        void check(int libraryError) const;
         XlsxBook& m_book;
         lxw_worksheet* m_sheet;
         std::string m_buffer;
@@ -63,9 +66,14 @@ public:
     void close();
 
 private:
+    void check(int libraryError) const;
+
+    // First: it sees every file the library opens, from the workbook's making to its closing.
+    XlsxFiles::Watch m_watch;
     QByteArray m_tmpdir;
     // The buffers of the sheets' temporary files: they outlive the workbook, which closes them.
     std::vector<std::unique_ptr<char[]>> m_rowBuffers;
+    std::vector<lxw_worksheet*> m_sheets;
     lxw_workbook* m_book = nullptr;
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;

@@ -310,13 +310,20 @@ HelpTopic fileExports() {
                  "UTF-8, con il punto e virgola come separatore e una riga di intestazione. Un "
                  "foglio di calcolo che apre un file CSV reinterpreta i valori (per esempio i "
                  "numeri di telefono perdono gli zeri iniziali): per lavorare sui dati in un "
-                 "foglio di calcolo si usi il file Excel (.xlsx)."),
+                 "foglio di calcolo si usi il file Excel (.xlsx). Un valore che comincia con =, "
+                 "+, - o @ (anche un numero di telefono come +39 333 1234567) è scritto nel file "
+                 "CSV preceduto da un apostrofo, perché un foglio di calcolo non lo esegua "
+                 "come una formula; il file Excel scrive ogni valore come testo e lo lascia "
+                 "com'è."),
              QStringLiteral(
                  "Le stesse esportazioni si ottengono dalla riga di comando con valutiva-archive "
                  "export ARCHIVIO FILE, dove il file termina con .xlsx o .csv: senza altri "
                  "argomenti si esportano tutte le schede con una data di sondaggio; con argomenti "
                  "come Cliente=rossi si esportano le schede che la funzione Trova elencherebbe "
-                 "con quei filtri. Il programma scrive il numero di schede esportate.")}};
+                 "con quei filtri. Il programma scrive il numero di schede esportate. Con "
+                 "l'opzione --exact il file CSV riporta ogni valore esattamente com'è, senza "
+                 "l'apostrofo davanti a quelli che sembrano formule: per i programmi che leggono "
+                 "i dati, mai per un foglio di calcolo.")}};
 }
 
 HelpTopic indices() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "core/export/ExportFile.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/ListScreenParts.h"
 
@@ -59,7 +60,10 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
             env().messages->typed(parent, MessageKind::Information, kCancelled);
             break;
         case FileExport::Outcome::Failed:
-            env().messages->typed(parent, MessageKind::Warning, kFailed.arg(shown));
+            env().messages->typed(parent, MessageKind::Warning,
+                                  result.error != 0
+                                      ? kFailedBecause.arg(shown, ExportFile::reason(result.error))
+                                      : kFailed.arg(shown));
             break;
         case FileExport::Outcome::TooManyCards:
             env().messages->typed(parent, MessageKind::Warning, kTooManyCards);

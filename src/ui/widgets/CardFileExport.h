@@ -23,6 +23,10 @@ inline const QString kCancelled =
 inline const QString kFailed = QStringLiteral(
     "Attenzione: il sistema non permette di scrivere il file\n%1\n\nAccertarsi che il file "
     "non sia aperto in un altro programma e di poter scrivere nella cartella scelta.");
+// A failure whose cause the system told (%2, see ExportFile::reason).
+inline const QString kFailedBecause = QStringLiteral(
+    "Attenzione: il sistema non permette di scrivere il file\n%1\n\nMotivo: %2.\n\nUn file "
+    "che c'era già con questo nome è rimasto com'era.");
 inline const QString kTooManyCards = QStringLiteral(
     "Attenzione: le schede sono troppe per un foglio di Excel (al massimo 1.048.575).\n\n"
     "Esportarle in CSV.");

@@ -13,6 +13,8 @@
 #include "core/record/SampleCards.h"
 #include "support/FindTestCards.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A source of `count` cards with `text` in every cell, which fails after `failAfter`.
@@ -120,8 +122,8 @@ private slots:
             QTest::addRow("euro and accents%s", how)
                 << QStringLiteral("120 € più") << int(source)
                 << QByteArray("120 \xE2\x82\xAC pi\xC3\xB9") << QByteArray();
-            QTest::addRow("formula and zeros as stored%s", how)
-                << QStringLiteral("=1+1 0039") << int(source) << QByteArray("=1+1 0039")
+            QTest::addRow("formula guarded, zeros as stored%s", how)
+                << QStringLiteral("=1+1 0039") << int(source) << QByteArray("'=1+1 0039")
                 << QByteArray();
             // Long values, whose plain start is copied in blocks before the rest is looked at.
             QTest::addRow("long plain%s", how)
@@ -199,6 +201,97 @@ private slots:
         QCOMPARE(line.count(';') - field.count(';'), kExportColumnCount - 1);
     }
 
+    // A value that a spreadsheet program would run as a formula is written after a single
+    // quote, whatever it comes from; with CsvValues::Exact as stored.
+    void csvGuardsFormulas_data() {
+        QTest::addColumn<QByteArray>("stored");  // Windows-1252
+        QTest::addColumn<QByteArray>("guarded");
+        QTest::addColumn<QByteArray>("exact");
+        QTest::newRow("equals") << QByteArray("=HYPERLINK(\"http://x.it\")")
+                                << QByteArray("\"'=HYPERLINK(\"\"http://x.it\"\")\"")
+                                << QByteArray("\"=HYPERLINK(\"\"http://x.it\"\")\"");
+        QTest::newRow("plus, a telephone")
+            << QByteArray("+39 333 1234567") << QByteArray("'+39 333 1234567")
+            << QByteArray("+39 333 1234567");
+        QTest::newRow("minus") << QByteArray("-5") << QByteArray("'-5") << QByteArray("-5");
+        QTest::newRow("at, with a separator")
+            << QByteArray("@SOMMA(1;2)") << QByteArray("\"'@SOMMA(1;2)\"")
+            << QByteArray("\"@SOMMA(1;2)\"");
+        // Trimmed, as every value: the character under them is the one looked at.
+        QTest::newRow("tab before an equals")
+            << QByteArray("\t=1+1") << QByteArray("'=1+1") << QByteArray("=1+1");
+        QTest::newRow("carriage return before a minus")
+            << QByteArray("\r\n-1") << QByteArray("'-1") << QByteArray("-1");
+        QTest::newRow("equals, accent after")
+            << QByteArray("=caff\xE8") << QByteArray("'=caff\xC3\xA8")
+            << QByteArray("=caff\xC3\xA8");
+        QTest::newRow("long, blocks after")
+            << QByteArray("-Cliente molto soddisfatto del servizio")
+            << QByteArray("'-Cliente molto soddisfatto del servizio")
+            << QByteArray("-Cliente molto soddisfatto del servizio");
+        // Not leading: written as they are.
+        QTest::newRow("equals inside")
+            << QByteArray("1+1=2") << QByteArray("1+1=2") << QByteArray("1+1=2");
+        QTest::newRow("e-mail") << QByteArray("mario@rossi.it") << QByteArray("mario@rossi.it")
+                                << QByteArray("mario@rossi.it");
+        QTest::newRow("date with minus")
+            << QByteArray("2023-06-15") << QByteArray("2023-06-15") << QByteArray("2023-06-15");
+        QTest::newRow("tab inside")
+            << QByteArray("a\t=b") << QByteArray("a\t=b") << QByteArray("a\t=b");
+        QTest::newRow("apostrophe first")
+            << QByteArray("'=1") << QByteArray("'=1") << QByteArray("'=1");
+    }
+    void csvGuardsFormulas() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, guarded);
+        QFETCH(QByteArray, exact);
+        TSchedaSondaggio card = sampleCard(3);
+        setRaw(card, Campo::Note, stored);
+        const QString archive = m_dir.filePath(QStringLiteral("archivio.pro"));
+        QVERIFY(putArchiveBytes(
+            archive, QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card))));
+        // The card's line up to its note: the line of the card with no note.
+        const QString path = m_dir.filePath(QStringLiteral("note.csv"));
+        TSchedaSondaggio noNote = card;
+        setRaw(noNote, Campo::Note, QByteArray());
+        SurveyRows plain;
+        plain.append(noNote);
+        QCOMPARE(FileExport::writeCards(path, FileExport::Format::Csv, QString(), GridCards(plain))
+                     .outcome,
+                 FileExport::Outcome::Written);
+        const QByteArray tail = ";" + GetField(card, Campo::Operatore).toUtf8() + "\r\n";
+        const QByteArray before = readAll(path).chopped(tail.size());
+        const auto note = [&](const QString& file) {
+            const QByteArray bytes = readAll(file);
+            if (!bytes.startsWith(before) || !bytes.endsWith(tail)) return QByteArray("<no line>");
+            return bytes.sliced(before.size()).chopped(tail.size());
+        };
+        for (const FileExport::CsvValues values :
+             {FileExport::CsvValues::Guarded, FileExport::CsvValues::Exact}) {
+            const QByteArray& expected = values == FileExport::CsvValues::Guarded ? guarded : exact;
+            QCOMPARE(
+                FileExport::writeCards(path, FileExport::Format::Csv, QString(),
+                                       ArchiveCards(archive, CardConditions()), nullptr, values)
+                    .outcome,
+                FileExport::Outcome::Written);
+            QCOMPARE(note(path), expected);
+            SurveyRows rows;
+            rows.append(card);
+            QCOMPARE(FileExport::writeCards(path, FileExport::Format::Csv, QString(),
+                                            GridCards(rows), nullptr, values)
+                         .outcome,
+                     FileExport::Outcome::Written);
+            QCOMPARE(note(path), expected);
+            rows.setText(0, colNote, QString::fromLatin1(stored));
+            QCOMPARE(FileExport::writeCards(path, FileExport::Format::Csv, QString(),
+                                            GridCards(rows), nullptr, values)
+                         .outcome,
+                     FileExport::Outcome::Written);
+            QCOMPARE(note(path), expected);
+        }
+        QVERIFY(FileExport::looksLikeFormula(stored) == (guarded != exact));
+    }
+
     void csvHoldsEveryRowInOrder_data() {
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("every");  // only every n-th card is chosen (from the archive)
@@ -224,7 +317,9 @@ private slots:
             if (i % every != 0) continue;
             QStringList values;
             for (const ExportColumn& c : kExportColumns) {
-                const QString v = GetField(card, campoOfColumn(c.column));
+                QString v = GetField(card, campoOfColumn(c.column));
+                // A telephone "+39 ..." among them: guarded as a formula would be.
+                if (!v.isEmpty() && u"=+-@"_s.contains(v.front())) v.prepend(u'\'');
                 values << (v.contains(u';') || v.contains(u'"')
                                ? u'"' + QString(v).replace(u'"', QStringLiteral("\"\"")) + u'"'
                                : v);

@@ -171,6 +171,11 @@ ReadRow rowStarting(const QList<ReadRow>& rows, const QString& text) {
     return {};
 }
 
+// A stored value (trimmed) that a CSV file writes after a single quote.
+bool guardedAsFormula(const QString& stored) {
+    return !stored.isEmpty() && QStringLiteral("=+-@").contains(stored.front());
+}
+
 bool hasSurveyDateText(const TSchedaSondaggio& card) {
     return !GetField(card, Campo::DataRit).isEmpty();
 }
@@ -289,7 +294,8 @@ private slots:
         QCOMPARE(result.cards, qint64(m_exported.size()));
 
         // ";" between values, '"' around them, UTF-8, from the first line, every column read
-        // as text, blanks kept, nothing evaluated: what another program reading the file sees.
+        // as text, blanks kept, nothing evaluated: what another program reading the file sees,
+        // a value that looks like a formula after the single quote that guards it.
         QStringList columnsAsText;
         for (int c = 1; c <= kExportColumnCount; ++c)
             columnsAsText << QStringLiteral("%1/2").arg(c);
@@ -307,10 +313,42 @@ private slots:
                     GetField(m_exported[r], campoOfColumn(kExportColumns[std::size_t(c)].column));
                 const ReadCell cell = c < row.size() ? row[c] : ReadCell{};
                 QVERIFY(!cell.formula);
-                QCOMPARE(cell.text, stored);
+                const QString written = guardedAsFormula(stored) ? u'\'' + stored : stored;
+                QCOMPARE(cell.text, written);
                 QCOMPARE(cell.type, stored.isEmpty() ? QString() : QStringLiteral("string"));
             }
         }
+    }
+
+    // Opened as a spreadsheet user opens it, with the columns' types guessed and formulas
+    // evaluated: a value that looks like a formula ("=1+1", "@SOMMA(1;2)", "-5", a telephone
+    // "+39 ...") stays a text, shown with the single quote that guards it, and nothing is run.
+    void csvOpenedInASpreadsheetRunsNothing() {
+        const QString file = m_dir.filePath(QStringLiteral("Aperto.csv"));
+        const ArchiveCards source(archivePath(), chooseWhere(hasSurveyDate));
+        QCOMPARE(FileExport::writeCards(file, FileExport::Format::Csv, QString(), source).outcome,
+                 FileExport::Outcome::Written);
+        const QString filter =
+            QStringLiteral("--infilter=CSV:59,34,76,1,,1040,false,true,false,false,false,-1,true");
+        QString sheet;
+        const QList<ReadRow> rows = readBack(file, {filter}, &sheet);
+        QCOMPARE(rows.size(), m_exported.size() + 1);
+        int guarded = 0;
+        for (int r = 0; r < m_exported.size(); ++r) {
+            const ReadRow& row = rows[r + 1];
+            for (int c = 0; c < kExportColumnCount; ++c) {
+                const QString stored =
+                    GetField(m_exported[r], campoOfColumn(kExportColumns[std::size_t(c)].column));
+                const ReadCell cell = c < row.size() ? row[c] : ReadCell{};
+                const QByteArray where = QByteArray::number(r) + ", " + QByteArray::number(c);
+                QVERIFY2(!cell.formula, where.constData());
+                if (!guardedAsFormula(stored)) continue;
+                ++guarded;
+                QVERIFY2(cell.type == u"string", where.constData());
+                QCOMPARE(cell.text, u'\'' + stored);
+            }
+        }
+        QCOMPARE(guarded, 5);
     }
 
     // The workbook of a summary of every product in March 2025: the listed cards, then the

@@ -3,6 +3,14 @@
 #include <QProcess>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "core/safety/Backups.h"
 #include "core/safety/Maintenance.h"
 #include "reliability/UnprivilegedUser.h"
@@ -15,7 +23,63 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qsizetype kSize = qsizetype(TArchivioSondaggi::kRecordSize);
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(TOOL_PATH), args);
+    Run run;
+    if (!tool.waitForFinished(60000)) return run;
+    run.exitCode = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
 }
+
+#ifdef Q_OS_LINUX
+// A file system of its own, a few megabytes in memory, on `folder` while it lives.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    "size=4m,mode=0700") == 0)
+            m_mounted = true;
+        else
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    qint64 free() const {
+        struct statvfs s {};
+        return ::statvfs(m_folder.constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize)
+                                                        : -1;
+    }
+    // A file that leaves about `bytes` free.
+    bool fillUpTo(const QString& file, qint64 bytes) const {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        const QByteArray block(4096, 'x');
+        while (free() - block.size() >= bytes) {
+            if (f.write(block) != block.size() || !f.flush()) return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+#endif
+}  // namespace
 
 class TestArchiveTool : public QObject {
     Q_OBJECT
@@ -30,6 +94,10 @@ private slots:
     void readOnlyArchive();
     void exportCards_data();
     void exportCards();
+    void exportGuardsFormulas_data();
+    void exportGuardsFormulas();
+    void exportOnAFullDisk_data();
+    void exportOnAFullDisk();
 };
 
 // "%A" stands for the archive, "%C" for the first card's customer. `cards`: the archive's
@@ -337,4 +405,101 @@ void TestArchiveTool::exportCards() {
     } else {
         QCOMPARE(csvCustomers(args[0]), customers);
     }
+}
+
+// A CSV value that a spreadsheet would run as a formula is written after a single quote, as
+// the screens write it; --exact, wherever it comes after the file, writes it as stored. A
+// workbook holds text cells and takes --exact without a change.
+void TestArchiveTool::exportGuardsFormulas_data() {
+    QTest::addColumn<QStringList>("args");  // after "export ARCHIVE"; %D: the folder
+    QTest::addColumn<QByteArray>("cells");  // Cliente and TelCel, in the CSV file
+    QTest::newRow("guarded") << QStringList{u"%D/x.csv"_s}
+                             << QByteArray(
+                                    ";\"'=HYPERLINK(\"\"http://x.it\"\")\";'+39 333 1234567;");
+    QTest::newRow("exact") << QStringList{u"%D/x.csv"_s, u"--exact"_s}
+                           << QByteArray(";\"=HYPERLINK(\"\"http://x.it\"\")\";+39 333 1234567;");
+    QTest::newRow("exact, after a filter")
+        << QStringList{u"%D/x.csv"_s, u"Prodotto=stufa"_s, u"--exact"_s}
+        << QByteArray(";\"=HYPERLINK(\"\"http://x.it\"\")\";+39 333 1234567;");
+    QTest::newRow("workbook, exact") << QStringList{u"%D/x.xlsx"_s, u"--exact"_s} << QByteArray();
+}
+
+void TestArchiveTool::exportGuardsFormulas() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, cells);
+    SafetyFixture f;
+    TSchedaSondaggio card = registerCard(u"=HYPERLINK(\"http://x.it\")"_s, u"Stufa"_s);
+    PutField(card, Campo::TelCel, u"+39 333 1234567"_s);
+    writeArchive(f.path, {card});
+    for (QString& a : args) a.replace(QStringLiteral("%D"), f.dir.path());
+    const Run run = runTool(QStringList{u"export"_s, f.path} + args);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, u"1\n"_s);
+    const QByteArray file = SafetyFixture::read(args[0]);
+    if (cells.isEmpty()) {
+        QCOMPARE(file.left(2), QByteArray("PK"));
+        return;
+    }
+    QVERIFY2(file.contains(cells), file.constData());
+}
+
+// On a real file system that fills up part-way (the archive elsewhere), with less room than
+// each file needs: the export fails, says so in Italian and why, prints none of
+// libxlsxwriter's own lines, and leaves the older file as it was and nothing of its own. With
+// the room back, the same export is written whole. Needs the right to mount a file system
+// (root, as CI runs): skipped otherwise.
+void TestArchiveTool::exportOnAFullDisk_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("percent");  // the room left, of the size of the whole file
+    for (const char* file : {"schede.xlsx", "schede.csv"}) {
+        for (int percent : {0, 5, 25, 50, 75, 95})
+            QTest::addRow("%s, %d%% of its size free", file, percent)
+                << QString::fromLatin1(file) << percent;
+    }
+}
+
+void TestArchiveTool::exportOnAFullDisk() {
+#ifndef Q_OS_LINUX
+    QSKIP("a small file system is mounted here on Linux only");
+#else
+    QFETCH(QString, file);
+    QFETCH(int, percent);
+    SafetyFixture f;
+    QVERIFY(SafetyFixture::write(f.path, SafetyFixture::cards(1000)));
+    QTemporaryDir folder;
+    SmallDisk disk(folder.path());
+    if (!disk.mounted()) QSKIP(qPrintable(u"cannot mount a small file system: "_s + disk.error()));
+    const QString target = folder.filePath(file);
+    const QString filler = folder.filePath(u"riempimento"_s);
+    const QStringList exportArgs{u"export"_s, f.path, target};
+
+    const Run whole = runTool(exportArgs);
+    QVERIFY2(whole.exitCode == 0, qPrintable(whole.err));
+    QCOMPARE(whole.out, u"1000\n"_s);
+    const qint64 size = QFileInfo(target).size();
+    const QByteArray older = "il file di prima";
+    QVERIFY(SafetyFixture::write(target, older));
+    QVERIFY(disk.fillUpTo(filler, size * percent / 100));
+
+    const Run full = runTool(exportArgs);
+    QCOMPARE(full.exitCode, 1);
+    QCOMPARE(full.out, QString());
+    QCOMPARE(
+        full.err,
+        u"Attenzione: non è stato possibile scrivere il file %1: lo spazio sul disco "
+        "è esaurito. Un file che c'era già con questo nome è rimasto com'era.\n"_s.arg(target));
+    QCOMPARE(SafetyFixture::read(target), older);
+    QStringList left =
+        QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    QCOMPARE(left, (QStringList{u"riempimento"_s, file}));
+
+    QVERIFY(QFile::remove(filler));
+    const Run again = runTool(exportArgs);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(again.out, u"1000\n"_s);
+    // A workbook's size varies by a byte or two with the time it names as its making.
+    QVERIFY(qAbs(QFileInfo(target).size() - size) <= 16);
+#endif
 }
