@@ -1,5 +1,6 @@
 #include "core/summary/SummaryBuilder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/archive/ArchivioSondaggi.h"
@@ -61,37 +62,47 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
         InsightAccumulator insight;
         bool stopped = false;
     };
-    PartedScan::Outcome<Part> outcome = PartedScan::run<Part>(
-        archivePath, parts, selection.searchedConditions(),
-        [&](qint32 cards) {
-            Part part{CardLines(archivePath),
-                      InsightAccumulator(start, end, ranked, InsightAccumulator::Mode::Deferred),
-                      false};
-            // Room for every card of the part (see CardSearch: unwritten pages cost nothing).
-            part.lines.reserve(cards);
-            part.insight.reserve(cards);
-            return part;
-        },
-        [&](Part& part, const TSchedaSondaggio& record, qint32 cardNumber) {
-            const std::optional<int> date =
-                DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
-            if (!start || !end || !date) {
-                part.stopped = true;
-                return false;
-            }
-            if (*date < *start || *end < *date) return true;
-            part.lines.append(cardNumber);
-            const std::optional<double> value =
-                ScoreText::ofField(rawField(record, info.scoreField));
-            if (!value) {
-                part.stopped = true;
-                return false;
-            }
-            part.insight.add(*date, *value,
-                             ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
-                                    : QByteArrayView());
-            return true;
-        });
+    // Each part adds its cards at once, which is exact while every score is a whole number; an
+    // archive with a score such as 8,5 is read again, each part keeping its cards for the
+    // join to add in archive order.
+    const auto scan = [&](InsightAccumulator::Mode mode) {
+        return PartedScan::run<Part>(
+            archivePath, parts, selection.searchedConditions(),
+            [&](qint32 cards) {
+                Part part{CardLines(archivePath), InsightAccumulator(start, end, ranked, mode),
+                          false};
+                // Room for every card of the part (see CardSearch: unwritten pages cost nothing).
+                part.lines.reserve(cards);
+                if (mode == InsightAccumulator::Mode::Deferred) part.insight.reserve(cards);
+                return part;
+            },
+            [&](Part& part, const TSchedaSondaggio& record, qint32 cardNumber) {
+                const std::optional<int> date =
+                    DateText::key(CardLine::trimmedBytes(rawField(record.DataRit)));
+                if (!start || !end || !date) {
+                    part.stopped = true;
+                    return false;
+                }
+                if (*date < *start || *end < *date) return true;
+                part.lines.append(cardNumber);
+                const std::optional<double> value =
+                    ScoreText::ofField(rawField(record, info.scoreField));
+                if (!value) {
+                    part.stopped = true;
+                    return false;
+                }
+                part.insight.add(*date, *value,
+                                 ranked
+                                     ? CardLine::trimmedBytes(rawField(record, info.searchedField))
+                                     : QByteArrayView());
+                return true;
+            });
+    };
+    PartedScan::Outcome<Part> outcome = scan(InsightAccumulator::Mode::Whole);
+    const bool allWhole =
+        std::all_of(outcome.states.begin(), outcome.states.end(),
+                    [](const Part& part) { return part.insight.wholeScoresOnly(); });
+    if (!outcome.failure && !allWhole) outcome = scan(InsightAccumulator::Mode::Deferred);
 
     bool stopped = bool(outcome.failure);
     InsightAccumulator insight(start, end, ranked);

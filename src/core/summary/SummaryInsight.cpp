@@ -141,10 +141,12 @@ void InsightAccumulator::add(int dateKey, double score, QByteArrayView subject) 
     const int spelling =
         m_insight.ranked ? spellingOf(std::string_view(subject.data(), std::size_t(subject.size())))
                          : -1;
-    if (m_mode == Mode::Deferred)
+    if (m_mode == Mode::Deferred) {
         m_pending.push_back({dateKey, spelling, score});
-    else
-        apply(dateKey, score, spelling);
+        return;
+    }
+    if (m_mode == Mode::Whole && score != std::floor(score)) m_wholeScoresOnly = false;
+    apply(dateKey, score, spelling);
 }
 
 void InsightAccumulator::apply(int dateKey, double score, int spelling) {
@@ -205,9 +207,41 @@ void InsightAccumulator::merge(InsightAccumulator&& later) {
     // after those known, in the order `later` met them.
     std::vector<int> spellings(later.m_names.size());
     for (std::size_t i = 0; i < spellings.size(); ++i) spellings[i] = spellingOf(later.m_names[i]);
+    if (later.m_mode != Mode::Deferred) {
+        addTotals(later, spellings);
+        return;
+    }
     for (const Pending& card : later.m_pending)
         apply(card.dateKey, card.score,
               card.spelling < 0 ? -1 : spellings[std::size_t(card.spelling)]);
+}
+
+void InsightAccumulator::addTotals(const InsightAccumulator& later,
+                                   const std::vector<int>& spellings) {
+    const Insight& their = later.m_insight;
+    m_insight.scores += their.scores;
+    m_insight.total += their.total;
+    m_insight.satisfied += their.satisfied;
+    m_insight.neutral += their.neutral;
+    m_insight.dissatisfied += their.dissatisfied;
+    for (std::size_t i = 0; i < m_insight.distribution.size(); ++i)
+        m_insight.distribution[i] += their.distribution[i];
+    for (std::size_t i = 0; i < m_periodCounts.size() && i < later.m_periodCounts.size(); ++i) {
+        m_periodCounts[i] += later.m_periodCounts[i];
+        m_periodTotals[i] += later.m_periodTotals[i];
+    }
+    m_wholeScoresOnly = m_wholeScoresOnly && later.m_wholeScoresOnly;
+    // Each of `later`'s groups is the group here of any of its spellings.
+    std::vector<int> groups(later.m_groups.size(), -1);
+    for (std::size_t s = 0; s < spellings.size(); ++s) {
+        m_spellingCount[std::size_t(spellings[s])] += later.m_spellingCount[s];
+        groups[std::size_t(later.m_spellingGroup[s])] = m_spellingGroup[std::size_t(spellings[s])];
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        Group& group = m_groups[std::size_t(groups[g])];
+        group.count += later.m_groups[g].count;
+        group.total += later.m_groups[g].total;
+    }
 }
 
 Insight InsightAccumulator::finish() {

@@ -96,6 +96,10 @@ public:
         // keeps the card for merge(), which adds the cards in archive order, so every total
         // comes out exactly as one scan adds it (scores such as 0,1 are not exact).
         Deferred,
+        // For one part of an archive read in parts: add() adds at once, and merge() adds the
+        // part's totals. Exact only while every score is a whole number (their sums are exact
+        // in any order): wholeScoresOnly() says whether the part met only such scores.
+        Whole,
     };
 
     // Dates as DateText keys (yyyymmdd); without both, or with the start after the end, no
@@ -109,9 +113,12 @@ public:
     // Deferred: makes room for `cards` cards, so that adding them moves nothing.
     void reserve(qsizetype cards) { m_pending.reserve(std::size_t(cards)); }
 
-    // Adds the cards that a deferred `later` (made for the same interval) was given, after
-    // those given to this one; `later` is spent.
+    // Adds the cards that a deferred or whole `later` (made for the same interval) was given,
+    // after those given to this one; `later` is spent.
     void merge(InsightAccumulator&& later);
+
+    // Whole: whether every score given was a whole number.
+    bool wholeScoresOnly() const { return m_wholeScoresOnly; }
 
     Insight finish();
 
@@ -123,6 +130,8 @@ private:
     void apply(int dateKey, double score, int spelling);
 
     int periodIndex(int dateKey) const;
+    // merge() of a whole `later`: its totals added to these.
+    void addTotals(const InsightAccumulator& later, const std::vector<int>& spellings);
 
     Insight m_insight;
     int m_startKey = 0;
@@ -150,6 +159,7 @@ private:
         double score;
     };
     Mode m_mode = Mode::Immediate;
+    bool m_wholeScoresOnly = true;
     std::vector<Pending, StoredBytes::Allocator<Pending>>
         m_pending;  // deferred: the cards given, in order
 };

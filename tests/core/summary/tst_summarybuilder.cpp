@@ -2,6 +2,7 @@
 // count and the rounded average, the failures that stop it, and the date and score readers.
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -316,23 +317,36 @@ private slots:
     // Read in parts at once, the summary is the one a single scan gives: the same lines in the
     // same order, the same running total to the last bit (scores such as 0,3 and 0,1 are not exact,
     // so only adding them in archive order gives it), the same figures and ranking, and the same
-    // stop.
+    // stop. Whole scores alone are added by each part at once; a single fraction anywhere, even
+    // in the last part, has every part keep its cards for the join instead.
     void partsGiveWhatOneScanGives_data() {
         QTest::addColumn<IndexKind>("kind");
         QTest::addColumn<QString>("search");
         QTest::addColumn<int>("badScoreAt");  // card index, -1: none
         QTest::addColumn<int>("badDateAt");
         QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("fractions");  // 0: scores such as ,3 and ,1 throughout; 1: whole
+                                             // scores alone; 2: whole but one ,5 near the end
         for (int parts = 2; parts <= 4; ++parts) {
             const QByteArray p = " (" + QByteArray::number(parts) + " parts)";
-            QTest::newRow(QByteArray("every subject" + p)) << kProducts << "" << -1 << -1 << parts;
+            QTest::newRow(QByteArray("every subject" + p))
+                << kProducts << "" << -1 << -1 << parts << 0;
+            QTest::newRow(QByteArray("every subject, whole scores" + p))
+                << kProducts << "" << -1 << -1 << parts << 1;
+            QTest::newRow(QByteArray("search text, whole scores" + p))
+                << kEmployees << "rossi" << -1 << -1 << parts << 1;
+            QTest::newRow(QByteArray("every subject, one fraction late" + p))
+                << kEmployees << "" << -1 << -1 << parts << 2;
+            QTest::newRow(QByteArray("whole scores, bad score late" + p))
+                << kEmployees << "" << 590 << -1 << parts << 1;
             QTest::newRow(QByteArray("search text" + p))
-                << kEmployees << "rossi" << -1 << -1 << parts;
-            QTest::newRow(QByteArray("bad score early" + p)) << kProducts << "" << 7 << -1 << parts;
+                << kEmployees << "rossi" << -1 << -1 << parts << 0;
+            QTest::newRow(QByteArray("bad score early" + p))
+                << kProducts << "" << 7 << -1 << parts << 0;
             QTest::newRow(QByteArray("bad score late" + p))
-                << kEmployees << "" << 590 << -1 << parts;
+                << kEmployees << "" << 590 << -1 << parts << 0;
             QTest::newRow(QByteArray("bad date in the middle" + p))
-                << kProducts << "" << -1 << 301 << parts;
+                << kProducts << "" << -1 << 301 << parts << 0;
         }
     }
     void partsGiveWhatOneScanGives() {
@@ -341,6 +355,7 @@ private slots:
         QFETCH(int, badScoreAt);
         QFETCH(int, badDateAt);
         QFETCH(int, parts);
+        QFETCH(int, fractions);
         const QStringList subjects{"Revisione caldaia", "Taglio e piega", "Rossi Mario",
                                    "Bianchi Luca", "Consulenza"};
         Cards cards;
@@ -350,9 +365,10 @@ private slots:
                                      .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                                      .arg(2023 + i % 3);
             // A score field holds two characters: ",3" is 0.3.
-            const QString score = i % 7 == 0   ? QStringLiteral(",3")
-                                  : i % 5 == 0 ? QStringLiteral(",1")
-                                               : QString::number(i % 11);
+            QString score = QString::number(i % 11);
+            if (fractions == 0 && i % 7 == 0) score = QStringLiteral(",3");
+            if (fractions == 0 && i % 5 == 0 && i % 7 != 0) score = QStringLiteral(",1");
+            if (fractions == 2 && i == 580) score = QStringLiteral(",5");
             // Spellings of one subject: in the second half "Revisione caldaia" is written in
             // capitals as often as it was before, so the name shown is the one of the first
             // part; "Consulenza" is sometimes stored in lower case with blanks around it.
@@ -394,6 +410,33 @@ private slots:
             for (const Summary::Subject& subject : a.subjects) names << subject.name;
             QCOMPARE(names, (QStringList{"Revisione caldaia", "Taglio e piega", "Rossi Mario",
                                          "Bianchi Luca", "Consulenza"}));
+        }
+        if (fractions == 1 && one.complete) {
+            // Reckoned apart from the cards listed, so that the parts' totals are checked
+            // against something other than the same join.
+            double total = 0;
+            std::array<int, 11> distribution{};
+            QHash<QString, std::pair<int, double>> bySubject;
+            for (qsizetype row = 0; row < many.lines.size(); ++row) {
+                const int i = many.lines.cardNumber(row) - 1;
+                const int score = i % 11;
+                total += score;
+                ++distribution[std::size_t(score)];
+                auto& [count, sum] = bySubject[GetField(cards[i].Prodotto).trimmed().toLower()];
+                ++count;
+                sum += score;
+            }
+            QCOMPARE(b.scores, int(many.lines.size()));
+            QCOMPARE(many.total, total);
+            QCOMPARE(b.distribution, distribution);
+            if (search.isEmpty()) {
+                QCOMPARE(b.subjects.size(), bySubject.size());
+                for (const Summary::Subject& subject : b.subjects) {
+                    const auto [count, sum] = bySubject.value(subject.name.toLower());
+                    QCOMPARE(subject.count, count);
+                    QCOMPARE(subject.total, sum);
+                }
+            }
         }
         QCOMPARE(b.subjects.size(), a.subjects.size());
         for (qsizetype i = 0; i < a.subjects.size(); ++i) {
