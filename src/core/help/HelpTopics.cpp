@@ -27,8 +27,9 @@ const QString kR2 = QStringLiteral(
     "eventuali note. Al termine, per registrare la scheda in archivio, occorre fare clic sul "
     "pulsante Salva (icona del floppy disk). La data della fornitura non si scrive: un tasto "
     "qualsiasi nel campo apre il calendario sulla data odierna (Canc o Backspace svuotano il "
-    "campo); i tasti premuti prima che il calendario compaia non contano, e la data si sceglie "
-    "nel calendario e si conferma con Importa. Nei campi dei voti e dell'anno, quando vi si entra "
+    "campo); gli altri tasti digitati di seguito, anche mentre il calendario compare, non "
+    "contano: dopo una breve pausa la data si sceglie nel calendario e si conferma con Importa. "
+    "Nei campi dei voti e dell'anno, quando vi si entra "
     "con un clic, con Tab o con Invio, il contenuto viene selezionato per intero, così le cifre "
     "digitate lo sostituiscono; le frecce, anche con Maiusc, spostano il cursore e la "
     "selezione. Un voto superiore a 10 diventa 10 all'uscita dal campo.");

@@ -1,6 +1,7 @@
 #include "ui/widgets/EntryFields.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -89,24 +90,52 @@ protected:
     }
 };
 
-class KeyDrop : public QObject {
+// The keys of a burst typed into a picker field go on arriving after the first one has opened
+// the picker: on a real display most of them reach the picker once it is shown, where they
+// would change the day or choose one. A key that follows the one before it within kBurstGap
+// belongs to the burst and is dropped, wherever it goes; the first pause ends the burst, as
+// anyone pauses to look at the picker before choosing in it.
+class KeyBurst : public QObject {
 public:
-    using QObject::QObject;
+    static constexpr qint64 kBurstGap = 400;  // ms
+
+    KeyBurst(const QKeyEvent* first, QObject* parent) : QObject(parent) {
+        remember(first);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::ShortcutOverride:
-                // Taken, so that no shortcut acts on the key either.
-                event->accept();
-                return true;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                return true;
-            default:
-                return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (type != QEvent::KeyRelease && sinceLast(key) > kBurstGap) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+            return false;
         }
+        if (type == QEvent::KeyPress) remember(key);
+        // Taken, so that no shortcut acts on the key either.
+        if (type == QEvent::ShortcutOverride) event->accept();
+        return true;
     }
+
+private:
+    // By the keys' own times where the window system gives them, else by when they arrive.
+    qint64 sinceLast(const QKeyEvent* key) const {
+        if (key->timestamp() != 0 && m_lastTimestamp != 0 && key->timestamp() >= m_lastTimestamp)
+            return qint64(key->timestamp() - m_lastTimestamp);
+        return m_sinceLast.elapsed();
+    }
+    void remember(const QKeyEvent* key) {
+        m_lastTimestamp = key->timestamp();
+        m_sinceLast.start();
+    }
+
+    quint64 m_lastTimestamp = 0;
+    QElapsedTimer m_sinceLast;
 };
 
 class EnterMovesFocus : public QObject {
@@ -130,13 +159,6 @@ void keepOutPastes(QWidget* field) {
     field->setAcceptDrops(false);
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->installEventFilter(new PasteGuard(field));
-}
-
-void dropWaitingKeys() {
-    KeyDrop drop;
-    QCoreApplication::instance()->installEventFilter(&drop);
-    QCoreApplication::processEvents();
-    QCoreApplication::instance()->removeEventFilter(&drop);
 }
 
 void enterMovesFocus(QWidget* field, QWidget* next) {
@@ -285,8 +307,9 @@ void PickerField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     m_picking = true;
-    // The rest of a burst of keys waits behind this one; the picker opens once, on its own.
-    dropWaitingKeys();
+    // The rest of a burst of keys waits behind this one, or comes while the picker opens: the
+    // picker opens once, and on its own.
+    new KeyBurst(event, this);
     emit pickRequested();
     m_picking = false;
 }

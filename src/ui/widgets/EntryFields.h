@@ -102,5 +102,3 @@ private:
     bool m_picking = false;
 };
 
-// Delivers the input events waiting in the queues and drops the keys among them.
-void dropWaitingKeys();

@@ -109,6 +109,9 @@ private slots:
             } else {
                 QWidget* days = calendarView(picker->calAppuntamenti);
                 QVERIFY(days);
+                // Keys that come at once after the one that opened the picker are the rest of
+                // a burst typed into the field: the operator looks at the picker first.
+                QTest::qWait(600);
                 QTest::keyClick(days, Qt::Key_Right);
                 QTest::keyClick(days, Qt::Key_Right);
             }

@@ -102,21 +102,25 @@ private slots:
     // opens the picker; the others were typed before it showed and must not change the date in
     // it: the picker shows today, untouched, and only what the operator does in it counts.
     void dateTypedIntoTheSupplyDate_data() {
-        QTest::addColumn<bool>("queued");
+        // How the keys after the first arrive: waiting in the queue when the picker opens, one
+        // by one after each opening has closed, or into the picker once it is shown (as on a
+        // real display, where the picker appears while the rest of the keys come).
+        QTest::addColumn<QString>("delivery");
         QTest::addColumn<QString>("inThePicker");
         QTest::addColumn<QString>("stored");
-        for (const bool queued : {true, false}) {
-            const char* delivery = queued ? "keys waiting in the queue" : "keys one by one";
-            QTest::addRow("%s, Importa", delivery) << queued << "Importa"
+        for (const char* delivery : {"queued", "one by one", "into the shown picker"}) {
+            QTest::addRow("%s, Importa", delivery) << delivery << "Importa"
                                                    << "03/03/2025";
-            QTest::addRow("%s, another day and Importa", delivery) << queued << "5 March 2014"
+            QTest::addRow("%s, another day and Importa", delivery) << delivery << "5 March 2014"
                                                                    << "05/03/2014";
-            QTest::addRow("%s, Annulla", delivery) << queued << "Annulla"
+            QTest::addRow("%s, Annulla", delivery) << delivery << "Annulla"
                                                    << "";
         }
     }
     void dateTypedIntoTheSupplyDate() {
-        QFETCH(bool, queued);
+        QFETCH(QString, delivery);
+        const bool queued = delivery == u"queued";
+        const bool intoThePicker = delivery == u"into the shown picker";
         QFETCH(QString, inThePicker);
         QFETCH(QString, stored);
         fillRequiredTexts();
@@ -126,8 +130,20 @@ private slots:
             QVERIFY(picker);
             // The picker's own loop delivers whatever waits before the operator acts.
             QCoreApplication::processEvents();
+            if (intoThePicker) {
+                // The rest of what was typed reaches the picker as soon as it is shown.
+                for (const QChar c : QStringLiteral("2/03/2026")) {
+                    QTest::sendKeyEvent(QTest::Click, picker->windowHandle(),
+                                        Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+                }
+                QTest::sendKeyEvent(QTest::Click, picker->windowHandle(), Qt::Key_Enter, QString(),
+                                    Qt::NoModifier);
+                QCoreApplication::processEvents();
+            }
             if (!picker->isVisible()) return;  // closed by stray keys
             shownOnOpening << picker->calAppuntamenti->selectedDate();
+            // The operator looks at the picker before choosing in it.
+            if (intoThePicker) QTest::qWait(600);
             if (inThePicker == u"Annulla") {
                 click(picker->btnAnnulla, picker->btnAnnulla->rect().center());
                 return;
@@ -145,6 +161,9 @@ private slots:
             typist.type(QStringLiteral("12/03/2026"));
             typist.queue(Qt::Key_Enter);
             QCoreApplication::processEvents();
+            QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmCalendario")});
+        } else if (intoThePicker) {
+            QTest::keyClick(field, Qt::Key_1);
             QCOMPARE(m_env->modals, QStringList{QStringLiteral("frmCalendario")});
         } else {
             QTest::keyClicks(field, QStringLiteral("12/03/2026"));
