@@ -101,4 +101,3 @@ protected:
 private:
     bool m_picking = false;
 };
-
