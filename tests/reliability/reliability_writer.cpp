@@ -33,6 +33,8 @@ namespace {
 int crash(const QString& path, quint32 firstKey, quint32 seed) {
     std::mt19937 random(seed);
     TArchivioSondaggi archive(path);
+    // Ready once the archive is there: a kill before its first save finds it, even empty.
+    archive.OpenOrCreate();
     say("ready");
     for (quint32 key = firstKey;; ++key) {
         archive.OpenOrCreate();
