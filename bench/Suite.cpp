@@ -20,6 +20,7 @@
 #include "ListTargets.h"
 #include "Operations.h"
 #include "ParallelRead.h"
+#include "PerformanceDocument.h"
 #include "Process.h"
 #include "StartUp.h"
 #include "core/archive/ArchivioSondaggi.h"
@@ -88,6 +89,7 @@ struct Options {
     std::vector<qint64> sizes{10000, 100000, 1000000};
     int runs = 5;
     QString folder;
+    QString markdown;  // the document to write as well, or none
 };
 
 std::optional<Options> parse(const QStringList& args) {
@@ -104,6 +106,10 @@ std::optional<Options> parse(const QStringList& args) {
                 o.sizes.push_back(n);
             }
             std::sort(o.sizes.begin(), o.sizes.end());
+            ++i;
+        } else if (a == u"--markdown") {
+            if (value.isEmpty()) return std::nullopt;
+            o.markdown = value;
             ++i;
         } else if (!readSuiteOption(args, i, o.runs, o.folder)) {
             return std::nullopt;
@@ -424,9 +430,11 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
     const std::optional<Options> options = parse(arguments);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]\n");
+                     "usage: valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR] "
+                     "[--markdown FILE]\n");
         return 2;
     }
+    if (!options->markdown.isEmpty() && !PerformanceDocument::canWrite(options->markdown)) return 1;
     const SuiteClock clock;
     Suite suite;
     suite.bench = benchExecutable;
@@ -470,7 +478,14 @@ int runSuite(const QString& benchExecutable, const QStringList& arguments) {
     progress(QStringLiteral("start-up"));
     suite.measureStartUp();
 
-    QTextStream out(stdout);
-    suite.print(out, clock);
+    // Printed once, so that the document holds the very tables of standard output.
+    QString tables;
+    {
+        QTextStream text(&tables);
+        suite.print(text, clock);
+    }
+    QTextStream(stdout) << tables;
+    if (!options->markdown.isEmpty() && !PerformanceDocument::write(options->markdown, tables))
+        return 1;
     return 0;
 }

@@ -1,6 +1,6 @@
 // valutiva-bench: the benchmark suite of Valutiva and its single-operation modes.
 //
-//   valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]
+//   valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR] [--markdown FILE]
 //   valutiva-bench server URI [--runs N] [--folder DIR]
 //   valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]
 //   valutiva-bench summary ARCHIVE prodotti|dipendenti START END [TEXT]
@@ -37,10 +37,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR]\n"
+    "  valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR] [--markdown FILE]\n"
     "      sample archives of 10,000, 100,000 and 1,000,000 cards (or --sizes) in a temporary\n"
     "      folder (or DIR); every operation and the reference points, median of --runs runs\n"
-    "      (5); Markdown tables on standard output\n"
+    "      (5); Markdown tables on standard output and, with --markdown, the whole document\n"
+    "      docs/performance.md (introduction, machine, tables) written into FILE\n"
     "  valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]\n"
     "      the find screen's search; prints the number of listed cards. FIELD: DataRit,\n"
     "      MeseRit, Prodotto, DataPro, Dipendente, Operatore, Cliente, TelCel, Feedback, Note\n"
