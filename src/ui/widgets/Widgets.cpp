@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -309,6 +310,13 @@ QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& t
     hideFromAssistiveTools(label);
     label->hide();
     return label;
+}
+
+QTableView* gridView(const QString& objectName, QWidget* parent) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    grid->setTabKeyNavigation(false);
+    return grid;
 }
 
 void makeFixedWindow(QWidget* window, QSize size) {
