@@ -5,7 +5,8 @@ Usage: atspi_smoke.py BUILD_DIR (it runs itself again inside a private D-Bus ses
 
 Installs the program into a temporary folder, starts it on a virtual X display with Qt's bridge
 to the bus switched on, logs in with the first-access password through the bus alone (typing
-into the password field and pressing OK by their accessible actions), then reads the launcher
+into the password field from the keyboard, with no character of it in the events the bus
+carries, and pressing OK by its accessible action), then reads the launcher
 and the register: roles, names taken from captions, the Press action of every button, the
 labels of the pick-only fields and the information bar's hint. Exits 77 (skipped) when pyatspi
 is missing.
@@ -181,6 +182,34 @@ def run(read, done, prepare=None):
     return 0
 
 
+def type_password(field):
+    """Types the first-access password into `field` from the keyboard, as the user does, while
+    listening to the text events any program on the bus receives: none may hold a character of
+    the password."""
+    from gi.repository import GLib
+    heard = []
+
+    def on_insert(event):
+        heard.append(str(event.any_data))
+
+    registry = pyatspi.Registry
+    registry.registerEventListener(on_insert, "object:text-changed:insert")
+    field.queryComponent().grabFocus()
+    wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "the focus on the field")
+    for character in FIRST_PASSWORD:
+        registry.generateKeyboardEvent(0, character, pyatspi.KEY_STRING)
+    end = time.monotonic() + 20
+    while time.monotonic() < end and len(heard) < len(FIRST_PASSWORD):
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.1)
+    registry.deregisterEventListener(on_insert, "object:text-changed:insert")
+    check(len(heard) >= len(FIRST_PASSWORD),
+          f"a text event for each typed character of the password ({heard})")
+    check(not any(c in text for text in heard for c in FIRST_PASSWORD),
+          f"the typed password travels on the bus: {heard}")
+
+
 def log_in(stored_value):
     """Logs in through the bus with the first-access password; returns the program and the
     launcher."""
@@ -197,7 +226,7 @@ def log_in(stored_value):
     field = next((n for n in walk(login) if role(n) == pyatspi.ROLE_PASSWORD_TEXT), None)
     check(field is not None and field.name == "Password", "the password field named Password")
     read_buttons(login, "password screen")
-    field.queryEditableText().setTextContents(FIRST_PASSWORD)
+    type_password(field)
     ok = wait_for(lambda: next((n for n in walk(login) if role(n) == pyatspi.ROLE_PUSH_BUTTON
                                 and n.name == "OK"
                                 and n.getState().contains(pyatspi.STATE_ENABLED)), None),
