@@ -3,8 +3,10 @@
 // focus and reads its figures.
 #include <QAccessible>
 #include <QApplication>
+#include <QChartView>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -13,6 +15,7 @@
 
 #include "core/record/SampleCards.h"
 #include "core/summary/RankingModel.h"
+#include "core/summary/SummaryInsight.h"
 #include "support/EveryScreen.h"
 #include "support/TestEnvironment.h"
 #include "ui/screens/indices/InsightPanel.h"
@@ -162,6 +165,57 @@ private slots:
         QVERIFY(inside(now, m_open.screen.get()));
         // Also for a list that shows no lines here.
         QVERIFY(!view->tabKeyNavigation());
+    }
+
+    // From the tab of a chart's page, Tab reaches the chart, and what it reads on getting the
+    // focus holds its figures: the count of each score, the average of each period.
+    void chartsTakeTheFocusWithTheirFigures_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("figures");
+        QTest::newRow("distribution")
+            << 0
+            << QStringList{QStringLiteral("voto 0: 1"), QStringLiteral("voto 7: 4"),
+                           QStringLiteral("voto 10: 12")};
+        QTest::newRow("trend") << 1
+                               << QStringList{QStringLiteral("gen 2026: 7,50"),
+                                              QStringLiteral("mar 2026: 9,25")};
+    }
+    void chartsTakeTheFocusWithTheirFigures() {
+        QFETCH(int, page);
+        QFETCH(QStringList, figures);
+        auto screen = std::make_shared<TfrmRiepCosti>(screens().frmMenuRiepCosti());
+        m_open = {screen, nullptr};
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen->activateWindow();
+        Summary::Insight insight;
+        insight.distribution[0] = 1;
+        insight.distribution[7] = 4;
+        insight.distribution[10] = 12;
+        insight.scores = 17;
+        insight.periods = {
+            {QDate(2026, 1, 1), QStringLiteral("gen 2026"), 2, 15, 7.5, QStringLiteral("7,50")},
+            {QDate(2026, 2, 1), QStringLiteral("feb 2026"), 0, 0, 0, QString()},
+            {QDate(2026, 3, 1), QStringLiteral("mar 2026"), 4, 37, 9.25, QStringLiteral("9,25")}};
+        InsightPanel* panel = screen->panAnalisi;
+        panel->setInsight(insight, true);
+        panel->tabAnalisi->setCurrentIndex(page);
+        QWidget* chart = panel->tabAnalisi->currentWidget();
+        QVERIFY(qobject_cast<QChartView*>(chart));
+
+        panel->tabAnalisi->tabBar()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), panel->tabAnalisi->tabBar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chart);
+
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+        QVERIFY(iface->state().focusable);
+        QVERIFY(iface->state().focused);
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+        const QString read =
+            iface->text(QAccessible::Name) + u' ' + iface->text(QAccessible::Description);
+        for (const QString& figure : figures) QVERIFY2(read.contains(figure), qPrintable(read));
+        QVERIFY2(!read.contains(QStringLiteral("feb 2026")), qPrintable(read));
     }
 };
 

@@ -7,7 +7,7 @@ Installs the program into a temporary folder, starts it on a virtual X display w
 to the bus switched on, logs in with the first-access password through the bus alone (typing
 into the password field from the keyboard, with no character of it in the events the bus
 carries, and pressing OK by its accessible action), then reads the launcher
-and the register: roles, names taken from captions, the Press action of every button, the
+and the register: no working state of the screens, roles, names taken from captions, the Press action of every button, the
 labels of the pick-only fields and the information bar's hint. Exits 77 (skipped) when pyatspi
 is missing.
 """
@@ -106,6 +106,11 @@ def window(app, name):
         if w is not None and w.name == name and showing(w):
             return w
     return None
+
+
+def window_name(app, i):
+    w = app.getChildAtIndex(i)
+    return w.name if w is not None else ""
 
 
 def labelled_by(node):
@@ -259,6 +264,15 @@ def read_program(stored_value):
         check(expected in names, f"launcher: button {expected!r}")
     check(any(n.name == "Valutiva" and role(n) == pyatspi.ROLE_IMAGE for n in walk(launcher)),
           "launcher: the title picture read as its words")
+    # The screens' working state (hidden labels holding which screen comes next) stays off
+    # the bus, on the windows shown and on those made but hidden alike, and so does any object
+    # a reader could not name the kind of (Qt's splitter grips, say).
+    working = {"avvio", "prodotti", "dipendenti", "sondaggi_datapro", "lblMemory"}
+    for i in range(app.childCount):
+        for n in walk(app.getChildAtIndex(i), into_tables=False):
+            check(n.name not in working, f"the working state {n.name!r} is on the bus")
+            check(role(n) != pyatspi.ROLE_UNKNOWN,
+                  f"an object of unknown role in {window_name(app, i)!r}")
     register_button = next(n for n in walk(launcher)
                            if role(n) == pyatspi.ROLE_PUSH_BUTTON and n.name == "Registro Sondaggi")
     do_action(register_button, "Press")

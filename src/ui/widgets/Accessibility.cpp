@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QXmlStreamReader>
 
@@ -168,8 +169,8 @@ private:
     QWidget* field() const { return static_cast<QLabel*>(widget())->buddy(); }
 };
 
-// Screens are windows (or dialogs) named by their caption; the captions begin with a blank
-// that is no part of the name.
+// Screens and dialogs are windows (or dialogs) named by their caption; the captions begin with
+// a blank that is no part of the name. One that holds the program until it closes is modal.
 class ScreenInterface : public QAccessibleWidget {
 public:
     ScreenInterface(QWidget* screen, QAccessible::Role role) : QAccessibleWidget(screen, role) {}
@@ -178,6 +179,26 @@ public:
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         const QString own = widget()->accessibleName();
         return own.isEmpty() ? widget()->windowTitle().trimmed() : own;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->isModal()) s.modal = true;
+        return s;
+    }
+};
+
+// A message box reads its message as its description.
+class MessageBoxInterface : public ScreenInterface {
+public:
+    explicit MessageBoxInterface(QMessageBox* box)
+        : ScreenInterface(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Description) return ScreenInterface::text(t);
+        const auto* box = static_cast<QMessageBox*>(widget());
+        QStringList parts{box->text(), box->informativeText()};
+        parts.removeAll(QString());
+        return parts.join(u'\n');
     }
 };
 
@@ -259,8 +280,14 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return newAccessibleGrid(static_cast<QTableView*>(widget));
     if (className == QLatin1String("PersistentScreen"))
         return new ScreenInterface(widget, QAccessible::Window);
-    if (className == QLatin1String("PerUseScreen"))
+    if (className == QLatin1String("PerUseScreen") || className == QLatin1String("QDialog"))
         return new ScreenInterface(widget, QAccessible::Dialog);
+    if (className == QLatin1String("QMessageBox"))
+        return new MessageBoxInterface(static_cast<QMessageBox*>(widget));
+    // A splitter's handle is dragged with the mouse only; Qt's "grip" reaches the bus as an
+    // object of unknown role.
+    if (className == QLatin1String("QSplitterHandle"))
+        return new QAccessibleWidget(widget, QAccessible::Separator);
     return nullptr;
 }
 
