@@ -286,18 +286,84 @@ private slots:
         QString name;
         QString description;
         QAccessible::Role role = QAccessible::NoRole;
+        bool modal = false;
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();
             if (!box) return;
             name = nameOf(box);
             description = accessible(box)->text(QAccessible::Description);
             role = accessible(box)->role();
+            modal = accessible(box)->state().modal;
             static_cast<QMessageBox*>(box)->accept();
         });
         desktop.plain(nullptr, QStringLiteral("Attenzione: prova di lettura."));
+        QVERIFY(modal);
         QCOMPARE(name, QStringLiteral("Valutiva"));
         QCOMPARE(description, QStringLiteral("Attenzione: prova di lettura."));
         QVERIFY(role == QAccessible::Dialog || role == QAccessible::AlertMessage);
+    }
+
+    // A screen run over its opener holds the program until it closes, and says so.
+    void dialogsAreModal() {
+        DesktopEnvironment desktop;
+        TfrmInfo dialog(screens().frmAvvio());
+        bool modal = false;
+        QAccessible::Role role = QAccessible::NoRole;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (shown != &dialog) return;
+            modal = accessible(shown)->state().modal;
+            role = accessible(shown)->role();
+            dialog.reject();
+        });
+        desktop.exec(&dialog);
+        QVERIFY(modal);
+        QCOMPARE(role, QAccessible::Dialog);
+        QVERIFY(!accessible(screens().frmAvvio())->state().modal);
+    }
+
+    // What a reader finds on a screen is the program's words: no object of a role the bus
+    // knows not (Qt's grips, for one), none named by the program's own name for a widget, no
+    // working state.
+    void everyScreenSpeaksTheUsersWords_data() { everyScreenTable(); }
+    void everyScreenSpeaksTheUsersWords() {
+        QFETCH(int, screen);
+        onScreenOfRow(screen, [](QWidget* w) {
+            QStringList wrong;
+            walkShown(accessible(w), wrong);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+        });
+    }
+
+    void summaryFiguresAreLabelledByTheirCaptions() {
+        std::unique_ptr<TfrmRiepCosti> summary(new TfrmRiepCosti(screens().frmMenuRiepCosti()));
+        summary->show();
+        QVERIFY(QTest::qWaitForWindowExposed(summary.get()));
+        const std::pair<QLabel*, QLabel*> figures[] = {
+            {summary->infTotKmPercorsi, summary->lblTotCosti},
+            {summary->infIntervallo, summary->lblIntervallo}};
+        for (const auto& [caption, value] : figures) {
+            QCOMPARE(nameOf(value), value->text());
+            const auto labels = labelsOf(value);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first()->object(), static_cast<QObject*>(caption));
+        }
+    }
+
+private:
+    static void walkShown(QAccessibleInterface* node, QStringList& wrong, int depth = 0) {
+        if (!node || depth > 64 || node->state().invisible) return;
+        // The roles Qt's bridge gives the bus as unknown or invalid.
+        static const QList<QAccessible::Role> unknown = {
+            QAccessible::NoRole, QAccessible::Grip,      QAccessible::Sound, QAccessible::Cursor,
+            QAccessible::Caret,  QAccessible::Indicator, QAccessible::Clock, QAccessible::UserRole};
+        const QString name = node->text(QAccessible::Name);
+        const QString objectName = node->object() ? node->object()->objectName() : QString();
+        if (unknown.contains(node->role()))
+            wrong << QStringLiteral("%1 of role %2").arg(objectName).arg(node->role());
+        if (!name.isEmpty() && name == objectName) wrong << name;
+        if (node->role() == QAccessible::Table || node->role() == QAccessible::List) return;
+        for (int i = 0; i < node->childCount(); ++i) walkShown(node->child(i), wrong, depth + 1);
     }
 };
 

@@ -5,8 +5,9 @@ Usage: atspi_smoke.py BUILD_DIR (it runs itself again inside a private D-Bus ses
 
 Installs the program into a temporary folder, starts it on a virtual X display with Qt's bridge
 to the bus switched on, logs in with the first-access password through the bus alone (typing
-into the password field and pressing OK by their accessible actions), then reads the launcher
-and the register: roles, names taken from captions, the Press action of every button, the
+into the password field from the keyboard, with no character of it in the events the bus
+carries, and pressing OK by its accessible action), then reads the launcher
+and the register: no working state of the screens, roles, names taken from captions, the Press action of every button, the
 labels of the pick-only fields and the information bar's hint. Exits 77 (skipped) when pyatspi
 is missing.
 """
@@ -107,6 +108,11 @@ def window(app, name):
     return None
 
 
+def window_name(app, i):
+    w = app.getChildAtIndex(i)
+    return w.name if w is not None else ""
+
+
 def labelled_by(node):
     names = []
     for relation in node.getRelationSet():
@@ -181,6 +187,34 @@ def run(read, done, prepare=None):
     return 0
 
 
+def type_password(field):
+    """Types the first-access password into `field` from the keyboard, as the user does, while
+    listening to the text events any program on the bus receives: none may hold a character of
+    the password."""
+    from gi.repository import GLib
+    heard = []
+
+    def on_insert(event):
+        heard.append(str(event.any_data))
+
+    registry = pyatspi.Registry
+    registry.registerEventListener(on_insert, "object:text-changed:insert")
+    field.queryComponent().grabFocus()
+    wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "the focus on the field")
+    for character in FIRST_PASSWORD:
+        registry.generateKeyboardEvent(0, character, pyatspi.KEY_STRING)
+    end = time.monotonic() + 20
+    while time.monotonic() < end and len(heard) < len(FIRST_PASSWORD):
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.1)
+    registry.deregisterEventListener(on_insert, "object:text-changed:insert")
+    check(len(heard) >= len(FIRST_PASSWORD),
+          f"a text event for each typed character of the password ({heard})")
+    check(not any(c in text for text in heard for c in FIRST_PASSWORD),
+          f"the typed password travels on the bus: {heard}")
+
+
 def log_in(stored_value):
     """Logs in through the bus with the first-access password; returns the program and the
     launcher."""
@@ -197,7 +231,7 @@ def log_in(stored_value):
     field = next((n for n in walk(login) if role(n) == pyatspi.ROLE_PASSWORD_TEXT), None)
     check(field is not None and field.name == "Password", "the password field named Password")
     read_buttons(login, "password screen")
-    field.queryEditableText().setTextContents(FIRST_PASSWORD)
+    type_password(field)
     ok = wait_for(lambda: next((n for n in walk(login) if role(n) == pyatspi.ROLE_PUSH_BUTTON
                                 and n.name == "OK"
                                 and n.getState().contains(pyatspi.STATE_ENABLED)), None),
@@ -230,6 +264,15 @@ def read_program(stored_value):
         check(expected in names, f"launcher: button {expected!r}")
     check(any(n.name == "Valutiva" and role(n) == pyatspi.ROLE_IMAGE for n in walk(launcher)),
           "launcher: the title picture read as its words")
+    # The screens' working state (hidden labels holding which screen comes next) stays off
+    # the bus, on the windows shown and on those made but hidden alike, and so does any object
+    # a reader could not name the kind of (Qt's splitter grips, say).
+    working = {"avvio", "prodotti", "dipendenti", "sondaggi_datapro", "lblMemory"}
+    for i in range(app.childCount):
+        for n in walk(app.getChildAtIndex(i), into_tables=False):
+            check(n.name not in working, f"the working state {n.name!r} is on the bus")
+            check(role(n) != pyatspi.ROLE_UNKNOWN,
+                  f"an object of unknown role in {window_name(app, i)!r}")
     register_button = next(n for n in walk(launcher)
                            if role(n) == pyatspi.ROLE_PUSH_BUTTON and n.name == "Registro Sondaggi")
     do_action(register_button, "Press")

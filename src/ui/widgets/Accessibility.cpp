@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QXmlStreamReader>
 
@@ -167,8 +169,8 @@ private:
     QWidget* field() const { return static_cast<QLabel*>(widget())->buddy(); }
 };
 
-// Screens are windows (or dialogs) named by their caption; the captions begin with a blank
-// that is no part of the name.
+// Screens and dialogs are windows (or dialogs) named by their caption; the captions begin with
+// a blank that is no part of the name. One that holds the program until it closes is modal.
 class ScreenInterface : public QAccessibleWidget {
 public:
     ScreenInterface(QWidget* screen, QAccessible::Role role) : QAccessibleWidget(screen, role) {}
@@ -178,7 +180,87 @@ public:
         const QString own = widget()->accessibleName();
         return own.isEmpty() ? widget()->windowTitle().trimmed() : own;
     }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->isModal()) s.modal = true;
+        return s;
+    }
 };
+
+// A message box reads its message as its description.
+class MessageBoxInterface : public ScreenInterface {
+public:
+    explicit MessageBoxInterface(QMessageBox* box)
+        : ScreenInterface(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Description) return ScreenInterface::text(t);
+        const auto* box = static_cast<QMessageBox*>(widget());
+        QStringList parts{box->text(), box->informativeText()};
+        parts.removeAll(QString());
+        return parts.join(u'\n');
+    }
+};
+
+// What screen readers announce for each character of a password.
+constexpr QChar kPlaceholder = u'\u2022';
+QAccessible::UpdateHandler g_nextHandler = nullptr;
+void guardSecrets(QAccessibleEvent* event);
+
+bool hidesItsText(const QObject* object) {
+    const auto* field = qobject_cast<const QLineEdit*>(object);
+    return field && field->echoMode() != QLineEdit::Normal;
+}
+
+QString placeholders(const QString& text) {
+    return QString(text.size(), kPlaceholder);
+}
+
+void forward(QAccessibleEvent* event) {
+    if (g_nextHandler) {
+        g_nextHandler(event);
+        return;
+    }
+    // No handler came before: the event goes on to Qt's bridge to the bus, through the same
+    // call. That call first passes a table's changes to its interface, which has them
+    // already: a reset then, which only drops what the interface remembers of its cells.
+    auto* table = dynamic_cast<QAccessibleTableModelChangeEvent*>(event);
+    QAccessibleTableModelChangeEvent reset(event->object(),
+                                           QAccessibleTableModelChangeEvent::ModelReset);
+    const bool again =
+        table && table->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(again ? &reset : event);
+    QAccessible::installUpdateHandler(guardSecrets);
+}
+
+// Qt's line edits put the typed, removed or replaced characters in their text events also
+// when they show dots, and any program on the bus reads those events: a password field's
+// events carry one placeholder for each character instead.
+void guardSecrets(QAccessibleEvent* event) {
+    if (!hidesItsText(event->object())) return forward(event);
+    QObject* field = event->object();
+    if (auto* inserted = dynamic_cast<QAccessibleTextInsertEvent*>(event)) {
+        QAccessibleTextInsertEvent safe(field, inserted->changePosition(),
+                                        placeholders(inserted->textInserted()));
+        safe.setCursorPosition(inserted->cursorPosition());
+        return forward(&safe);
+    }
+    if (auto* removed = dynamic_cast<QAccessibleTextRemoveEvent*>(event)) {
+        QAccessibleTextRemoveEvent safe(field, removed->changePosition(),
+                                        placeholders(removed->textRemoved()));
+        safe.setCursorPosition(removed->cursorPosition());
+        return forward(&safe);
+    }
+    if (auto* updated = dynamic_cast<QAccessibleTextUpdateEvent*>(event)) {
+        QAccessibleTextUpdateEvent safe(field, updated->changePosition(),
+                                        placeholders(updated->textRemoved()),
+                                        placeholders(updated->textInserted()));
+        safe.setCursorPosition(updated->cursorPosition());
+        return forward(&safe);
+    }
+    forward(event);
+}
 
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -198,8 +280,14 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return newAccessibleGrid(static_cast<QTableView*>(widget));
     if (className == QLatin1String("PersistentScreen"))
         return new ScreenInterface(widget, QAccessible::Window);
-    if (className == QLatin1String("PerUseScreen"))
+    if (className == QLatin1String("PerUseScreen") || className == QLatin1String("QDialog"))
         return new ScreenInterface(widget, QAccessible::Dialog);
+    if (className == QLatin1String("QMessageBox"))
+        return new MessageBoxInterface(static_cast<QMessageBox*>(widget));
+    // A splitter's handle is dragged with the mouse only; Qt's "grip" reaches the bus as an
+    // object of unknown role.
+    if (className == QLatin1String("QSplitterHandle"))
+        return new QAccessibleWidget(widget, QAccessible::Separator);
     return nullptr;
 }
 
@@ -208,6 +296,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
 void installAccessibleInterfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(interfaceFor);
+        g_nextHandler = QAccessible::installUpdateHandler(guardSecrets);
         return true;
     }();
     Q_UNUSED(installed);

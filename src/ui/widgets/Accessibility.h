@@ -11,8 +11,11 @@ class QWidget;
 // and labelled by it, screens are windows and dialogs named by their caption, grids are tables
 // whose cells show only while on screen.
 //
-// Installs the accessible interfaces of the program's widget classes; the widgets call it
-// themselves when they are made, so it is done before anything asks for them.
+// Installs the accessible interfaces of the program's widget classes, and the update handler
+// that keeps the characters of password fields (line edits that hide what is typed) out of
+// every event: they read as placeholders. The update handler installed until then, if any,
+// receives the events after it. The widgets call it themselves when they are made, so it is
+// done before anything asks for them.
 void installAccessibleInterfaces();
 
 // Keeps `widget` out of reach of assistive technology: it shows as an invisible, nameless object

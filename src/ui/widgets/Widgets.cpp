@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -304,11 +305,21 @@ QWidget* withFocusFrame(QWidget* field, const QString& effName) {
 }
 
 QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
+    // Hidden before it holds any text: a reader asking for the label when the text is set
+    // would find Qt's own label, which reads it, and keep it for good.
+    auto* label = new QLabel(parent);
     hideFromAssistiveTools(label);
+    label->setObjectName(objectName);
+    label->setText(text);
     label->hide();
     return label;
+}
+
+QTableView* gridView(const QString& objectName, QWidget* parent) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    grid->setTabKeyNavigation(false);
+    return grid;
 }
 
 void makeFixedWindow(QWidget* window, QSize size) {

@@ -9,6 +9,7 @@
 class QEvent;
 class QKeyEvent;
 class QSvgRenderer;
+class QTableView;
 
 // Return on the main keys or Enter on the keypad.
 bool isEnterKey(int key);
@@ -115,6 +116,10 @@ QWidget* withFocusFrame(QWidget* field, const QString& effName);
 
 // A hidden label that holds a screen's working state, out of reach of assistive technology.
 QLabel* hiddenLabel(const QString& objectName, QWidget* parent, const QString& text = QString());
+
+// A table of the program: Tab leaves it for the next control, the arrows move between cells.
+// Qt's tables keep Tab for themselves and wrap from the last cell to the first, for ever.
+QTableView* gridView(const QString& objectName, QWidget* parent);
 
 // Window set-up shared by the screens.
 void makeFixedWindow(QWidget* window, QSize size);  // fixed size, no system buttons

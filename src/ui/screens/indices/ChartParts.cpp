@@ -32,8 +32,14 @@ void setUpView(QChartView* view, const QString& objectName, const QString& acces
     view->setObjectName(objectName);
     view->setAccessibleName(accessibleName);
     view->setRenderHint(QPainter::Antialiasing);
-    // The view takes the focus for the chart; its drawing surface needs none of its own.
+    // The view takes the focus for the chart, from Tab too, so that a reader reads its name and
+    // the figures its description holds. The drawing surface passes its focus policy on to the
+    // view, whose focus it holds: the view's own comes after. A frame shows where the focus is.
     view->viewport()->setFocusPolicy(Qt::NoFocus);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setStyleSheet(
+        QStringLiteral("QAbstractScrollArea { border: 2px solid transparent; }"
+                       "QAbstractScrollArea:focus { border: 2px solid #1F3A5F; }"));
     view->setMinimumSize(kMinimumViewWidth, kMinimumViewHeight);
 }
 

@@ -14,7 +14,8 @@ namespace ChartParts {
 QChart* newChart();
 // The texts of the axes and the legend; bold for the axis titles.
 QFont axisFont(bool bold = false);
-// Names the view, smooths its drawing and gives it the room its chart needs.
+// Names the view, smooths its drawing, gives it the room its chart needs and lets it take the
+// focus from Tab, framed while it has it.
 void setUpView(QChartView* view, const QString& objectName, const QString& accessibleName);
 
 }  // namespace ChartParts

@@ -21,6 +21,7 @@
 #include "ui/screens/indices/ChartParts.h"
 #include "ui/screens/indices/TrendChart.h"
 #include "ui/widgets/ListScreenParts.h"
+#include "ui/widgets/Widgets.h"
 
 namespace {
 
@@ -104,8 +105,7 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
     const bool products = kind == IndexKind::ProdottiServizi;
     ranking = new RankingModel(
         products ? QStringLiteral("Prodotto o servizio") : QStringLiteral("Dipendente"), this);
-    grdClassifica = new QTableView(rankingPage);
-    grdClassifica->setObjectName(QStringLiteral("grdClassifica"));
+    grdClassifica = gridView(QStringLiteral("grdClassifica"), rankingPage);
     grdClassifica->setAccessibleName(products ? QStringLiteral("Classifica dei prodotti e servizi")
                                               : QStringLiteral("Classifica dei dipendenti"));
     grdClassifica->setModel(ranking);

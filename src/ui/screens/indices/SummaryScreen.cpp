@@ -94,6 +94,9 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     lblTotCosti = label(QStringLiteral("lblTotCosti"), QStringLiteral("0,00"), this, 13, true,
                         Qt::AlignRight | Qt::AlignVCenter);
     lblTotCosti->setMinimumWidth(70);
+    // The figures are read as they are, labelled by their captions.
+    infTotKmPercorsi->setBuddy(lblTotCosti);
+    infIntervallo->setBuddy(lblIntervallo);
     QPalette averagePalette = lblTotCosti->palette();
     averagePalette.setColor(QPalette::WindowText, QColor(0xDC, 0x14, 0x3C));
     lblTotCosti->setPalette(averagePalette);

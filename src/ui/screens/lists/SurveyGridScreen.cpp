@@ -108,8 +108,7 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     top->addWidget(cmdEsci, 0, Qt::AlignVCenter);
 
     m_model = new SurveyGridModel(kind.editable, this);
-    grdRecords = new QTableView(panContainer);
-    grdRecords->setObjectName(QStringLiteral("grdRecords"));
+    grdRecords = gridView(QStringLiteral("grdRecords"), panContainer);
     grdRecords->setAccessibleName(kind.gridName);
     grdRecords->setModel(m_model);
     grdRecords->setAlternatingRowColors(true);
@@ -118,8 +117,6 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     grdRecords->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    // Tab leaves the grid for the commands; the arrows move between cells.
-    grdRecords->setTabKeyNavigation(false);
     grdRecords->setWordWrap(false);
     grdRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grdRecords->verticalHeader()->hide();

@@ -143,8 +143,7 @@ QWidget* TfrmManutenzione::buildBackupSection() {
         section(QStringLiteral("grpBackup"), QStringLiteral(" Copie di sicurezza "), this);
     m_backups->setHorizontalHeaderLabels(
         {QStringLiteral("Data"), QStringLiteral("Dimensione"), QStringLiteral("File")});
-    tblBackup = new QTableView(box);
-    tblBackup->setObjectName(QStringLiteral("tblBackup"));
+    tblBackup = gridView(QStringLiteral("tblBackup"), box);
     tblBackup->setModel(m_backups);
     tblBackup->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblBackup->setSelectionBehavior(QAbstractItemView::SelectRows);
