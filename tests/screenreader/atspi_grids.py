@@ -21,7 +21,7 @@ from atspi_smoke import check, role, showing, wait_for, window
 pyatspi = bus.pyatspi
 CARDS = 5000
 # X keycodes of the virtual display's keyboard.
-KEY_CONTROL, KEY_END = 37, 115
+KEY_CONTROL, KEY_END, KEY_TAB, KEY_SHIFT = 37, 115, 23, 50
 
 
 def write_archive(folder):
@@ -122,6 +122,41 @@ def read_grid(stored_value):
     check(told and told[-1].getIndexInParent() == last_index,
           f"grid: the focus told of child {[t.getIndexInParent() for t in told]}, "
           f"not of the last cell ({last_index})")
+
+    # Tab leaves the grid for the screen's next control and Shift+Tab comes back into it: the
+    # arrows move inside a grid, Tab never stays in it.
+    def focus_after(keys):
+        told.clear()
+        registry.registerEventListener(on_focus, "object:state-changed:focused")
+        for code, kind in keys:
+            registry.generateKeyboardEvent(code, None, kind)
+        end = time.monotonic() + 20
+        while time.monotonic() < end and not told:
+            while GLib.MainContext.default().iteration(False):
+                pass
+            time.sleep(0.1)
+        time.sleep(0.3)
+        while GLib.MainContext.default().iteration(False):
+            pass
+        registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+        return told[-1] if told else None
+
+    def in_table(node):
+        for _ in range(60):
+            if node is None:
+                return False
+            if role(node) == pyatspi.ROLE_TABLE:
+                return True
+            node = node.parent
+        return False
+
+    after_tab = focus_after([(KEY_TAB, pyatspi.KEY_PRESSRELEASE)])
+    check(after_tab is not None and not in_table(after_tab),
+          "grid: Tab leaves the grid" + (f" (the focus is on {after_tab.getRoleName()} "
+                                         f"{after_tab.name!r})" if after_tab else ""))
+    back = focus_after([(KEY_SHIFT, pyatspi.KEY_PRESS), (KEY_TAB, pyatspi.KEY_PRESSRELEASE),
+                        (KEY_SHIFT, pyatspi.KEY_RELEASE)])
+    check(back is not None and in_table(back), "grid: Shift+Tab comes back into the grid")
 
 
 if __name__ == "__main__":
