@@ -119,7 +119,22 @@ bool TfrmSondaggi::saveCard() {
     QWidget* editing = focusWidget();
     btnFocus->setFocus(Qt::OtherFocusReason);
     if (editing) fieldExit(editing);
+    const bool newCard = !m_shown;
+    const bool saved = storeCard();
+    // A refused check has put the focus on the field to correct.
+    if (focusWidget() == btnFocus) focusAfterSave(editing, saved && newCard);
+    return saved;
+}
 
+void TfrmSondaggi::focusAfterSave(QWidget* editing, bool newCard) {
+    QWidget* target = editing;
+    if (newCard || !target || target == btnFocus || target->window() != this ||
+        !target->isEnabled() || target->focusPolicy() == Qt::NoFocus)
+        target = m_enterRing.first();
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmSondaggi::storeCard() {
     const CardCheck check = checkCard({txtGiornoRit->text(), txtMeseRit->text(), lblAnnoRit->text(),
                                        txtOreRit->text(), txtMinutiRit->text(), txtProdotto->text(),
                                        txtDipendente->text(), txtCliente->text()});
