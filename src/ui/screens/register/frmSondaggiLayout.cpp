@@ -154,7 +154,8 @@ QList<QWidget*> TfrmSondaggi::buildLayout() {
     layout->addWidget(bar);
     layout->addStretch(1);
 
-    // Never shown to the eye, yet not hidden: a hidden widget cannot take the focus.
+    // The form's focus sink, never shown to the eye and never given the focus: a reader would
+    // announce it as a nameless object.
     btnFocus = new QPushButton(panel);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setFocusPolicy(Qt::NoFocus);

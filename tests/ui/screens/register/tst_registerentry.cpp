@@ -241,11 +241,16 @@ private slots:
         auto* start = form()->findChild<QWidget*>(from);
         start->setFocus(Qt::TabFocusReason);
         QCOMPARE(form()->focusWidget(), start);
+        QList<QWidget*> focused;
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget*, QWidget* now) { focused << now; });
         if (from == u"cmdSalva")
             QTest::keyClick(start, Qt::Key_Space);
         else
             click(form()->cmdSalva, form()->cmdSalva->rect().center());
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
         QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QVERIFY(!focused.contains(form()->btnFocus));
         QVERIFY(form()->focusWidget() != form()->btnFocus);
         QCOMPARE(form()->focusWidget()->objectName(), after);
         QVERIFY(!QAccessible::queryAccessibleInterface(form()->focusWidget())
