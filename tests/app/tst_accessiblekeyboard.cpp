@@ -151,6 +151,10 @@ private slots:
         QTest::keyClick(days(), Qt::Key_Right);
         QCOMPARE(grid->focusChild()->text(QAccessible::Name),
                  QStringLiteral("venerdì 25 dicembre 2026"));
+        // Page Down turns to the next month; its days read as theirs.
+        QTest::keyClick(days(), Qt::Key_PageDown);
+        QCOMPARE(grid->focusChild()->text(QAccessible::Name),
+                 QStringLiteral("lunedì 25 gennaio 2027"));
     }
 
     // Six weeks of days, also those of the months before and after, each read as its date:
