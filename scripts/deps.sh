@@ -32,13 +32,14 @@ files[build]="/usr/share/qt6/translations/qtbase_it.qm /usr/lib/qt6/bin/lrelease
 # python3-pyatspi, at-spi2-core, dbus-daemon, xvfb: the screen-reader smoke test reads the program
 # through the accessibility bus of a private D-Bus session on a virtual X display (Qt's bridge to
 # the bus lives in its X platform); python3-gi, gir1.2-atspi-2.0: the grid test also listens to
-# the bus's events and types keys through its registry.
+# the bus's events and types keys through its registry; xdotool: the keyboard test gives the
+# focus back to a window once a box over it closes, as a window manager would.
 # postgresql: the tests of the archive on a server start a throwaway cluster of their own
 # (initdb, pg_ctl, postgres and psql, which Debian keeps in /usr/lib/postgresql/VERSION/bin).
 # util-linux: setpriv runs them as an unprivileged user when the tests run as root.
 packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui python3-pyatspi python3-gi
-  gir1.2-atspi-2.0 at-spi2-core dbus-daemon xvfb postgresql util-linux"
-tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb setpriv"
+  gir1.2-atspi-2.0 at-spi2-core dbus-daemon xvfb xdotool postgresql util-linux"
+tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb xdotool setpriv"
 # The smoke test runs the system python3, the one that finds pyatspi.
 files[test]="/usr/bin/python3 /usr/libexec/at-spi-bus-launcher
   /usr/lib/postgresql/*/bin/initdb /usr/lib/postgresql/*/bin/pg_ctl

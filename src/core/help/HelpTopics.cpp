@@ -346,14 +346,23 @@ HelpTopic keyboardAndScreenReader() {
          QStringLiteral(
              "Nella scheda del Registro Sondaggi il tasto Invio passa al campo successivo. Il "
              "giorno, il mese, le ore e i minuti del sondaggio non si scrivono: si scelgono "
-             "dall'elenco del campo, e Canc o Backspace svuotano il campo. Nelle finestre degli "
-             "indici di gradimento l'elenco di un campo del periodo si apre con F4 o con "
-             "Alt+Freccia giù."),
+             "dall'elenco del campo, che si apre con F4 o con Alt+Freccia giù; le frecce su e "
+             "giù portano alla voce voluta e Invio la sceglie, mentre Esc chiude l'elenco senza "
+             "cambiare il campo. Canc o Backspace svuotano il campo. Con il tasto Tab i pulsanti "
+             "della data corrente, dell'ora corrente e dell'e-mail vengono subito dopo il proprio "
+             "campo. La data di fornitura si sceglie nel calendario, che si apre premendo un "
+             "tasto nel campo: le frecce cambiano giorno, Pagina su e Pagina giù cambiano mese e "
+             "Invio importa il giorno scelto, come il pulsante Importa. Nelle finestre degli "
+             "indici di gradimento l'elenco di un campo del periodo si apre allo stesso modo, con "
+             "F4 o con Alt+Freccia giù."),
          QStringLiteral(
              "Valutiva si può usare con un lettore di schermo (per esempio Orca). Ogni finestra "
              "si presenta con il proprio titolo; i pulsanti con un'icona si presentano come "
              "pulsanti, con il proprio nome, e il lettore può premerli; ogni campo porta il nome "
-             "della propria etichetta, anche dopo che vi si è scelto un valore. La barra delle "
+             "della propria etichetta, anche dopo che vi si è scelto un valore. Nel calendario "
+             "ogni giorno si legge come data completa, con il giorno della settimana, il mese e "
+             "l'anno. Dopo un salvataggio il cursore torna nel campo in cui si trovava, o nel "
+             "campo del giorno per una scheda nuova. La barra delle "
              "informazioni in fondo al Registro Sondaggi, il numero della scheda e le cifre dei "
              "riepiloghi si leggono come testo, e le immagini che contengono parole si leggono "
              "con quelle parole. Su Linux il lettore di schermo deve essere attivo prima di "

@@ -182,7 +182,9 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (widget()->isModal()) s.modal = true;
+        if (widget()->isModal() ||
+            (widget()->isWindow() && widget()->windowModality() != Qt::NonModal))
+            s.modal = true;
         return s;
     }
 };
@@ -274,9 +276,11 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return new PictureInterface(static_cast<Picture*>(widget));
     if (className == QLatin1String("ListField"))
         return new ListFieldInterface(static_cast<ListField*>(widget));
-    // The program's grids are plain table views; views made by Qt itself keep Qt's table.
-    if (className == QLatin1String("QTableView") &&
-        object->metaObject() == &QTableView::staticMetaObject)
+    // The program's grids are plain table views; views made by Qt itself keep Qt's table, but
+    // for the calendar's days, which the date picker names (GridCellNames).
+    if ((className == QLatin1String("QTableView") &&
+         object->metaObject() == &QTableView::staticMetaObject) ||
+        className == QLatin1String("QCalendarView"))
         return newAccessibleGrid(static_cast<QTableView*>(widget));
     if (className == QLatin1String("PersistentScreen"))
         return new ScreenInterface(widget, QAccessible::Window);

@@ -38,6 +38,11 @@ bool shows(const QWidget* area, const QRect& rect) {
 
 QAccessibleInterface* childAtPlace(QTableView* view, Place place);
 
+const GridCellNames* namesOf(const QTableView* view) {
+    return view ? view->findChild<const GridCellNames*>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
 // A data cell, a column or row header cell, or the corner: what it says and where it is are
 // read from the view each time it is asked, so that it follows scrolling and editing.
 class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -72,6 +77,10 @@ public:
         if (!isValid()) return QString();
         if (t == QAccessible::Description) return read(Qt::AccessibleDescriptionRole);
         if (t != QAccessible::Name) return QString();
+        if (const GridCellNames* names = namesOf(m_view); names && m_place.column >= 0) {
+            const QString named = names->name(m_place.row, m_place.column);
+            if (!named.isEmpty()) return named;
+        }
         const QString own = read(Qt::AccessibleTextRole);
         return own.isEmpty() ? read(Qt::DisplayRole) : own;
     }
@@ -247,6 +256,10 @@ public:
     int rowCount() const override { return rows(); }
     int columnCount() const override { return columns(); }
     QString columnDescription(int column) const override {
+        if (const GridCellNames* names = namesOf(view())) {
+            const QString named = names->name(-1, column);
+            if (!named.isEmpty()) return named;
+        }
         return view()->model() ? view()->model()->headerData(column, Qt::Horizontal).toString()
                                : QString();
     }
@@ -373,6 +386,8 @@ QAccessibleInterface* childAtPlace(QTableView* view, Place place) {
 }
 
 }  // namespace
+
+GridCellNames::GridCellNames(QTableView* view) : QObject(view) {}
 
 QAccessibleInterface* newAccessibleGrid(QTableView* grid) {
     return new GridInterface(grid);

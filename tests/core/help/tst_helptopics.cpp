@@ -98,6 +98,8 @@ private slots:
     void paragraphsAreCleanProse_data();
     void paragraphsAreCleanProse();
     void initialPasswordOpensDeliveredFile();
+    void keyboardChapterTellsHowToPick_data();
+    void keyboardChapterTellsHowToPick();
 };
 
 void TestHelpTopics::titleAndParagraphCount_data() {
@@ -310,3 +312,19 @@ void TestHelpTopics::initialPasswordOpensDeliveredFile() {
 
 QTEST_GUILESS_MAIN(TestHelpTopics)
 #include "tst_helptopics.moc"
+
+// A keyboard user learns from the guide how to pick what cannot be typed.
+void TestHelpTopics::keyboardChapterTellsHowToPick_data() {
+    QTest::addColumn<QString>("words");
+    QTest::newRow("the list opens") << u"si scelgono dall'elenco del campo, che si apre con F4 o "
+                                       u"con Alt+Freccia giù"_s;
+    QTest::newRow("the arrows and Enter pick")
+        << u"le frecce su e giù portano alla voce voluta e Invio la sceglie"_s;
+    QTest::newRow("Enter in the calendar") << u"Invio importa il giorno scelto"_s;
+}
+
+void TestHelpTopics::keyboardChapterTellsHowToPick() {
+    QFETCH(QString, words);
+    const QString text = HelpTopics::keyboardAndScreenReader().paragraphs.join(u' ');
+    QVERIFY2(text.contains(words), qPrintable(text));
+}

@@ -95,6 +95,11 @@ TfrmMenuGradimento::TfrmMenuGradimento()
             &TfrmMenuGradimento::btnDipendentiClick);
     connect(imgEsci, &ClickablePicture::clicked, this, &TfrmMenuGradimento::imgEsciClick);
     connect(imgGuida, &ClickablePicture::clicked, this, &TfrmMenuGradimento::imgGuidaClick);
+    // One stop per command: a picture above its button is the button's for the mouse alone.
+    for (ClickablePicture* p : {icoProdotti, icoDipendenti}) p->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(btnProdotti, btnDipendenti);
+    setTabOrder(btnDipendenti, imgGuida);
+    setTabOrder(imgGuida, imgEsci);
 }
 
 void TfrmMenuGradimento::FormShow() {

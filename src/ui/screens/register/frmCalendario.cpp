@@ -3,16 +3,59 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/record/DateText.h"
+#include "ui/widgets/AccessibleGrid.h"
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
 const QString kRegisterSupplyDate = QStringLiteral("sondaggi_datapro");
-}
+
+// A reader hears each day as a date in words, "martedì 24 dicembre 2026", and the weekday
+// headers by their names, where the calendar shows bare numbers and short names.
+class CalendarCellNames : public GridCellNames {
+public:
+    CalendarCellNames(QCalendarWidget* calendar, QTableView* view)
+        : GridCellNames(view), m_calendar(calendar), m_view(view) {}
+
+    QString name(int row, int column) const override {
+        const int firstColumn =
+            m_calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+        const int firstRow =
+            m_calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+        if (column < firstColumn) return QString();
+        const int weekday = (int(m_calendar->firstDayOfWeek()) - 1 + column - firstColumn) % 7 + 1;
+        if (row < firstRow) return m_italian.dayName(weekday, QLocale::LongFormat);
+        const QDate date = dateAt(row - firstRow, row, column);
+        return date.isValid() ? m_italian.toString(date, QStringLiteral("dddd d MMMM yyyy"))
+                              : QString();
+    }
+
+private:
+    // The calendar draws six weeks: the first may begin in the month before, the last two
+    // may end in the month after; the day's number tells which.
+    QDate dateAt(int week, int row, int column) const {
+        const int day = m_view->model()->index(row, column).data().toInt();
+        if (day < 1) return QDate();
+        QDate month(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+        if (week == 0 && day > 7) month = month.addMonths(-1);
+        if (week >= 4 && day < 15) month = month.addMonths(1);
+        return QDate(month.year(), month.month(), day);
+    }
+
+    QCalendarWidget* m_calendar;
+    QTableView* m_view;
+    QLocale m_italian{QLocale::Italian, QLocale::Italy};
+};
+
+}  // namespace
 
 TfrmCalendario::TfrmCalendario(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmCalendario"), QStringLiteral(" Importazione data"), owner,
@@ -36,6 +79,18 @@ TfrmCalendario::TfrmCalendario(QWidget* owner)
     // Only days that the supply date can hold: a four-digit year, from 0001 on.
     calAppuntamenti->setDateRange(DateText::firstDay(), DateText::lastDay());
     lblCampo001->setBuddy(calAppuntamenti);
+    if (auto* days =
+            calAppuntamenti->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        days->setAccessibleName(QStringLiteral("Calendario"));
+        new CalendarCellNames(calAppuntamenti, days);
+    }
+    const std::pair<const char*, QString> monthButtons[] = {
+        {"qt_calendar_prevmonth", QStringLiteral("Mese precedente")},
+        {"qt_calendar_nextmonth", QStringLiteral("Mese successivo")}};
+    for (const auto& [objectName, name] : monthButtons) {
+        if (auto* button = calAppuntamenti->findChild<QToolButton*>(QLatin1String(objectName)))
+            button->setAccessibleName(name);
+    }
     auto* calendarLayout = new QVBoxLayout(bkgCalendario);
     calendarLayout->setContentsMargins(6, 6, 6, 6);
     calendarLayout->addWidget(calAppuntamenti);
@@ -62,8 +117,13 @@ TfrmCalendario::TfrmCalendario(QWidget* owner)
     layout->addLayout(buttons);
 
     connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
+    // Enter (or a double click) on a day imports it as "Importa" does.
+    connect(calAppuntamenti, &QCalendarWidget::activated, this,
+            &TfrmCalendario::btnImportaDataClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 
+    // Nothing else of the program answers while a date is picked.
+    setModal(true);
     FormCreate();
 }
 

@@ -139,7 +139,8 @@ private:
     QWidget* buildProductSection();
     QWidget* buildCustomerSection();
     QWidget* buildNotesSection();
-    // Tab goes along the fields in the order Enter does, then the check box and the buttons.
+    // Tab goes along the controls in the order of the screen, the helper buttons right after
+    // their fields, then the toolbar.
     void setUpTabOrder();
     void connectHandlers();
     void setUpInformationBar(const QList<QWidget*>& backgrounds);
@@ -154,6 +155,10 @@ private:
     Leaving leaveCard();
     // The save button: the checks, then the archive; false when either stopped the save.
     bool saveCard();
+    bool storeCard();
+    // Once a save is over the focus is back on `editing`, the control that had it, or on the
+    // first field for a card saved as new; the focus sink never keeps it.
+    void focusAfterSave(QWidget* editing, bool newCard);
     // After another desk changed the card shown: puts the card now stored under its number on
     // the screen (the last card, or a new one, when the archive has become shorter).
     void reloadShownCard();

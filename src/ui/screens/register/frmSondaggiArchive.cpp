@@ -115,11 +115,29 @@ bool TfrmSondaggi::saveCard() {
         list->clearListSelection();
     // Leaving the field being edited applies its exit rule before anything is checked. The
     // rules give the same text when run twice, so the field is passed on also in case no focus
-    // event came (a window that is not the active one gets none).
+    // event came (a window that is not the active one gets none). The focus goes to nothing
+    // meanwhile, not to the focus sink, which a reader would announce as a nameless object.
     QWidget* editing = focusWidget();
-    btnFocus->setFocus(Qt::OtherFocusReason);
-    if (editing) fieldExit(editing);
+    if (editing) {
+        editing->clearFocus();
+        fieldExit(editing);
+    }
+    const bool newCard = !m_shown;
+    const bool saved = storeCard();
+    // A refused check has put the focus on the field to correct.
+    if (!focusWidget() || focusWidget() == btnFocus) focusAfterSave(editing, saved && newCard);
+    return saved;
+}
 
+void TfrmSondaggi::focusAfterSave(QWidget* editing, bool newCard) {
+    QWidget* target = editing;
+    if (newCard || !target || target == btnFocus || target->window() != this ||
+        !target->isEnabled() || target->focusPolicy() == Qt::NoFocus)
+        target = m_enterRing.first();
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmSondaggi::storeCard() {
     const CardCheck check = checkCard({txtGiornoRit->text(), txtMeseRit->text(), lblAnnoRit->text(),
                                        txtOreRit->text(), txtMinutiRit->text(), txtProdotto->text(),
                                        txtDipendente->text(), txtCliente->text()});

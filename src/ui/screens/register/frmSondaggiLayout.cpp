@@ -154,7 +154,8 @@ QList<QWidget*> TfrmSondaggi::buildLayout() {
     layout->addWidget(bar);
     layout->addStretch(1);
 
-    // Never shown to the eye, yet not hidden: a hidden widget cannot take the focus.
+    // The form's focus sink, never shown to the eye and never given the focus: a reader would
+    // announce it as a nameless object.
     btnFocus = new QPushButton(panel);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setFocusPolicy(Qt::NoFocus);
@@ -231,6 +232,9 @@ void TfrmSondaggi::createControls() {
     txtMinutiRit->setAccessibleName(QStringLiteral("Minuti"));
     impOraRit = toolButton(QStringLiteral("impOraRit"), QStringLiteral("now-time"),
                            QStringLiteral("Ora corrente"), this, QSize(28, 28));
+    // Picked, never typed: the list opens from the keyboard as it does under the mouse.
+    for (ListField* list : {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit})
+        list->setKeyboardOpensList(true);
 
     txtProdotto =
         textField(QStringLiteral("txtProdotto"), QStringLiteral("Prodotto o servizio"), this);
@@ -268,18 +272,16 @@ void TfrmSondaggi::createControls() {
 }
 
 void TfrmSondaggi::setUpTabOrder() {
-    QWidget* previous = nullptr;
-    for (QWidget* next : m_enterRing) {
-        if (previous) setTabOrder(previous, next);
-        previous = next;
-    }
-    for (QWidget* next : QList<QWidget*>{chkRicontatta, cmdNuovo, cmdDuplica, cmdSalva, cmdElimina,
-                                         cmdTrova, cmdStampa, cmdPrimo, cmdIndietro, cmdAvanti,
-                                         cmdUltimo, cmdEsporta, cmdRiepOggi, cmdRicontatta,
-                                         cmdGuida, cmdEsci, impRitiro, impOraRit, btnEmail}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    // The fields in the order of the screen, each helper button right after the field it
+    // fills, then the toolbar.
+    const QList<QWidget*> order = {
+        txtGiornoRit,  txtMeseRit,  lblAnnoRit,   impRitiro,     txtOreRit,     txtMinutiRit,
+        impOraRit,     txtProdotto, txtDataPro,   txtGradPro,    txtDipendente, txtCelDip,
+        txtGradDip,    txtCliente,  txtTelCel,    txtEmail,      btnEmail,      txtFeedback,
+        chkRicontatta, txtNote,     txtOperatore, cmdNuovo,      cmdDuplica,    cmdSalva,
+        cmdElimina,    cmdTrova,    cmdStampa,    cmdPrimo,      cmdIndietro,   cmdAvanti,
+        cmdUltimo,     cmdEsporta,  cmdRiepOggi,  cmdRicontatta, cmdGuida,      cmdEsci};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmSondaggi::FormCreate() {

@@ -99,7 +99,12 @@ TfrmAvvio::TfrmAvvio()
     connect(imgSito, &ClickablePicture::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgCopyright, &ClickablePicture::clicked, this, &TfrmAvvio::imgCopyrightClick);
     connect(imgEsci, &ClickablePicture::clicked, this, &TfrmAvvio::imgEsciClick);
-    setTabOrder(btnApp01, btnApp02);
+    // One stop per command, in the order of the screen: a picture above its button is the
+    // button's for the mouse alone.
+    for (ClickablePicture* p : {imgApp01, imgApp02}) p->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget*> order = {imgInfo,  imgManutenzione, imgGuida, btnApp01,
+                                   btnApp02, imgCopyright,    imgSito,  imgEsci};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmAvvio::imgInfoClick() {

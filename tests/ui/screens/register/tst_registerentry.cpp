@@ -1,6 +1,8 @@
 // Typing into the register's supply date and its digit fields as an operator does: the keys of
 // a date typed into the supply date never choose a date in the picker, and a digit typed into a
 // score or the year replaces what the field held.
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
@@ -175,6 +177,104 @@ private slots:
         for (const QDate& date : shownOnOpening) QCOMPARE(date, QDate(2025, 3, 3));
         QCOMPARE(field->text(), stored);
         QCOMPARE(GetField(saveAndReadBack().DataPro), stored);
+    }
+
+    // --- Day, month, hour and minute from the keyboard -------------------------------------
+
+    // Never typed, yet picked from the keyboard alone: F4 or Alt+Down opens the list, the arrows
+    // move in it and Enter picks; the card saved holds the item picked.
+    void listPickedFromTheKeyboard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("altDown");
+        for (const char* name : {"txtGiornoRit", "txtMeseRit", "txtOreRit", "txtMinutiRit"}) {
+            QTest::addRow("%s, F4", name) << name << false;
+            QTest::addRow("%s, Alt+Down", name) << name << true;
+        }
+    }
+    void listPickedFromTheKeyboard() {
+        QFETCH(QString, name);
+        QFETCH(bool, altDown);
+        fillRequiredTexts();
+        auto* field = form()->findChild<ListField*>(name);
+        QVERIFY(field);
+        field->setFocus(Qt::TabFocusReason);
+        // Emptied first, so that whatever the blank card's clock put there counts for nothing.
+        QTest::keyClick(field, Qt::Key_Delete);
+        const QString before = field->text();
+        QVERIFY(before.isEmpty());
+        if (altDown)
+            QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        else
+            QTest::keyClick(field, Qt::Key_F4);
+        QVERIFY(QTest::qWaitFor([&] { return field->view()->isVisible(); }));
+        QTest::keyClick(field->view(), Qt::Key_Down);
+        QTest::keyClick(field->view(), Qt::Key_Down);
+        const QString highlighted = field->itemText(field->view()->currentIndex().row());
+        QVERIFY(!highlighted.isEmpty());
+        QVERIFY(highlighted != before);
+        QTest::keyClick(field->view(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !field->view()->isVisible(); }));
+        QCOMPARE(field->text(), highlighted);
+        QCOMPARE(form()->focusWidget(), field);
+        // Picking is not typing: a key typed afterwards still changes nothing.
+        QTest::keyClicks(field, QStringLiteral("7a"));
+        QCOMPARE(field->text(), highlighted);
+
+        const TSchedaSondaggio saved = saveAndReadBack();
+        const QString stored = name == u"txtGiornoRit" ? GetField(saved.GiornoRit)
+                               : name == u"txtMeseRit" ? GetField(saved.MeseRit)
+                               : name == u"txtOreRit"  ? GetField(saved.OreRit)
+                                                       : GetField(saved.MinutiRit);
+        QCOMPARE(stored, highlighted);
+    }
+
+    // --- The focus after a save -----------------------------------------------------------
+
+    // Once the save's message is gone the focus is on a control a reader can name: back where
+    // it was for a card saved again, on the first field for a card saved as new; never on the
+    // program's focus sink.
+    void focusAfterTheSave_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("new card, from a field") << false << "txtNote"
+                                                << "txtGiornoRit";
+        QTest::newRow("new card, from a score") << false << "txtGradDip"
+                                                << "txtGiornoRit";
+        QTest::newRow("card saved again, from a field") << true << "txtCliente"
+                                                        << "txtCliente";
+        QTest::newRow("card saved again, from a list field") << true << "txtMeseRit"
+                                                             << "txtMeseRit";
+        QTest::newRow("card saved again, the button pressed by keys") << true << "cmdSalva"
+                                                                      << "cmdSalva";
+    }
+    void focusAfterTheSave() {
+        QFETCH(bool, existing);
+        QFETCH(QString, from);
+        QFETCH(QString, after);
+        fillRequiredTexts();
+        if (existing) {
+            saveAndReadBack();
+            form()->txtNote->setText(QStringLiteral("Richiamare"));
+        }
+        auto* start = form()->findChild<QWidget*>(from);
+        start->setFocus(Qt::TabFocusReason);
+        QCOMPARE(form()->focusWidget(), start);
+        QList<QWidget*> focused;
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget*, QWidget* now) { focused << now; });
+        if (from == u"cmdSalva")
+            QTest::keyClick(start, Qt::Key_Space);
+        else
+            click(form()->cmdSalva, form()->cmdSalva->rect().center());
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QVERIFY(!focused.contains(form()->btnFocus));
+        QVERIFY(form()->focusWidget() != form()->btnFocus);
+        QCOMPARE(form()->focusWidget()->objectName(), after);
+        QVERIFY(!QAccessible::queryAccessibleInterface(form()->focusWidget())
+                     ->text(QAccessible::Name)
+                     .isEmpty());
     }
 
     // --- Scores and year ------------------------------------------------------------------

@@ -36,9 +36,13 @@ private slots:
 
         QTest::keyClicks(field, QStringLiteral("7a ,-"));
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
-                            Qt::Key_Home, Qt::Key_End, Qt::Key_F4, Qt::Key_Escape})
+                            Qt::Key_Home, Qt::Key_End, Qt::Key_Escape})
             press(field, key);
-        press(field, Qt::Key_Down, Qt::AltModifier);
+        // F4 opens the list, which is no typing: Escape closes it and nothing has changed.
+        press(field, Qt::Key_F4);
+        QVERIFY(QTest::qWaitFor([&] { return field->view()->isVisible(); }));
+        QTest::keyClick(field->view(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !field->view()->isVisible(); }));
         QApplication::clipboard()->setText(QStringLiteral("12"));
         press(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), item);
@@ -283,15 +287,27 @@ private slots:
         QCOMPARE(f->lblPosizione->text(), QString());
     }
 
-    void tabFollowsTheFieldOrderThenTheCheckBox() {
+    // Tab stops once at every control, in the order of the screen: each helper button right
+    // after the field it fills, the toolbar after the fields, and round again.
+    void tabStopsOnceAtEachControlInTheOrderOfTheScreen() {
+        const QStringList expected = {
+            "txtGiornoRit",  "txtMeseRit", "lblAnnoRit",  "impRitiro",     "txtOreRit",
+            "txtMinutiRit",  "impOraRit",  "txtProdotto", "txtDataPro",    "txtGradPro",
+            "txtDipendente", "txtCelDip",  "txtGradDip",  "txtCliente",    "txtTelCel",
+            "txtEmail",      "btnEmail",   "txtFeedback", "chkRicontatta", "txtNote",
+            "txtOperatore",  "cmdNuovo",   "cmdDuplica",  "cmdSalva",      "cmdElimina",
+            "cmdTrova",      "cmdStampa",  "cmdPrimo",    "cmdIndietro",   "cmdAvanti",
+            "cmdUltimo",     "cmdEsporta", "cmdRiepOggi", "cmdRicontatta", "cmdGuida",
+            "cmdEsci"};
         auto* f = screens().frmSondaggi();
         clickInto(f->txtGiornoRit);
         QStringList visited;
-        for (int i = 0; i <= kRing.size(); ++i) {
+        for (int i = 0; i < expected.size(); ++i) {
             visited << focusName();
             press(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(visited, kRing + QStringList{"chkRicontatta"});
+        QCOMPARE(visited, expected);
+        QVERIFY(focused(f->txtGiornoRit));
         QVERIFY(m_env->modals.isEmpty());
     }
 
