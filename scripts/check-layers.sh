@@ -43,7 +43,8 @@ grep -n -o -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' $(cat "$edg
       if (to > from) print "check-layers: " $1 ":" $2 " includes " $3 ", which is in a higher layer"
       if (from == 4 && to == 4 && part($1) != part($3))
         print "check-layers: " $1 ":" $2 " includes " $3 ", a screen of another part (go through the registry)"
-      if (dir($1) != dir($3)) print dir($3), dir($1) > edges
+      # The factory reaches down into the back-ends it makes; no other file of its folder may.
+      if (dir($1) != dir($3) && $1 != "core/archive/SurveyArchive.cpp") print dir($3), dir($1) > edges
     }' >"$report"
 rm -f "$edges.files"
 if [ -s "$report" ]; then

@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
+#include "core/settings/ArchiveSettings.h"
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -19,7 +20,7 @@ SafetyContext SafetyContext::make(const QString& archivePath, const QString& set
     if (SurveyArchive::isServerLocation(archivePath))
         context.localFile = QFileInfo(settingsPath)
                                 .absoluteDir()
-                                .filePath(QLatin1String(TArchivioSondaggi::kFileName));
+                                .filePath(QLatin1String(ArchiveSettings::kFileName));
     return context;
 }
 

@@ -13,6 +13,9 @@
 // file or environment.
 namespace ArchiveSettings {
 
+// The archive file's name, in the program's folder when no server is named.
+inline constexpr const char* kFileName = "Registro_Sondaggi.pro";
+
 // The server's connection string without any password; empty for the file.
 QString server(const QString& settingsPath);
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/export/SurveyExport.h"
 #include "core/safety/SafetyContext.h"
 #include "core/safety/SafetyTexts.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "ui/widgets/Accessibility.h"
 
 bool isEnterKey(int key) {
@@ -366,7 +366,7 @@ QWidget* addGradientBackground(QWidget* screen) {
 }
 
 void installArchiveWaitCursor() {
-    TArchivioSondaggi::setLockWaitHandler([](bool waiting) {
+    SurveyArchive::setLockWaitHandler([](bool waiting) {
         // Parts of a scan read on threads of their own, which may not touch the cursor: only
         // the waits of the user-interface thread show it.
         const QCoreApplication* app = QCoreApplication::instance();

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/rules/SaveChecks.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"

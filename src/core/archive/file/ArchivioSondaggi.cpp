@@ -1,4 +1,4 @@
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/archive/ArchiveGuards.h"
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
+#include "core/archive/file/ArchiveGuards.h"
 
 #ifdef _WIN32
 using namespace NativeFile;
@@ -44,27 +44,7 @@ LockAnswer lockAnswer(int error) {
     return LockAnswer::Failure;
 }
 
-std::mutex& lockWaitMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-TArchivioSondaggi::LockWaitHandler& lockWaitHandlerInForce() {
-    static TArchivioSondaggi::LockWaitHandler handler;
-    return handler;
-}
-
 }  // namespace
-
-void TArchivioSondaggi::setLockWaitHandler(LockWaitHandler handler) {
-    const std::lock_guard<std::mutex> guard(lockWaitMutex());
-    lockWaitHandlerInForce() = std::move(handler);
-}
-
-TArchivioSondaggi::LockWaitHandler TArchivioSondaggi::lockWaitHandler() {
-    const std::lock_guard<std::mutex> guard(lockWaitMutex());
-    return lockWaitHandlerInForce();
-}
 
 TArchivioSondaggi::TArchivioSondaggi(QString filePath)
     : m_path(std::move(filePath)), m_journalPath(journalPath(m_path)) {}

@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "core/archive/ArchiveGuards.h"
-#include "core/archive/ArchiveJournal.h"
-#include "core/archive/ArchivioSondaggi.h"
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
+#include "core/archive/file/ArchiveGuards.h"
+#include "core/archive/file/ArchiveJournal.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 namespace {
 
