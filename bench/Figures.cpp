@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <tuple>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
+#include "core/record/SchedaSondaggio.h"
 
 namespace Bench {
 
@@ -78,7 +78,7 @@ bool generateArchive(const QString& path, qint64 count) {
     for (qint64 first = 0; first < count;) {
         const qint64 n = std::min(count - first, kChunk);
         for (qint64 i = 0; i < n; ++i) chunk[std::size_t(i)] = sampleCard(quint64(first + i));
-        const qint64 bytes = n * TArchivioSondaggi::kRecordSize;
+        const qint64 bytes = n * kRecordSize;
         if (out.write(reinterpret_cast<const char*>(chunk.data()), bytes) != bytes) return false;
         first += n;
     }
@@ -88,7 +88,7 @@ bool generateArchive(const QString& path, qint64 count) {
 }
 
 bool sampleArchive(const QString& path, qint64 count, bool& reused) {
-    reused = QFileInfo(path).size() == count * TArchivioSondaggi::kRecordSize;
+    reused = QFileInfo(path).size() == count * kRecordSize;
     return reused || generateArchive(path, count);
 }
 

@@ -21,8 +21,8 @@
 
 #include "BenchEnvironment.h"
 #include "Process.h"
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/SurveyExport.h"
 #include "core/export/SurveyRows.h"

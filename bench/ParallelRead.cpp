@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Process.h"
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/PartedScan.h"
+#include "core/archive/SurveyArchive.h"
 
 namespace ParallelRead {
 
 std::optional<Reading> readArchive(const QString& path) {
-    constexpr qint64 kBlock = TArchivioSondaggi::kScanBlockRecords * TArchivioSondaggi::kRecordSize;
+    constexpr qint64 kBlock = kFileScanBlockRecords * kRecordSize;
     const QByteArray name = QFile::encodeName(path);
     Reading reading;
     reading.readers = PartedScan::processors();
@@ -27,11 +27,9 @@ std::optional<Reading> readArchive(const QString& path) {
     if (probe < 0) return std::nullopt;
     const qint64 size = ::lseek(probe, 0, SEEK_END);
     ::close(probe);
-    const qint64 records = size / TArchivioSondaggi::kRecordSize;
+    const qint64 records = size / kRecordSize;
     // Parts of whole records, as the scans cut them.
-    const auto firstOf = [&](int part) {
-        return records * part / reading.readers * TArchivioSondaggi::kRecordSize;
-    };
+    const auto firstOf = [&](int part) { return records * part / reading.readers * kRecordSize; };
     const auto readPart = [&](int part) {
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {

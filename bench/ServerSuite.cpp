@@ -13,8 +13,8 @@
 
 #include "Figures.h"
 #include "Operations.h"
-#include "core/archive/ArchivioSondaggi.h"
-#include "core/archive/ServerArchive.h"
+#include "core/archive/SurveyArchive.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ struct ServerSuite {
 
     void print(QTextStream& out, const SuiteClock& clock) const {
         out << "Machine: " << machine(folder) << "  \n";
-        out << "Server: " << ServerArchive::withoutPassword(options.uri) << "  \n";
+        out << "Server: " << SurveyArchive::withoutPassword(options.uri) << "  \n";
         out << "Taken " << QDateTime::currentDateTime().toString(Qt::ISODate) << " on "
             << QLocale::c().toString(kCards) << " cards; median of " << options.runs
             << " runs per figure (the copy: one run), every run in a fresh process with a new "
@@ -133,7 +133,7 @@ int runServerSuite(const QString& benchExecutable, const QStringList& arguments)
         std::fprintf(stderr, "valutiva-bench: cannot create the folder of the archive\n");
         return 1;
     }
-    const QString archive = suite.folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    const QString archive = suite.folder + u'/' + QLatin1String(ArchiveSettings::kFileName);
     bool reused = false;
     if (!sampleArchive(archive, kCards, reused)) {
         std::fprintf(stderr, "valutiva-bench: cannot write the sample archive\n");

@@ -23,8 +23,9 @@
 #include "PerformanceDocument.h"
 #include "Process.h"
 #include "StartUp.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/SampleCards.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ struct Suite {
 
     QString folderOf(qint64 size) const { return root + QStringLiteral("/n%1").arg(size); }
     QString archiveOf(qint64 size) const {
-        return folderOf(size) + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+        return folderOf(size) + u'/' + QLatin1String(ArchiveSettings::kFileName);
     }
 
     void measureOperation(qint64 size, const Operations::Operation& op) {
@@ -245,14 +246,14 @@ struct Suite {
         }
         // The overwrites put back the cards' own bytes; without the appended cards the archive
         // is again the one generated, for the next suite.
-        QFile(archiveOf(size)).resize(size * TArchivioSondaggi::kRecordSize);
+        QFile(archiveOf(size)).resize(size * kRecordSize);
     }
 
     // Why the machine cannot hold the suite at `size` cards, if it cannot: the disk must hold the
     // archive and as much again for the files written from it, the memory 512 bytes a card for
     // the print of every line (its text, about 430 bytes a line).
     std::optional<QString> cannotHold(qint64 size) const {
-        const qint64 archiveBytes = size * TArchivioSondaggi::kRecordSize;
+        const qint64 archiveBytes = size * kRecordSize;
         const qint64 present = std::max<qint64>(QFileInfo(archiveOf(size)).size(), 0);
         QDir().mkpath(root);
         const qint64 free = QStorageInfo(root).bytesAvailable();

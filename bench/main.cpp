@@ -30,8 +30,9 @@
 #include "StartUp.h"
 #include "Suite.h"
 #include "SummaryHook.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/rules/Formats.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ int exportFile(const QStringList& args) {
 
 // The suite's reference point beside `cat`, in the format of an operation's measurement.
 int measureParallelRead(const QString& folder) {
-    const QString file = folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    const QString file = folder + u'/' + QLatin1String(ArchiveSettings::kFileName);
     const std::optional<ParallelRead::Reading> reading = ParallelRead::readArchive(file);
     if (!reading) return fail(QStringLiteral("cannot read %1").arg(file));
     std::printf("%.9f\t%lld\t%d readers, %.1f MB\n", reading->seconds,
@@ -167,7 +168,7 @@ int measure(int argc, char** argv, const QStringList& args) {
         Formats::applyProcessFormats();
     }
     BenchEnvironment environment(folder, kBenchNow);
-    const QString file = folder + u'/' + QLatin1String(TArchivioSondaggi::kFileName);
+    const QString file = folder + u'/' + QLatin1String(ArchiveSettings::kFileName);
     const Operations::Context context{folder, args.size() == 3 ? args[2] : file, file};
     try {
         const Operations::Result result = op->run(context);

@@ -9,12 +9,13 @@
 #include <cstring>
 
 #include "FuzzCheck.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardLine.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // then: their storage comes in blocks of megabytes, too costly to allocate for every run.
     // The archive and list start again more often: a line is read with a block of the rows
     // before it, whose cost grows with the list.
-    static QFile archive(fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName)));
+    static QFile archive(fuzzScratchFile(QLatin1String(ArchiveSettings::kFileName)));
     static CardLines lines(archive.fileName());
     static SurveyRows rows;
     if (!archive.isOpen() || lines.size() > 64) {

@@ -12,14 +12,15 @@
 #include <memory>
 
 #include "FuzzCheck.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
-constexpr qint64 kSize = TArchivioSondaggi::kRecordSize;
+constexpr qint64 kSize = kRecordSize;
 
 QString archivePath() {
-    return fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName));
+    return fuzzScratchFile(QLatin1String(ArchiveSettings::kFileName));
 }
 
 QByteArray readAll(const QString& path) {
@@ -46,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Where the second visitor says stop, chosen by the input itself.
     const qint32 stopAt = whole == 0 ? 0 : qint32(quint8(file.back()) % whole) + 1;
 
-    TArchivioSondaggi archive(path);
-    archive.OpenOrCreate();
-    FUZZ_REQUIRE(archive.Count() == whole);
+    const auto archive = SurveyArchive::forLocation(path);
+    archive->OpenOrCreate();
+    FUZZ_REQUIRE(archive->Count() == whole);
 
     qint32 visited = 0;
-    archive.ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
+    archive->ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
         FUZZ_REQUIRE(number == visited + 1);
         FUZZ_REQUIRE(bytesOf(card) == QByteArrayView(file).sliced(visited * kSize, kSize));
         (void)GetField(card, Campo::Feedback);
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(visited == whole);
 
     qint32 beforeStop = 0;
-    archive.ScanAll([&](const TSchedaSondaggio&, qint32 number) {
+    archive->ScanAll([&](const TSchedaSondaggio&, qint32 number) {
         ++beforeStop;
         return number < stopAt;
     });
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qint32 inRange = 0;
     bool failed = false;
     try {
-        archive.ScanRange(first, n, [&](const TSchedaSondaggio& card, qint32 number) {
+        archive->ScanRange(first, n, [&](const TSchedaSondaggio& card, qint32 number) {
             FUZZ_REQUIRE(number == first + inRange + 1);
             FUZZ_REQUIRE(bytesOf(card) == QByteArrayView(file).sliced((number - 1) * kSize, kSize));
             ++inRange;
@@ -86,31 +87,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_REQUIRE(failed == !inside);
     if (failed) {
-        FUZZ_REQUIRE(!archive.isOpen());
-        archive.OpenOrCreate();
+        FUZZ_REQUIRE(!archive->isOpen());
+        archive->OpenOrCreate();
     } else {
         FUZZ_REQUIRE(inRange == n);
     }
 
     if (whole > 0) {
-        FUZZ_REQUIRE(bytesOf(archive.ReadAt(whole - 1)) ==
+        FUZZ_REQUIRE(bytesOf(archive->ReadAt(whole - 1)) ==
                      QByteArrayView(file).sliced((whole - 1) * kSize, kSize));
     }
     // A card past the last whole one is an archive failure that ends the access.
     bool refused = false;
     try {
-        archive.ReadAt(whole);
+        archive->ReadAt(whole);
     } catch (const ArchiveError&) {
         refused = true;
     }
-    FUZZ_REQUIRE(refused && !archive.isOpen());
+    FUZZ_REQUIRE(refused && !archive->isOpen());
 
     // The next card goes where the partial tail began; everything before it stays.
-    archive.OpenOrCreate();
+    archive->OpenOrCreate();
     TSchedaSondaggio card = emptyRecord();
     PutField(card.Cliente, QStringLiteral("Nuova scheda"));
-    FUZZ_REQUIRE(archive.Append(card) == whole + 1);
-    archive.Close();
+    FUZZ_REQUIRE(archive->Append(card) == whole + 1);
+    archive->Close();
     const QByteArray after = readAll(path);
     FUZZ_REQUIRE(after.size() == (qint64(whole) + 1) * kSize);
     FUZZ_REQUIRE(QByteArrayView(after).first(whole * kSize) ==

@@ -19,17 +19,18 @@
 #include <optional>
 
 #include "FuzzCheck.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/TextRules.h"
+#include "core/settings/ArchiveSettings.h"
 #include "core/summary/SummaryBuilder.h"
 
 namespace {
 
-constexpr qsizetype kRecord = TArchivioSondaggi::kRecordSize;
+constexpr qsizetype kRecord = kRecordSize;
 
 QString archivePath() {
-    return fuzzScratchFile(QLatin1String(TArchivioSondaggi::kFileName));
+    return fuzzScratchFile(QLatin1String(ArchiveSettings::kFileName));
 }
 
 // A score: an optional sign, digits with at most one decimal comma, at least one digit.

@@ -9,7 +9,11 @@
 #   5 app/                  start-up, the screen registry, the desktop environment
 # A file may include files of its own layer or of lower ones, never of a higher one; the screens
 # of one part never include those of another (they meet through the registry); and the include
-# graph between folders has no cycle. Fails, naming each include that breaks a rule.
+# graph between folders has no cycle. The archive's back-ends (core/archive/file/, the file;
+# core/archive/server/, PostgreSQL) are reached through its interface, core/archive/SurveyArchive.h:
+# only they and the factory, core/archive/SurveyArchive.cpp, include their headers, here and in
+# tools/, bench/ and fuzz/ beside the sources (the tests may test a back-end directly). Fails,
+# naming each include that breaks a rule.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/../src" && pwd)}
 cd "$src"
@@ -43,9 +47,27 @@ grep -n -o -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' $(cat "$edg
       if (to > from) print "check-layers: " $1 ":" $2 " includes " $3 ", which is in a higher layer"
       if (from == 4 && to == 4 && part($1) != part($3))
         print "check-layers: " $1 ":" $2 " includes " $3 ", a screen of another part (go through the registry)"
-      if (dir($1) != dir($3)) print dir($3), dir($1) > edges
+      # The factory reaches down into the back-ends it makes; no other file of its folder may.
+      if (dir($1) != dir($3) && $1 != "core/archive/SurveyArchive.cpp") print dir($3), dir($1) > edges
     }' >"$report"
 rm -f "$edges.files"
+if [ -s "$report" ]; then
+  cat "$report" >&2
+  status=1
+fi
+# "file:line:included" for every include of a back-end's header, from the sources and the
+# programs beside them.
+backends='^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/archive/(file|server)/[^"]+"'
+{
+  grep -rn -o -E "$backends" --include='*.h' --include='*.cpp' . || true
+  for other in tools bench fuzz; do
+    [ -d "../$other" ] && (cd .. && grep -rn -o -E "$backends" --include='*.h' --include='*.cpp' "$other") || true
+  done
+} | sed -E 's/^(\.\/)?([^:]+):([0-9]+):.*"([^"]+)"$/\2:\3:\4/' |
+  awk -F: '$1 !~ /^core\/archive\/(file|server)\// && $1 != "core/archive/SurveyArchive.cpp" {
+    print "check-layers: " $1 ":" $2 " includes " $3 \
+      ", a back-end of the archive (include core/archive/SurveyArchive.h)"
+  }' >"$report"
 if [ -s "$report" ]; then
   cat "$report" >&2
   status=1
@@ -55,5 +77,5 @@ if ! sort -u "$edges" | tsort >/dev/null 2>"$report"; then
   grep -v 'input contains a loop' "$report" | sed 's/^tsort: /  /' >&2
   status=1
 fi
-((status == 0)) && echo "check-layers: every include keeps to the layers; no cycle between folders"
+((status == 0)) && echo "check-layers: every include keeps to the layers; no cycle between folders; the archive's back-ends behind its interface"
 exit $status

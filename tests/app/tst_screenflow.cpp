@@ -14,6 +14,7 @@
 #include "app/StartUp.h"
 #include "core/password/PasswordStore.h"
 #include "core/record/SampleCards.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
@@ -675,7 +676,7 @@ private slots:
             PutField(card.DataRit, date);
             old += bytesOf(card);
         }
-        const QString archive = m_env->file(QLatin1String(TArchivioSondaggi::kFileName));
+        const QString archive = m_env->file(QLatin1String(ArchiveSettings::kFileName));
         QVERIFY(writeFile(archive, old));
 
         testScreens() = startUp();

@@ -31,7 +31,7 @@
 
 #include "KeyedCard.h"
 #include "WorkerLines.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 

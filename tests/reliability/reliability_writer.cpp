@@ -26,7 +26,7 @@
 
 #include "KeyedCard.h"
 #include "WorkerLines.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 namespace {
 

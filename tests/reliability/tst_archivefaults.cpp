@@ -7,7 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/ArchiveFaults.h"
 #include "support/FileBytes.h"
 #include "support/MarkedCard.h"
@@ -91,7 +92,7 @@ private:
 void TestArchiveFaults::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_path = m_dir->filePath(QString::fromLatin1(TArchivioSondaggi::kFileName));
+    m_path = m_dir->filePath(QString::fromLatin1(ArchiveSettings::kFileName));
 }
 
 void TestArchiveFaults::cleanup() {

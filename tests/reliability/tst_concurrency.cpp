@@ -8,7 +8,8 @@
 #include <set>
 
 #include "KeyedCard.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
+#include "core/settings/ArchiveSettings.h"
 
 class TestConcurrency : public QObject {
     Q_OBJECT
@@ -23,7 +24,7 @@ void TestConcurrency::fourAppendersAndAnOverwriter() {
     constexpr int kTotal = kWriters * kPerWriter;
     const std::unique_ptr<QTemporaryDir> dir = fastTemporaryDir();
     QVERIFY(dir->isValid());
-    const QString path = dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    const QString path = dir->filePath(QLatin1String(ArchiveSettings::kFileName));
     const QString go = dir->filePath(QStringLiteral("go"));
     const QString stop = dir->filePath(QStringLiteral("stop"));
 
@@ -69,7 +70,7 @@ void TestConcurrency::fourAppendersAndAnOverwriter() {
     const int overwrites = counts[1].toInt(), scans = counts[3].toInt();
     QCOMPARE(counts[5].toInt(), 0);  // the overwriter never saw a card that was not whole
 
-    QCOMPARE(QFileInfo(path).size(), qint64(kTotal) * TArchivioSondaggi::kRecordSize);
+    QCOMPARE(QFileInfo(path).size(), qint64(kTotal) * kRecordSize);
     QCOMPARE(int(returned.size()), kTotal);
     QCOMPARE(returned.begin()->first, 1);
     QCOMPARE(returned.rbegin()->first, kTotal);

@@ -9,11 +9,12 @@
 #include <QtTest>
 
 #include "KeyedCard.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
-constexpr qint64 kRecord = TArchivioSondaggi::kRecordSize;
+constexpr qint64 kRecord = kRecordSize;
 constexpr qint64 kPage = 4096;
 
 // What the helper reported before it died.
@@ -71,7 +72,7 @@ void TestCrashSafety::savesThatReturnedSurviveAKill() {
     const int kRounds = 150;
     const std::unique_ptr<QTemporaryDir> dir = fastTemporaryDir();
     QVERIFY(dir->isValid());
-    const QString path = dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    const QString path = dir->filePath(QLatin1String(ArchiveSettings::kFileName));
     QRandomGenerator random(20250303);
 
     QList<QByteArray> expected;  // what each whole record must hold now

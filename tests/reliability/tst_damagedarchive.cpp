@@ -35,7 +35,7 @@ namespace {
 using ExportTexts::kAskExport;
 using ExportTexts::kAskOpen;
 
-constexpr qint64 kRecord = TArchivioSondaggi::kRecordSize;
+constexpr qint64 kRecord = kRecordSize;
 
 const QString kCardSaved = QStringLiteral("La scheda corrente è stata salvata in archivio.");
 const QString kChangesSaved =

@@ -18,6 +18,7 @@
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
 #include "core/export/SummaryExport.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/ExportFaults.h"
 #include "support/FileBytes.h"
 #include "support/FindTestCards.h"
@@ -135,7 +136,7 @@ class TestFullDisk : public QObject {
         return names;
     }
     QStringList expectedEntries(const QString& what) const {
-        QStringList names{QLatin1String(TArchivioSondaggi::kFileName),
+        QStringList names{QLatin1String(ArchiveSettings::kFileName),
                           QFileInfo(target(what)).fileName()};
         names.sort();
         return names;

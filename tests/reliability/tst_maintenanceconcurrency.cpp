@@ -9,8 +9,9 @@
 #include <set>
 
 #include "KeyedCard.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/safety/Maintenance.h"
+#include "core/settings/ArchiveSettings.h"
 
 class TestMaintenanceConcurrency : public QObject {
     Q_OBJECT
@@ -27,7 +28,7 @@ void TestMaintenanceConcurrency::changesWhileOthersSave() {
     constexpr int kChanges = 15;
     const std::unique_ptr<QTemporaryDir> dir = fastTemporaryDir();
     QVERIFY(dir->isValid());
-    const QString path = dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    const QString path = dir->filePath(QLatin1String(ArchiveSettings::kFileName));
     const QString go = dir->filePath(QStringLiteral("go"));
     const QString stop = dir->filePath(QStringLiteral("stop"));
     {

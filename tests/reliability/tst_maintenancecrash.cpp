@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "KeyedCard.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/safety/Maintenance.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/FileBytes.h"
 
 namespace {
@@ -41,7 +42,7 @@ QByteArray backupBytes() {
 }
 
 QByteArray changed(const QString& op, const QByteArray& old) {
-    const qsizetype size = qsizetype(TArchivioSondaggi::kRecordSize);
+    const qsizetype size = qsizetype(kRecordSize);
     if (op == u"delete") return old.left((kDeleted - 1) * size) + old.mid(kDeleted * size);
     if (op == u"restore") return backupBytes();
     QByteArray out;
@@ -100,7 +101,7 @@ void TestMaintenanceCrash::runOnce(const QString& op, int dieAt, qint64 killAfte
     m_logged = false;
     const std::unique_ptr<QTemporaryDir> dir = fastTemporaryDir();
     QVERIFY(dir->isValid());
-    const QString path = dir->filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    const QString path = dir->filePath(QLatin1String(ArchiveSettings::kFileName));
     const QString backup = dir->filePath(QStringLiteral("copia.pro"));
     const QString go = dir->filePath(QStringLiteral("go"));
     const QByteArray old = fixture();

@@ -11,8 +11,9 @@
 #include <cstring>
 #include <thread>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/ArchiveFaults.h"
 #include "support/OtherOpen.h"
 #include "support/TestEnvironment.h"
@@ -57,7 +58,7 @@ class TestRegisterArchive : public QObject {
     std::unique_ptr<TestEnvironment> m_env;
 
     QString archivePath() const {
-        return m_env->file(QString::fromLatin1(TArchivioSondaggi::kFileName));
+        return m_env->file(QString::fromLatin1(ArchiveSettings::kFileName));
     }
     QByteArray archiveBytes() const {
         QFile file(archivePath());

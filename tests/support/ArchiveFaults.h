@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 // Makes the archive's system calls fail on purpose for as long as it lives, then puts the real
 // ones back. Calls that are not made to fail stay the real ones.

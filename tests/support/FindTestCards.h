@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SchedaSondaggio.h"
 
 using FieldTexts = std::initializer_list<std::pair<Campo, QString>>;

@@ -5,15 +5,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
 #include "core/safety/SafetyContext.h"
+#include "core/settings/ArchiveSettings.h"
 
 // An archive of sample cards in a temporary folder, and the context of changes made to it at
 // 10:00 of 15/12/2026 by the user "prova".
 struct SafetyFixture {
     QTemporaryDir dir;
-    QString path = dir.filePath(QLatin1String(TArchivioSondaggi::kFileName));
+    QString path = dir.filePath(QLatin1String(ArchiveSettings::kFileName));
 
     SafetyContext context(const QDateTime& now = QDateTime(QDate(2026, 12, 15), QTime(10, 0)),
                           const SafetySettings& settings = {}) const {

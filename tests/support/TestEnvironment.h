@@ -9,9 +9,10 @@
 #include <QUrl>
 #include <functional>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/report/PreparedReport.h"
 #include "core/rules/Formats.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/ServerRun.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/Files.h"
@@ -126,7 +127,7 @@ public:
         if (ServerRun::active())
             useServerArchive();
         else
-            QFile::remove(file(QLatin1String(TArchivioSondaggi::kFileName)));
+            QFile::remove(file(QLatin1String(ArchiveSettings::kFileName)));
     }
     // The archive in use cannot be reached: a folder stands where the file should be, or the
     // settings name a server that does not answer.
@@ -135,8 +136,8 @@ public:
             useArchiveOnServer(unansweringServer());
             return;
         }
-        QFile::remove(file(QLatin1String(TArchivioSondaggi::kFileName)));
-        if (!QDir().mkpath(file(QLatin1String(TArchivioSondaggi::kFileName))))
+        QFile::remove(file(QLatin1String(ArchiveSettings::kFileName)));
+        if (!QDir().mkpath(file(QLatin1String(ArchiveSettings::kFileName))))
             qFatal("cannot put a folder where the archive should be");
     }
     // What the screens say when the archive cannot be reached.

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/archive/ServerArchive.h"
+#include "core/archive/server/ServerArchive.h"
 
 // A throwaway PostgreSQL cluster in a temporary folder, reached on a Unix socket in that
 // folder (no network), for the tests of the archive on a server: initdb, then pg_ctl start;

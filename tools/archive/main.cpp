@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
@@ -29,6 +28,7 @@
 #include "core/safety/SafetySettings.h"
 #include "core/safety/SafetyTexts.h"
 #include "core/search/CardSearch.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ SafetyContext context(const QString& archivePath) {
         QDateTime::currentDateTime());
     // A server's backups and log go where the administrator runs the tool.
     if (server)
-        c.localFile = QDir::current().absoluteFilePath(QLatin1String(TArchivioSondaggi::kFileName));
+        c.localFile = QDir::current().absoluteFilePath(QLatin1String(ArchiveSettings::kFileName));
     return c;
 }
 

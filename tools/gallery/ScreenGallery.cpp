@@ -10,12 +10,13 @@
 
 #include "app/DesktopEnvironment.h"
 #include "app/ScreenRegistry.h"
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/SampleCards.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/rules/Formats.h"
 #include "core/safety/Maintenance.h"
+#include "core/settings/ArchiveSettings.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
@@ -68,9 +69,10 @@ QList<ScreenShot> renderMainScreens() {
     const TSchedaSondaggio first = sampleCard(0);
     const QDate day = QDate::fromString(GetField(first.DataRit), QStringLiteral("dd/MM/yyyy"));
     {
-        TArchivioSondaggi archive(folder + QLatin1String(TArchivioSondaggi::kFileName));
-        archive.OpenOrCreate();
-        for (quint64 i = 0; i < 400; ++i) archive.Append(sampleCard(i));
+        const auto archive =
+            SurveyArchive::forLocation(folder + QLatin1String(ArchiveSettings::kFileName));
+        archive->OpenOrCreate();
+        for (quint64 i = 0; i < 400; ++i) archive->Append(sampleCard(i));
         // A few more interviews on the same day for the list of today's surveys.
         for (quint64 i = 0; i < 5; ++i) {
             TSchedaSondaggio card = sampleCard(100 + i);
@@ -78,9 +80,9 @@ QList<ScreenShot> renderMainScreens() {
             card.MeseRit = first.MeseRit;
             card.AnnoRit = first.AnnoRit;
             card.DataRit = first.DataRit;
-            archive.Append(card);
+            archive->Append(card);
         }
-        archive.Close();
+        archive->Close();
     }
     const Environment previous = env();
     SampleEnvironment environment(folder, QDateTime(day, QTime(17, 30)));
@@ -98,7 +100,7 @@ QList<ScreenShot> renderMainScreens() {
 
     {
         const StoredCard tenth =
-            CardStore(folder + QLatin1String(TArchivioSondaggi::kFileName)).read(10);
+            CardStore(folder + QLatin1String(ArchiveSettings::kFileName)).read(10);
         screens.frmSondaggi()->ShowScreen();
         screens.frmSondaggi()->VisualizzaScheda(tenth.record, tenth.number);
         shots.append({QStringLiteral("register"), QStringLiteral("Il registro dei sondaggi"),
@@ -130,7 +132,7 @@ QList<ScreenShot> renderMainScreens() {
 
     {
         // Two backups made on two days, and the cards of the tenth card's customer found.
-        const QString archivePath = folder + QLatin1String(TArchivioSondaggi::kFileName);
+        const QString archivePath = folder + QLatin1String(ArchiveSettings::kFileName);
         for (int daysAgo : {2, 0}) {
             Maintenance::backupNow(SafetyContext{archivePath,
                                                  {},

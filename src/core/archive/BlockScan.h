@@ -5,12 +5,14 @@
 #include <memory>
 #include <utility>
 
-#include "core/OrderedBlocks.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/OrderedBlocks.h"
+#include "core/archive/SurveyArchive.h"
 
 // One archive access (Open, Count, the scan, Close) that reads the archive in blocks of
 // consecutive cards on several threads, each block made into an output on the thread that read
-// it, and hands the outputs to the calling thread in archive order (see OrderedBlocks).
+// it, and hands the outputs to the calling thread in archive order (see OrderedBlocks). For the
+// exports, which write each block while the next ones are read and keep only a few in memory;
+// the finds and summaries, which join whole parts at the end, go through PartedScan.
 namespace BlockScan {
 
 inline constexpr qint32 kBlockCards = 4096;

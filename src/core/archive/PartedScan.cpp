@@ -30,7 +30,7 @@ int readersFor(const QString& archivePath) {
 
 int partsFor(const QString& archivePath) {
     if (SurveyArchive::isServerLocation(archivePath)) return kServerReaders;
-    return partsFor(processors(), QFileInfo(archivePath).size() / TArchivioSondaggi::kRecordSize);
+    return partsFor(processors(), QFileInfo(archivePath).size() / kRecordSize);
 }
 
 }  // namespace PartedScan

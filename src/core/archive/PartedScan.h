@@ -9,18 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 
 // One archive access (OpenOrCreate, Count, the scan, Close) that reads a large archive in
 // consecutive parts at once, one per processor, each part through an archive object (an open
 // file, with its own locks) of its own and into a state of its own, the first on the calling
 // thread. The caller joins the states in order, and gets what one scan from the first card would
-// have given: the parts after the first one that stopped or failed are left out.
+// have given: the parts after the first one that stopped or failed are left out. For the finds
+// and the summaries, whose parts are joined at the end; an export, which writes its rows in
+// order while the cards are still being read, goes through BlockScan instead.
 namespace PartedScan {
 
 // The fewest cards worth a part of their own: below this, starting a thread and opening the
 // file again costs more than reading the cards (8 MB, a few milliseconds to read).
-inline constexpr qint64 kSmallestPart = 16 * TArchivioSondaggi::kScanBlockRecords;
+inline constexpr qint64 kSmallestPart = 16 * kFileScanBlockRecords;
 
 // The exports' readers stop at this many: each keeps blocks of rows ahead of the writer.
 inline constexpr int kMaxReaders = 4;

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "core/archive/CardConditions.h"
@@ -84,6 +85,10 @@ public:
     virtual void replaceWith(const ByteSource& source) = 0;
 };
 
+// Records the archive file reads at a time while scanning (about 440 KB): the block the kernel
+// copies into is still in the processor's cache when the visitor reads it.
+inline constexpr qint32 kFileScanBlockRecords = 512;
+
 // How an access opens the archive: for reading and writing, as the program's own screens do
 // (OpenOrCreate), or for reading alone (OpenForReading).
 enum class ArchiveOpening { ReadWrite, ReadOnly };
@@ -104,6 +109,26 @@ public:
     // open yet.
     static std::unique_ptr<SurveyArchive> forLocation(const QString& location);
     static bool isServerLocation(const QString& location);
+    // A server's location without any password, as messages may show it.
+    static QString withoutPassword(const QString& serverLocation);
+
+    // Creates the table and what it needs on the server at `uri`, unless there already (the
+    // tool's `init`).
+    static void initServer(const QString& uri);
+    // Adds every card of `source` (bytes in the file's layout) to the archive on the server at
+    // `uri`, which must hold no card: checked in the copy's own transaction with the table
+    // locked, so that of two copies at once only one is made. Returns the cards added, or none
+    // when the archive holds cards (nothing is added).
+    static std::optional<qint64> appendAllToEmptyServer(const QString& uri,
+                                                        const ByteSource& source);
+
+    // Called on the waiting thread with true when an operation starts waiting for a lock that
+    // another copy of the program holds, and with false when the wait ends (lock taken or
+    // given up), so that the screens can show that they are waiting. One handler for the
+    // whole process, none by default; it must not throw.
+    using LockWaitHandler = std::function<void(bool waiting)>;
+    static void setLockWaitHandler(LockWaitHandler handler);
+    static LockWaitHandler lockWaitHandler();
 
     // Opens the archive, creating it empty when missing.
     virtual void OpenOrCreate() = 0;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/BlockScan.h"
 #include "core/archive/PartedScan.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/StoredBytes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
 #include "core/export/FileExport.h"
 
 namespace ExportFile {

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/NativeFile.h"
 #include "core/Progress.h"
-#include "core/archive/NativeFile.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

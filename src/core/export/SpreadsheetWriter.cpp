@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/OrderedBlocks.h"
+#include "core/archive/OrderedBlocks.h"
 #include "core/archive/PartedScan.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/ExportColumns.h"

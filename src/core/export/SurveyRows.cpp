@@ -3,8 +3,8 @@
 #include <cstring>
 #include <span>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/ListedCards.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/Windows1252.h"
 #include "core/rules/Formats.h"
 

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
 #endif
 
 namespace XlsxFiles {

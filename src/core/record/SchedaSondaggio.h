@@ -51,6 +51,9 @@ static_assert(sizeof(TSchedaSondaggio) == 881);
 static_assert(alignof(TSchedaSondaggio) == 1);
 static_assert(std::is_trivially_copyable_v<TSchedaSondaggio>);
 static_assert(std::is_standard_layout_v<TSchedaSondaggio>);
+
+// The bytes of one card in the archive, on a file or on a server: the record as it is.
+inline constexpr qint64 kRecordSize = qint64(sizeof(TSchedaSondaggio));
 static_assert(offsetof(TSchedaSondaggio, GiornoRit) == 0);
 static_assert(offsetof(TSchedaSondaggio, MeseRit) == 3);
 static_assert(offsetof(TSchedaSondaggio, AnnoRit) == 14);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/Progress.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/ScoreText.h"
 #include "core/safety/MaintenanceError.h"
@@ -37,13 +37,12 @@ Report check(const QString& archivePath, Progress* progress) {
         archive->ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
             report.cards = number;
             if (!isSound(card)) report.damaged.append(number);
-            if (progress && number % TArchivioSondaggi::kScanBlockRecords == 0)
+            if (progress && number % kFileScanBlockRecords == 0)
                 return progress->advance(number, total);
             return true;
         });
         // A server keeps whole cards only.
-        if (!server)
-            report.trailingBytes = QFileInfo(archivePath).size() % TArchivioSondaggi::kRecordSize;
+        if (!server) report.trailingBytes = QFileInfo(archivePath).size() % kRecordSize;
     } catch (const ArchiveServerUnreachable& e) {
         throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::kServerUnreachable,
                                e.what());
@@ -60,8 +59,8 @@ Report checkFile(const QString& path) {
                                 file.errorString().toStdString());
     };
     if (!file.open(QIODevice::ReadOnly)) throw unreadable();
-    constexpr qint64 kSize = TArchivioSondaggi::kRecordSize;
-    const qint64 blockBytes = TArchivioSondaggi::kScanBlockRecords * kSize;
+    constexpr qint64 kSize = kRecordSize;
+    const qint64 blockBytes = kFileScanBlockRecords * kSize;
     Report report;
     // The bytes read and not yet checked: at most a card's worth is kept between two reads.
     QByteArray bytes;
@@ -91,8 +90,7 @@ Report requireRestorable(const QString& path) {
     if (report.damaged.isEmpty() && !noCardAtAll) return report;
     QStringList faults;
     if (report.trailingBytes > 0) {
-        const qint64 length =
-            qint64(report.cards) * TArchivioSondaggi::kRecordSize + report.trailingBytes;
+        const qint64 length = qint64(report.cards) * kRecordSize + report.trailingBytes;
         faults << SafetyTexts::partialCardAtEnd(length, report.cards, report.trailingBytes);
     }
     if (!report.damaged.isEmpty()) faults << SafetyTexts::damagedCards(report.damaged);

@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "core/archive/ArchivioSondaggi.h"
-#include "core/archive/ServerArchive.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/safety/ArchiveFailures.h"
 #include "core/safety/Backups.h"
 #include "core/safety/MaintenanceError.h"
@@ -13,7 +12,7 @@
 namespace ArchiveCopy {
 
 void initServer(const QString& uri) {
-    withArchiveFailuresTold([&] { ServerArchive(uri).Init(); });
+    withArchiveFailuresTold([&] { SurveyArchive::initServer(uri); });
 }
 
 qint64 copy(const QString& from, const QString& to) {
@@ -31,15 +30,13 @@ qint64 copy(const QString& from, const QString& to) {
         const auto cards = [&](const ByteSink& sink) { source->CopyOut(sink); };
         qint64 copied = 0;
         if (toServer) {
-            ServerArchive target(to);
-            target.OpenOrCreate();
-            const std::optional<qint64> added = target.AppendAllToEmpty(cards);
+            const std::optional<qint64> added = SurveyArchive::appendAllToEmptyServer(to, cards);
             if (!added)
-                throw MaintenanceError(MaintenanceError::Kind::Access,
-                                       SafetyTexts::copyTargetNotEmpty(target.location()),
-                                       "the target archive holds cards");
+                throw MaintenanceError(
+                    MaintenanceError::Kind::Access,
+                    SafetyTexts::copyTargetNotEmpty(SurveyArchive::withoutPassword(to)),
+                    "the target archive holds cards");
             copied = *added;
-            target.Close();
         } else {
             qint64 bytes = 0;
             Backups::write(to, [&](const ByteSink& sink) {
@@ -48,7 +45,7 @@ qint64 copy(const QString& from, const QString& to) {
                     sink(block);
                 });
             });
-            copied = bytes / TArchivioSondaggi::kRecordSize;
+            copied = bytes / kRecordSize;
         }
         source->Close();
         return copied;

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
 

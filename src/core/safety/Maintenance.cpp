@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/TextRules.h"
@@ -22,8 +21,6 @@ namespace {
 
 using Change = CardsChange;
 using Kind = MaintenanceError::Kind;
-
-constexpr qint64 kRecordSize = TArchivioSondaggi::kRecordSize;
 
 // A server's archive is always there; a file must be.
 bool archivePresent(const QString& archivePath) {

@@ -12,7 +12,7 @@
 // The changes of the archive beyond the register's saves: backups, deleting a card, making a
 // customer's cards anonymous, restoring a backup. Each one is one access with the archive's
 // locks, backs the archive up first (the day's backup, and for a deletion, erasure or restore
-// one with the time too), changes the cards whole or not at all (TArchivioSondaggi::ChangeMany),
+// one with the time too), changes the cards whole or not at all (SurveyArchive::ChangeMany),
 // so that a crash leaves the old archive or the new one and the saves of other copies are kept,
 // and writes its line in the operations log once the change is committed: the log never names
 // a change that did not happen (a crash just after the commit may leave a change without its

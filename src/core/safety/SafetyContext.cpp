@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
+#include "core/settings/ArchiveSettings.h"
+#include "core/settings/IniText.h"
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -13,14 +15,30 @@
 #include <vector>
 #endif
 
-SafetyContext SafetyContext::make(const QString& archivePath, const QString& settingsPath,
-                                  const QDateTime& now) {
-    SafetyContext context{archivePath, SafetySettings::read(settingsPath), now, systemUser(), {}};
+namespace {
+
+SafetyContext contextOf(const QString& archivePath, const SafetySettings& settings,
+                        const QString& settingsPath, const QDateTime& now) {
+    SafetyContext context{archivePath, settings, now, SafetyContext::systemUser(), {}};
     if (SurveyArchive::isServerLocation(archivePath))
         context.localFile = QFileInfo(settingsPath)
                                 .absoluteDir()
-                                .filePath(QLatin1String(TArchivioSondaggi::kFileName));
+                                .filePath(QLatin1String(ArchiveSettings::kFileName));
     return context;
+}
+
+}  // namespace
+
+SafetyContext SafetyContext::make(const QString& archivePath, const QString& settingsPath,
+                                  const QDateTime& now) {
+    return contextOf(archivePath, SafetySettings::read(settingsPath), settingsPath, now);
+}
+
+SafetyContext SafetyContext::forProgram(const QString& settingsPath, const QString& programFolder,
+                                        const QDateTime& now) {
+    const QByteArray text = IniText::readFile(settingsPath);
+    return contextOf(ArchiveSettings::locationIn(text, programFolder), SafetySettings::parse(text),
+                     settingsPath, now);
 }
 
 QString SafetyContext::systemUser() {

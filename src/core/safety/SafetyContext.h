@@ -23,6 +23,11 @@ struct SafetyContext {
     // The settings read from `settingsPath` (Valutiva.ini beside the program), the system user.
     static SafetyContext make(const QString& archivePath, const QString& settingsPath,
                               const QDateTime& now);
+    // For the program's own screens: the archive that the settings at `settingsPath` name
+    // (see ArchiveSettings::location) and the settings, from one reading of the file, so
+    // that every step of the operation sees the same settings.
+    static SafetyContext forProgram(const QString& settingsPath, const QString& programFolder,
+                                    const QDateTime& now);
     // The name of the user the program runs as; "?" when the system does not say.
     static QString systemUser();
 };

@@ -1,6 +1,5 @@
 #include "core/safety/SafetySettings.h"
 
-#include <QFile>
 #include <optional>
 
 #include "core/settings/IniText.h"
@@ -21,11 +20,11 @@ std::optional<int> number(const QByteArray& content, QByteArrayView section, QBy
 }  // namespace
 
 SafetySettings SafetySettings::read(const QString& path) {
+    return parse(IniText::readFile(path));
+}
+
+SafetySettings SafetySettings::parse(const QByteArray& content) {
     SafetySettings settings;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return settings;
-    // A settings file is a few lines; anything far longer is not one.
-    const QByteArray content = file.read(1 << 20);
     // Up to a thousand years: any longer is forever.
     settings.backupDays =
         number(content, "Backup", "Giorni", 1, 366000).value_or(kDefaultBackupDays);

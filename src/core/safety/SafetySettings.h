@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The settings of backups and of the retention of personal data, in `Valutiva.ini` beside the
@@ -23,4 +24,6 @@ struct SafetySettings {
     static QString fileName() { return QStringLiteral("Valutiva.ini"); }
     // Reads the file at `path` afresh; never throws (an unreadable file gives the defaults).
     static SafetySettings read(const QString& path);
+    // The same from the file's text, read once for a whole operation.
+    static SafetySettings parse(const QByteArray& text);
 };

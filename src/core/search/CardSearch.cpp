@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/PartedScan.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
 

@@ -1,33 +1,36 @@
 #include "core/settings/ArchiveSettings.h"
 
 #include <QDir>
-#include <QFile>
 
-#include "core/archive/ArchivioSondaggi.h"
-#include "core/archive/ServerArchive.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/settings/IniText.h"
 
 namespace ArchiveSettings {
 
 QString server(const QString& settingsPath) {
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    // A settings file is a few lines; anything far longer is not one.
-    const IniText ini = IniText::parse(file.read(1 << 20), "Archivio", "Server");
+    return serverIn(IniText::readFile(settingsPath));
+}
+
+QString serverIn(const QByteArray& settingsText) {
+    const IniText ini = IniText::parse(settingsText, "Archivio", "Server");
     const QString uri = QString::fromUtf8(ini.value).trimmed();
     if (ini.keyLine < 0 || uri.isEmpty()) return {};
-    return ServerArchive::withoutPassword(uri);
+    return SurveyArchive::withoutPassword(uri);
 }
 
 QString location(const QString& settingsPath, const QString& programFolder) {
-    const QString uri = server(settingsPath);
-    return uri.isEmpty() ? programFolder + QLatin1String(TArchivioSondaggi::kFileName) : uri;
+    return locationIn(IniText::readFile(settingsPath), programFolder);
+}
+
+QString locationIn(const QByteArray& settingsText, const QString& programFolder) {
+    const QString uri = serverIn(settingsText);
+    return uri.isEmpty() ? programFolder + QLatin1String(ArchiveSettings::kFileName) : uri;
 }
 
 QString describe(const QString& location) {
     if (SurveyArchive::isServerLocation(location))
         return QStringLiteral("Archivio in uso: server PostgreSQL ") +
-               ServerArchive::withoutPassword(location);
+               SurveyArchive::withoutPassword(location);
     return QStringLiteral("Archivio in uso: file ") + QDir::toNativeSeparators(location);
 }
 

@@ -13,12 +13,18 @@
 // file or environment.
 namespace ArchiveSettings {
 
+// The archive file's name, in the program's folder when no server is named.
+inline constexpr const char* kFileName = "Registro_Sondaggi.pro";
+
 // The server's connection string without any password; empty for the file.
 QString server(const QString& settingsPath);
+// The same from the settings file's text, read once for a whole operation.
+QString serverIn(const QByteArray& settingsText);
 
 // The archive in use: the server's URI, or the archive file in `programFolder` (which ends
 // with a separator).
 QString location(const QString& settingsPath, const QString& programFolder);
+QString locationIn(const QByteArray& settingsText, const QString& programFolder);
 
 // The line of the information screen that names the archive in use.
 QString describe(const QString& location);

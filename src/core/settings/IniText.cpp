@@ -1,5 +1,14 @@
 #include "core/settings/IniText.h"
 
+#include <QFile>
+
+QByteArray IniText::readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // A settings file is a few lines; anything far longer is not one.
+    return file.read(1 << 20);
+}
+
 IniText IniText::parse(const QByteArray& content, QByteArrayView section, QByteArrayView key) {
     IniText ini;
     if (content.contains("\r\n")) ini.lineBreak = "\r\n";

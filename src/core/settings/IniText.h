@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 // The INI text of the program's small files (the password file, Valutiva.ini), handled here
 // rather than through QSettings: QSettings keeps a write that failed pending in a process-wide
@@ -17,4 +18,6 @@ struct IniText {
 
     // The text split into lines, and where the key of the section lies in it.
     static IniText parse(const QByteArray& content, QByteArrayView section, QByteArrayView key);
+    // The text of the settings file at `path`; empty when it cannot be read.
+    static QByteArray readFile(const QString& path);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/PartedScan.h"
 #include "core/record/DateText.h"
 #include "core/record/ScoreText.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/export/SurveyExport.h"
 #include "core/safety/SafetyContext.h"
 #include "core/safety/SafetyTexts.h"
@@ -18,9 +18,10 @@ inline QString settings() {
 inline QString archive() {
     return ArchiveSettings::location(settings(), programFolder());
 }
-// A change of the archive made now by the program's user, with the settings as they stand.
+// A change of the archive made now by the program's user, with the settings as they stand:
+// the archive in use and the settings from one reading of the file, for the whole operation.
 inline SafetyContext safetyContext() {
-    return SafetyContext::make(archive(), settings(), now());
+    return SafetyContext::forProgram(settings(), programFolder(), now());
 }
 inline QString guide() {
     return programFolder() + QStringLiteral("Guida.pdf");

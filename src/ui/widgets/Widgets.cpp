@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "ui/widgets/Accessibility.h"
 
 bool isEnterKey(int key) {
@@ -377,7 +377,7 @@ QWidget* addGradientBackground(QWidget* screen) {
 }
 
 void installArchiveWaitCursor() {
-    TArchivioSondaggi::setLockWaitHandler([](bool waiting) {
+    SurveyArchive::setLockWaitHandler([](bool waiting) {
         // Parts of a scan read on threads of their own, which may not touch the cursor: only
         // the waits of the user-interface thread show it.
         const QCoreApplication* app = QCoreApplication::instance();

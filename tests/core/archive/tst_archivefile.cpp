@@ -10,7 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
+#include "core/settings/ArchiveSettings.h"
 #include "reliability/UnprivilegedUser.h"
 #include "support/FileBytes.h"
 #include "support/MarkedCard.h"
@@ -102,7 +103,7 @@ private:
 void TestArchiveFile::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_path = m_dir->filePath(QString::fromLatin1(TArchivioSondaggi::kFileName));
+    m_path = m_dir->filePath(QString::fromLatin1(ArchiveSettings::kFileName));
 }
 
 void TestArchiveFile::addOps() {
@@ -248,7 +249,7 @@ void TestArchiveFile::unusablePathIsRefused() {
     if (kind == u"folder") {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == u"no parent") {
-        path = m_dir->filePath(QStringLiteral("missing/") + TArchivioSondaggi::kFileName);
+        path = m_dir->filePath(QStringLiteral("missing/") + ArchiveSettings::kFileName);
     } else {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }

@@ -7,9 +7,10 @@
 #include <memory>
 #include <set>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/archive/file/ArchivioSondaggi.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/FileBytes.h"
 #include "support/MarkedCard.h"
 #include "support/TestServer.h"
@@ -53,7 +54,7 @@ class TestArchiveKinds : public QObject {
     QString freshLocation() {
         QFETCH(QString, kind);
         if (kind == u"file")
-            return m_dir->filePath(QString::fromLatin1(TArchivioSondaggi::kFileName));
+            return m_dir->filePath(QString::fromLatin1(ArchiveSettings::kFileName));
         if (!m_server->problem().isEmpty()) return {};
         return m_server->freshArchive();
     }

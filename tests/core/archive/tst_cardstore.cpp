@@ -7,8 +7,9 @@
 #include <limits>
 #include <memory>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
+#include "core/archive/file/ArchivioSondaggi.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/ArchiveFaults.h"
 #include "support/FileBytes.h"
 #include "support/MarkedCard.h"
@@ -47,7 +48,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_path = m_dir->filePath(QString::fromLatin1(TArchivioSondaggi::kFileName));
+        m_path = m_dir->filePath(QString::fromLatin1(ArchiveSettings::kFileName));
     }
 
     void countAndReadTakeWholeCardsOnly() {

@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <map>
 
-#include "core/archive/ConnectionString.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/archive/server/ConnectionString.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kBlock = TArchivioSondaggi::kScanBlockRecords;
+constexpr int kBlock = kFileScanBlockRecords;
 
 bool writeArchive(const QString& path, int cards) {
     QByteArray bytes;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/archive/ServerArchive.h"
+#include "core/archive/server/ServerArchive.h"
 #include "core/safety/ArchiveCopy.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"

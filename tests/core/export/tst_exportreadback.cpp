@@ -9,11 +9,12 @@
 #include <QtTest>
 #include <cstring>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/SummaryExport.h"
 #include "core/record/DateText.h"
+#include "core/settings/ArchiveSettings.h"
 #include "core/summary/SummaryBuilder.h"
 #include "support/IndexTestCards.h"
 
@@ -191,7 +192,7 @@ private:
     QList<TSchedaSondaggio> m_exported;
 
     QString archivePath() const {
-        return m_dir.filePath(QLatin1String(TArchivioSondaggi::kFileName));
+        return m_dir.filePath(QLatin1String(ArchiveSettings::kFileName));
     }
 
     // The file converted by LibreOffice to a flat OpenDocument spreadsheet, read back: the

@@ -5,11 +5,12 @@
 #include <QtTest>
 #include <cstring>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/export/SpreadsheetWriter.h"
 #include "core/export/SurveyRows.h"
 #include "core/record/SampleCards.h"
 #include "core/record/Windows1252.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class TestExportRows : public QObject {
 private:
     QTemporaryDir m_dir;
     QString archivePath() const {
-        return m_dir.filePath(QLatin1String(TArchivioSondaggi::kFileName));
+        return m_dir.filePath(QLatin1String(ArchiveSettings::kFileName));
     }
 
 private slots:

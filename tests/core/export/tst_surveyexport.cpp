@@ -5,9 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/export/SurveyExport.h"
 #include "core/record/SampleCards.h"
+#include "core/settings/ArchiveSettings.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class TestSurveyExport : public QObject {
     QTemporaryDir m_dir;
 
     QString archivePath() const {
-        return m_dir.filePath(QLatin1String(TArchivioSondaggi::kFileName));
+        return m_dir.filePath(QLatin1String(ArchiveSettings::kFileName));
     }
 
 private slots:

@@ -9,7 +9,7 @@
 #include "support/SafetyFixture.h"
 
 namespace {
-constexpr qsizetype kSize = qsizetype(TArchivioSondaggi::kRecordSize);
+constexpr qsizetype kSize = qsizetype(kRecordSize);
 }
 
 class TestArchiveCheck : public QObject {

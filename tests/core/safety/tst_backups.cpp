@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <cerrno>
 
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
 #include "core/safety/ArchiveCopy.h"
 #include "core/safety/Backups.h"
 #include "core/safety/Maintenance.h"

@@ -14,7 +14,7 @@
 namespace {
 
 using Kind = MaintenanceError::Kind;
-constexpr qsizetype kSize = qsizetype(TArchivioSondaggi::kRecordSize);
+constexpr qsizetype kSize = qsizetype(kRecordSize);
 
 TSchedaSondaggio cardOf(const QByteArray& bytes, int index) {
     TSchedaSondaggio card;

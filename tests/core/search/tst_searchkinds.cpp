@@ -8,9 +8,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/search/CardSearch.h"
+#include "core/settings/ArchiveSettings.h"
 #include "core/summary/SummaryBuilder.h"
 #include "support/TestServer.h"
 
@@ -142,7 +143,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_cards = fixture();
-        m_locations << m_dir.filePath(QString::fromLatin1(TArchivioSondaggi::kFileName));
+        m_locations << m_dir.filePath(QString::fromLatin1(ArchiveSettings::kFileName));
         m_server = std::make_unique<TestServer>();
         if (m_server->problem().isEmpty()) m_locations << m_server->freshArchive();
         for (const QString& location : m_locations) {

@@ -22,7 +22,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qsizetype kSize = qsizetype(TArchivioSondaggi::kRecordSize);
+constexpr qsizetype kSize = qsizetype(kRecordSize);
 
 struct Run {
     int exitCode = -1;

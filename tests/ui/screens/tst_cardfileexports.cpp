@@ -226,8 +226,7 @@ private slots:
         QCOMPARE(csvCustomers(target), (QStringList{u"Rossi Mario"_s, u"Rossini Carlo"_s}));
         QStringList files = QDir(m_env->folderPath).entryList(QDir::Files);
         files.sort();
-        QCOMPARE(files,
-                 (QStringList{QLatin1String(TArchivioSondaggi::kFileName), u"elenco.csv"_s}));
+        QCOMPARE(files, (QStringList{QLatin1String(ArchiveSettings::kFileName), u"elenco.csv"_s}));
     }
 
     // Cancelling the progress stops the export and leaves no file.
@@ -242,4 +241,5 @@ private slots:
 };
 
 QTEST_MAIN(TestCardFileExports)
+#include "core/settings/ArchiveSettings.h"
 #include "tst_cardfileexports.moc"

@@ -8,11 +8,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/safety/SafetyTexts.h"
 #include "core/search/CardLine.h"
 #include "core/search/CardSearch.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/FileBytes.h"
 #include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
@@ -167,7 +168,7 @@ private slots:
         QFETCH(int, found);
         const QList<TSchedaSondaggio> cards = someCards();
         fill(cards);
-        const QString file = m_env->file(QLatin1String(TArchivioSondaggi::kFileName));
+        const QString file = m_env->file(QLatin1String(ArchiveSettings::kFileName));
         writeArchive(file, cards);
 
         TfrmTrovaChiamate screen(form());

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/rules/SaveChecks.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
@@ -154,9 +154,10 @@ bool TfrmSondaggi::storeCard() {
     const TSchedaSondaggio record = currentCard();
     CardStore::Saved saved;
     try {
-        // The day's backup comes before the first change of the day.
-        Maintenance::backupBeforeSave(Files::safetyContext());
-        saved = CardStore(Files::archive()).saveIfUnchanged(record, m_shown);
+        // The day's backup comes before the first change of the day, of the same archive.
+        const SafetyContext context = Files::safetyContext();
+        Maintenance::backupBeforeSave(context);
+        saved = CardStore(context.archivePath).saveIfUnchanged(record, m_shown);
     } catch (const MaintenanceError& failure) {
         env().messages->typed(this, MessageKind::Error, failure.message());
         return false;

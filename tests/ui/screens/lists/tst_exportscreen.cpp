@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/export/SurveyExport.h"
 #include "core/record/SampleCards.h"
 #include "support/ExportTexts.h"

@@ -2,7 +2,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
 #include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"

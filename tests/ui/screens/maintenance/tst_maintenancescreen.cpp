@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "app/StartUp.h"
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/SafetyTexts.h"

@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "core/archive/ArchivioSondaggi.h"
 #include "core/archive/CardStore.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/SafetyTexts.h"
+#include "core/settings/ArchiveSettings.h"
 #include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
@@ -47,7 +48,7 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
 
     TfrmSondaggi* form() const { return screens().frmSondaggi(); }
-    QString archivePath() const { return m_env->file(QLatin1String(TArchivioSondaggi::kFileName)); }
+    QString archivePath() const { return m_env->file(QLatin1String(ArchiveSettings::kFileName)); }
     QByteArray archive() const { return readFile(archivePath()); }
     void writeArchive(const QByteArray& bytes) { QVERIFY(writeFile(archivePath(), bytes)); }
     void click(QWidget* button) {

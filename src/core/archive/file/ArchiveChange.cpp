@@ -1,15 +1,15 @@
-// Changes of many cards through the journal, the conditional overwrite, the copy of the whole
-// archive and the hold on the arrangement of the cards.
+// Changes of many cards through the journal, the copy of the whole archive and the hold on the
+// arrangement of the cards.
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "core/archive/ArchiveGuards.h"
-#include "core/archive/ArchiveJournal.h"
-#include "core/archive/ArchivioSondaggi.h"
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
+#include "core/archive/file/ArchiveGuards.h"
+#include "core/archive/file/ArchiveJournal.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 namespace {
 
@@ -314,29 +314,6 @@ void TArchivioSondaggi::Change::replaceWith(const ByteSource& source) {
         length += bytes.size();
     });
     m_newLength = length;
-}
-
-void TArchivioSondaggi::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
-                                           const TSchedaSondaggio& record) {
-    guarded([&] {
-        requireWritable();
-        LockGuard guard(*this, LockKind::Exclusive);
-        if (index < 0) fail(QStringLiteral("card %1 is not in the archive").arg(index + 1), 0);
-        const auto changed = [&] {
-            return ArchiveCardChanged(QStringLiteral("card %1 changed since it was opened (%2)")
-                                          .arg(qint64(index) + 1)
-                                          .arg(m_path)
-                                          .toStdString(),
-                                      index + 1);
-        };
-        if (index >= recordCount()) throw changed();
-        TSchedaSondaggio stored;
-        readExact(qint64(index) * kRecordSize, &stored, kRecordSize);
-        if (std::memcmp(&stored, &expected, sizeof stored) != 0 &&
-            std::memcmp(&stored, &record, sizeof stored) != 0)
-            throw changed();
-        writeRecord(index, record);
-    });
 }
 
 void TArchivioSondaggi::HoldArrangement() {

@@ -1,4 +1,4 @@
-#include "core/archive/ArchiveJournal.h"
+#include "core/archive/file/ArchiveJournal.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/archive/ServerArchive.h"
+#include "core/archive/server/ServerArchive.h"
 
 #include <libpq-fe.h>
 
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/archive/ConnectionString.h"
-#include "core/archive/ServerStatements.h"
+#include "core/archive/server/ConnectionString.h"
+#include "core/archive/server/ServerStatements.h"
 
 using namespace ServerSql;
 

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "core/archive/ServerStatements.h"
+#include "core/archive/server/ServerStatements.h"
 
 namespace {
 

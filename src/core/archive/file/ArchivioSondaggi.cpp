@@ -1,4 +1,4 @@
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/archive/ArchiveGuards.h"
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
+#include "core/archive/file/ArchiveGuards.h"
 
 #ifdef _WIN32
 using namespace NativeFile;
@@ -44,27 +44,7 @@ LockAnswer lockAnswer(int error) {
     return LockAnswer::Failure;
 }
 
-std::mutex& lockWaitMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-TArchivioSondaggi::LockWaitHandler& lockWaitHandlerInForce() {
-    static TArchivioSondaggi::LockWaitHandler handler;
-    return handler;
-}
-
 }  // namespace
-
-void TArchivioSondaggi::setLockWaitHandler(LockWaitHandler handler) {
-    const std::lock_guard<std::mutex> guard(lockWaitMutex());
-    lockWaitHandlerInForce() = std::move(handler);
-}
-
-TArchivioSondaggi::LockWaitHandler TArchivioSondaggi::lockWaitHandler() {
-    const std::lock_guard<std::mutex> guard(lockWaitMutex());
-    return lockWaitHandlerInForce();
-}
 
 TArchivioSondaggi::TArchivioSondaggi(QString filePath)
     : m_path(std::move(filePath)), m_journalPath(journalPath(m_path)) {}
@@ -348,54 +328,6 @@ TSchedaSondaggio TArchivioSondaggi::ReadAt(qint32 index) {
         TSchedaSondaggio record;
         readExact(qint64(index) * kRecordSize, &record, kRecordSize);
         return record;
-    });
-}
-
-void TArchivioSondaggi::WriteAt(qint32 index, const TSchedaSondaggio& record) {
-    guarded([&] {
-        requireWritable();
-        LockGuard guard(*this, LockKind::Exclusive);
-        requireIndex(index);
-        writeRecord(index, record);
-    });
-}
-
-void TArchivioSondaggi::writeRecord(qint32 index, const TSchedaSondaggio& record) {
-    qint64 written = 0;
-    try {
-        writeExact(qint64(index) * kRecordSize, &record, kRecordSize, written);
-        syncData();
-    } catch (const ArchiveError& e) {
-        // What was written stays in the card, whether or not it reached the disk.
-        if (written > 0) throw ArchiveUnconfirmedSave(e.what(), index + 1);
-        throw;
-    }
-}
-
-qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
-    return guarded([&] {
-        requireWritable();
-        // Counting and writing under one exclusive lock: two copies of the program that save
-        // at the same moment get two different card numbers.
-        LockGuard guard(*this, LockKind::Exclusive);
-        const qint64 length = fileLength();
-        const qint64 count = length / kRecordSize;
-        if (count >= std::numeric_limits<qint32>::max())
-            fail(QStringLiteral("the archive holds too many cards"), 0);
-        // Bytes of a partial record after the last whole one are overwritten.
-        qint64 written = 0;
-        try {
-            writeExact(count * kRecordSize, &record, kRecordSize, written);
-            syncData();
-        } catch (const ArchiveError& e) {
-            // The save is reported as failed, so its card must not stay in the file, where a
-            // second save would add it again. It goes while the lock is still held: no other
-            // copy has counted it.
-            if (written == 0 || truncateTo(length)) throw;
-            if (written == kRecordSize) throw ArchiveUnconfirmedSave(e.what(), qint32(count + 1));
-            throw;  // a partial card is no card; the next append writes over it
-        }
-        return qint32(count + 1);
     });
 }
 

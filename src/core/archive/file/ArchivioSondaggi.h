@@ -33,10 +33,7 @@ class TArchivioSondaggi final : public SurveyArchive {
     class Journal;
 
 public:
-    static constexpr const char* kFileName = "Registro_Sondaggi.pro";
-    static constexpr qint64 kRecordSize = qint64(sizeof(TSchedaSondaggio));
-
-    // The full path of the file; callers join the program's folder and kFileName.
+    // The full path of the file; callers join the program's folder and ArchiveSettings::kFileName.
     explicit TArchivioSondaggi(QString filePath);
     ~TArchivioSondaggi() override;  // closes if open, never throws
 
@@ -77,9 +74,7 @@ public:
     // archive object of its own.
     void ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) override;
 
-    // Records read at a time while scanning (about 440 KB): the block the kernel copies into
-    // is still in the processor's cache when the visitor reads it.
-    static constexpr qint32 kScanBlockRecords = 512;
+    static constexpr qint32 kScanBlockRecords = kFileScanBlockRecords;
 
     // Until ReleaseArrangement or Close, no change of many cards by any copy moves the cards,
     // so that card numbers read in one access (Count, then ReadAt) stay those of the same
@@ -139,14 +134,6 @@ public:
 
     void setLockTimeoutMs(int ms) { m_lockTimeoutMs = qMax(0, ms); }
     int lockTimeoutMs() const { return m_lockTimeoutMs; }
-
-    // Called on the waiting thread with true when an operation starts waiting for a lock that
-    // another copy of the program holds, and with false when the wait ends (lock taken or
-    // given up), so that the screens can show that they are waiting. One handler for the
-    // whole process, none by default; it must not throw.
-    using LockWaitHandler = std::function<void(bool waiting)>;
-    static void setLockWaitHandler(LockWaitHandler handler);
-    static LockWaitHandler lockWaitHandler();
 
     // The two locks of the file: on the cards (their bytes) and on their arrangement (which
     // card lies where).

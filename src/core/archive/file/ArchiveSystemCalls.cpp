@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "core/archive/ArchivioSondaggi.h"
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 #ifdef _WIN32
 using namespace NativeFile;

@@ -1,4 +1,4 @@
-#include "core/archive/NativeFile.h"
+#include "core/NativeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/archive/ServerStatements.h"
+#include "core/archive/server/ServerStatements.h"
 
 using namespace ServerSql;
 

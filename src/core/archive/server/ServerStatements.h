@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "core/archive/CardConditions.h"
-#include "core/archive/ServerArchive.h"
+#include "core/archive/server/ServerArchive.h"
 #include "core/record/StoredBytes.h"
 
 namespace ServerSql {
 
-inline constexpr qint64 kRecordSize = qint64(sizeof(TSchedaSondaggio));
 inline constexpr Oid kByteaOid = 17;
 
 // The advisory locks of the archive: the arrangement of the cards (shared by saves and scans,

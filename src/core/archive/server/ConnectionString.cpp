@@ -1,4 +1,4 @@
-#include "core/archive/ConnectionString.h"
+#include "core/archive/server/ConnectionString.h"
 
 #include <libpq-fe.h>
 

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "core/archive/ArchivioSondaggi.h"
+#include "core/archive/file/ArchivioSondaggi.h"
 
 // The lock on the cards, taken once any journal a crash left behind is finished.
 class TArchivioSondaggi::LockGuard {
