@@ -151,7 +151,7 @@ bool TfrmSondaggi::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (isEnterPress(event)) {
-        const int at = m_enterRing.indexOf(static_cast<QWidget*>(watched));
+        const qsizetype at = m_enterRing.indexOf(static_cast<QWidget*>(watched));
         if (at >= 0) {
             m_enterRing[(at + 1) % m_enterRing.size()]->setFocus(Qt::TabFocusReason);
             return true;
