@@ -229,7 +229,7 @@ void TfrmSondaggi::VisualizzaScheda(const TSchedaSondaggio& card, qint64 number)
 }
 
 void TfrmSondaggi::setShown(std::optional<StoredCard> card) {
-    m_shown = std::move(card);
+    m_shown = card;
     if (m_shown)
         lblPosizione->setText(QString::number(m_shown->number));
     else
