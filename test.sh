@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (CMake preset "default", or the one in
-# VALUTIVA_PRESET: CI uses "ci", which treats warnings as errors).
+# VALUTIVA_PRESET: CI uses "ci"). Every preset treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 preset=${VALUTIVA_PRESET:-default}

@@ -170,7 +170,8 @@ Result exportAll(const Context& c) {
         return rows ? QString::number(*rows) : QStringLiteral("failed");
     });
     const qint64 bytes = QFile(out).size();
-    result.answer += QStringLiteral(" rows, %1 MB").arg(bytes / 1e6, 0, 'f', 1);
+    result.answer +=
+        QStringLiteral(" rows, %1 MB").arg(static_cast<double>(bytes) / 1e6, 0, 'f', 1);
     QFile::remove(out);
     result.reference = ddSeconds(c, bytes);
     return result;
@@ -189,7 +190,8 @@ Result exportFor(const Context& c, FileExport::Format format, const QString& out
         if (r.outcome != FileExport::Outcome::Written) throw std::runtime_error("not written");
         return QString::number(r.cards);
     });
-    result.answer += QStringLiteral(" cards, %1 MB").arg(QFile(out).size() / 1e6, 0, 'f', 1);
+    result.answer += QStringLiteral(" cards, %1 MB")
+                         .arg(static_cast<double>(QFile(out).size()) / 1e6, 0, 'f', 1);
     return result;
 }
 

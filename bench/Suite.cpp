@@ -162,7 +162,8 @@ struct Suite {
         if (!run.started) return;
         Sample s = fromRun(run);
         if (output.startsWith(root + u'/')) {
-            s.answer = QStringLiteral("%1 MB").arg(QFile(output).size() / 1e6, 0, 'f', 1);
+            s.answer = QStringLiteral("%1 MB").arg(static_cast<double>(QFile(output).size()) / 1e6,
+                                                   0, 'f', 1);
             QFile::remove(output);
         }
         figures[size][name].samples.push_back(s);

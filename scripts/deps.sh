@@ -7,7 +7,7 @@
 #   scripts/deps.sh --files [GROUP...]  prints the data files the groups' programs and tests read
 #
 # Groups: build (./run.sh), test (./test.sh), sanitize (./test-sanitize.sh), fuzz (fuzz/run.sh),
-# check (the format check of .ci/run), all (every group, the default for --list, --tools and
+# check (the format and clang-tidy checks of .ci/run), all (every group, the default for --list, --tools and
 # --files). Without a group: build and test.
 # Packages are installed without recommends, so every package that is loaded must be named here
 # or be pulled in by a named package's Depends; scripts/check-deps.sh keeps that true.
@@ -55,9 +55,10 @@ tools[fuzz]="clang++ llvm-symbolizer"
 files[fuzz]='$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)
   $(clang++ -print-file-name=libclang_rt.asan-x86_64.a)
   $(clang++ -print-file-name=libclang_rt.ubsan_standalone-x86_64.a)'
-# clang-format: the format check of CI (scripts/check-format.sh).
-packages[check]="clang-format"
-tools[check]="clang-format"
+# clang-format: the format check of CI (scripts/check-format.sh); clang-tidy: its checks of the
+# code (scripts/check-tidy.sh), run in parallel by run-clang-tidy, which names clang-tidy-14.
+packages[check]="clang-format clang-tidy"
+tools[check]="clang-format clang-tidy run-clang-tidy clang-tidy-14"
 files[check]=""
 groups_all=(build test sanitize fuzz check)
 

@@ -122,8 +122,8 @@ int maintain(const QString& path, const QString& go, int count, quint32 seed, qu
     for (int made = 0; made < count;) {
         TArchivioSondaggi archive(path);
         archive.OpenOrCreate();
-        const qint32 count = archive.Count();
-        const qint32 number = qint32(random() % quint32(count)) + 1;
+        const qint32 cards = archive.Count();
+        const qint32 number = qint32(random() % quint32(cards)) + 1;
         const TSchedaSondaggio card = archive.ReadAt(number - 1);
         archive.Close();
         const std::optional<CardKey> k = keyOf(card);

@@ -101,7 +101,7 @@ void TestCrashSafety::savesThatReturnedSurviveAKill() {
             QVERIFY2(writer.waitForReadyRead(30000), "the writer did not start");
             output += writer.readAllStandardOutput();
         }
-        QThread::usleep(random.bounded(20000));
+        QThread::usleep(random.bounded(20000u));
         writer.kill();
         QVERIFY(writer.waitForFinished(30000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);

@@ -23,7 +23,7 @@ namespace OrderedBlocks {
 template <class Output, class Work, class Take>
 void run(qint64 blocks, int threads, const Work& work, Take take) {
     threads = int(std::clamp<qint64>(threads, 1, std::max<qint64>(blocks, 1)));
-    const qint64 window = 2 * threads;  // blocks made and not yet taken, at most
+    const qint64 window = qint64{2} * threads;  // blocks made and not yet taken, at most
 
     struct Slot {
         Output output;

@@ -22,7 +22,7 @@ namespace PartedScan {
 
 // The fewest cards worth a part of their own: below this, starting a thread and opening the
 // file again costs more than reading the cards (8 MB, a few milliseconds to read).
-inline constexpr qint64 kSmallestPart = 16 * kFileScanBlockRecords;
+inline constexpr qint64 kSmallestPart = qint64{16} * kFileScanBlockRecords;
 
 // The exports' readers stop at this many: each keeps blocks of rows ahead of the writer.
 inline constexpr int kMaxReaders = 4;

@@ -29,9 +29,8 @@ constexpr auto kTellEvery = std::chrono::milliseconds(50);
 QString createTemporary(const QFileInfo& target) {
     const QString stem = target.absoluteDir().filePath(target.fileName());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = stem % u'.' %
-                             QString::number(QRandomGenerator::global()->generate(), 16) %
-                             QStringLiteral(".tmp");
+        QString path = stem % u'.' % QString::number(QRandomGenerator::global()->generate(), 16) %
+                       QStringLiteral(".tmp");
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
         if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(path)) break;

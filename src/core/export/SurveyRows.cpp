@@ -21,7 +21,7 @@ constexpr std::array<Campo, kGridColumnCount> kColumnCampo = {
 constexpr std::array<CampoLayout, kGridColumnCount - 1> fieldLayouts() {
     std::array<CampoLayout, kGridColumnCount - 1> layouts{};
     for (int i = 0; i < kGridColumnCount - 1; ++i)
-        layouts[std::size_t(i)] = campoLayout(kColumnCampo[std::size_t(i + 1)]);
+        layouts[std::size_t(i)] = campoLayout(kColumnCampo[std::size_t(i) + 1]);
     return layouts;
 }
 constexpr std::array<CampoLayout, kGridColumnCount - 1> kFieldLayouts = fieldLayouts();

@@ -66,7 +66,7 @@ QByteArray readWholeFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw PasswordStoreError("password file cannot be read: " + path.toStdString());
     }
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw PasswordStoreError("password file cannot be read: " + path.toStdString());
     }

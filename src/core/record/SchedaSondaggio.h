@@ -19,7 +19,7 @@ struct ShortString {
     static constexpr int capacity = N;
 
     quint8 len = 0;
-    char data[N] = {};
+    char data[static_cast<std::size_t>(N)] = {};
 };
 
 struct TSchedaSondaggio {

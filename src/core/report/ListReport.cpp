@@ -74,7 +74,7 @@ void fill(ReportTemplate& frxReport, const QString& title, const QStringList& li
     if (!titolo || !riepilogo || !masterData) return;
     titolo->setText(title);
     riepilogo->setLines(lines);
-    riepilogo->setHeight(riepilogo->lines.size() * kLineHeight);
+    riepilogo->setHeight(static_cast<double>(riepilogo->lines.size()) * kLineHeight);
     masterData->setHeight(riepilogo->height() + kBodyMargin);
 }
 

@@ -68,9 +68,9 @@ struct PreparedLines {
         text.kind = PreparedItem::Kind::Text;
         text.objectName = objectName;
         const qsizetype k = first + i;
-        text.rect =
-            QRectF(objectRect.left(), objectRect.top() + k * pitch, objectRect.width(), pitch)
-                .translated(0, shift);
+        text.rect = QRectF(objectRect.left(), objectRect.top() + static_cast<double>(k) * pitch,
+                           objectRect.width(), pitch)
+                        .translated(0, shift);
         text.style = style;
         text.text = lines[first + i];
         return text;

@@ -85,7 +85,7 @@ Report checkFile(const QString& path) {
 }
 
 Report requireRestorable(const QString& path) {
-    const Report report = checkFile(path);
+    Report report = checkFile(path);
     const bool noCardAtAll = report.cards == 0 && report.trailingBytes > 0;
     if (report.damaged.isEmpty() && !noCardAtAll) return report;
     QStringList faults;

@@ -62,7 +62,7 @@ QString timedPath(const QString& archivePath, const QDateTime& when, int sequenc
 
 QString freeTimedPath(const QString& archivePath, const QDateTime& when) {
     for (int sequence = 1;; ++sequence) {
-        const QString path = timedPath(archivePath, when, sequence);
+        QString path = timedPath(archivePath, when, sequence);
         if (!QFileInfo::exists(path)) return path;
     }
 }

@@ -65,7 +65,7 @@ Backups::Source changeSource(Change& change) {
 
 // The timed backup, and the day's one when it is still missing (a copy of the same bytes).
 QString backUp(const SafetyContext& context, const Backups::Source& source) {
-    const QString timed = Backups::freeTimedPath(context.backupBase(), context.now);
+    QString timed = Backups::freeTimedPath(context.backupBase(), context.now);
     Backups::write(timed, source);
     const QString daily = Backups::dailyPath(context.backupBase(), context.now.date());
     if (!QFileInfo::exists(daily)) Backups::write(daily, Backups::fileSource(timed));
@@ -122,7 +122,7 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
 
 QString backupNow(const SafetyContext& context) {
     requireArchive(context.archivePath);
-    const QString path = withArchiveFailuresTold([&] {
+    QString path = withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(context.archivePath);
         archive->OpenForReading();
         return backUp(context, [&](const std::function<void(QByteArrayView)>& sink) {

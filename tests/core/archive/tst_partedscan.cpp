@@ -137,7 +137,7 @@ void TestPartedScan::processorsAreThoseOfTheAffinity() {
     CPU_ZERO(&all);
     QVERIFY(sched_getaffinity(0, sizeof all, &all) == 0);
     if (CPU_COUNT(&all) < 2) QSKIP("this machine lets the test run on one processor only");
-    int first = 0;
+    std::size_t first = 0;
     while (!CPU_ISSET(first, &all)) ++first;
     cpu_set_t one;
     CPU_ZERO(&one);

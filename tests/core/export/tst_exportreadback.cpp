@@ -39,9 +39,10 @@ QString paragraphText(QXmlStreamReader& xml) {
         if (xml.isCharacters()) {
             text += xml.text();
         } else if (xml.isStartElement()) {
-            if (xml.name() == u"s")
-                text += QString(xml.attributes().value(QLatin1String("text:c")).toInt() ?: 1, u' ');
-            else if (xml.name() == u"tab")
+            if (xml.name() == u"s") {
+                const int blanks = xml.attributes().value(QLatin1String("text:c")).toInt();
+                text += QString(blanks != 0 ? blanks : 1, u' ');
+            } else if (xml.name() == u"tab")
                 text += u'\t';
             else if (xml.name() == u"line-break")
                 text += u'\n';

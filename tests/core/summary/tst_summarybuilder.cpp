@@ -245,7 +245,8 @@ private slots:
         for (int n = 1; n <= 300; ++n) {
             for (int halves = 0; halves <= 20 * n; ++halves) {
                 const double average = (halves / 2.0) / n;
-                const long double cut = std::trunc((long double)average * 100.0L + 0.5L);
+                const long double cut =
+                    std::trunc(static_cast<long double>(average) * 100.0L + 0.5L);
                 const double expected = double(cut / 100.0L);
                 if (Summary::roundHalfUpHundredths(average) != expected ||
                     Summary::averageText(halves / 2.0, n) !=

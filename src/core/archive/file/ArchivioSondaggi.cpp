@@ -37,6 +37,8 @@ LockAnswer lockAnswer(int error) {
     if (error == EAGAIN || error == EACCES || error == EWOULDBLOCK) return LockAnswer::Busy;
     // A file system that cannot lock (network shares, FUSE file systems) answers one of these;
     // it still gets the archive, unlocked, as it would have been without locking at all.
+    // ENOTSUP is EOPNOTSUPP on Linux, not on every system.
+    // NOLINTNEXTLINE(misc-redundant-expression)
     if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
         error == ENOSYS)
         return LockAnswer::NoLocking;

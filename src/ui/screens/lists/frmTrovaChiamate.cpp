@@ -142,7 +142,7 @@ TfrmTrovaChiamate::TfrmTrovaChiamate(QWidget* owner)
     connect(panContainer, &ResultsPanel::loadFinished, this, &TfrmTrovaChiamate::accept);
 
     for (int i = 0; i + 1 < CardSearch::kFilterCount; ++i)
-        setTabOrder(edits[std::size_t(i)], edits[std::size_t(i + 1)]);
+        setTabOrder(edits[std::size_t(i)], edits[std::size_t(i) + 1]);
     setTabOrder(txtNote, btnCerca);
     setTabOrder(btnCerca, btnAnnulla);
 }

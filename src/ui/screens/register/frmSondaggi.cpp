@@ -151,7 +151,7 @@ bool TfrmSondaggi::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (isEnterPress(event)) {
-        const int at = m_enterRing.indexOf(static_cast<QWidget*>(watched));
+        const qsizetype at = m_enterRing.indexOf(static_cast<QWidget*>(watched));
         if (at >= 0) {
             m_enterRing[(at + 1) % m_enterRing.size()]->setFocus(Qt::TabFocusReason);
             return true;
@@ -229,7 +229,7 @@ void TfrmSondaggi::VisualizzaScheda(const TSchedaSondaggio& card, qint64 number)
 }
 
 void TfrmSondaggi::setShown(std::optional<StoredCard> card) {
-    m_shown = std::move(card);
+    m_shown = card;
     if (m_shown)
         lblPosizione->setText(QString::number(m_shown->number));
     else

@@ -256,7 +256,7 @@ private slots:
         QTest::keyClick(f, Qt::Key_Up);
         QCOMPARE(f->text(), picked);
         // Left and Right move the cursor as usual.
-        f->lineEdit()->setCursorPosition(picked.size());
+        f->lineEdit()->setCursorPosition(static_cast<int>(picked.size()));
         QTest::keyClick(f, Qt::Key_Left);
         QCOMPARE(f->lineEdit()->cursorPosition(), picked.size() - 1);
         QTest::keyClick(f, Qt::Key_Right);
