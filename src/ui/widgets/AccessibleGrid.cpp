@@ -78,7 +78,7 @@ public:
         if (t == QAccessible::Description) return read(Qt::AccessibleDescriptionRole);
         if (t != QAccessible::Name) return QString();
         if (const GridCellNames* names = namesOf(m_view); names && m_place.column >= 0) {
-            const QString named = names->name(m_place.row, m_place.column);
+            QString named = names->name(m_place.row, m_place.column);
             if (!named.isEmpty()) return named;
         }
         const QString own = read(Qt::AccessibleTextRole);
@@ -257,7 +257,7 @@ public:
     int columnCount() const override { return columns(); }
     QString columnDescription(int column) const override {
         if (const GridCellNames* names = namesOf(view())) {
-            const QString named = names->name(-1, column);
+            QString named = names->name(-1, column);
             if (!named.isEmpty()) return named;
         }
         return view()->model() ? view()->model()->headerData(column, Qt::Horizontal).toString()
