@@ -155,4 +155,26 @@ int syncFolder(const QString& folder) {
 }
 #endif
 
+int write(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& written) {
+#ifdef _WIN32
+    OVERLAPPED ov = at(offset);
+    DWORD put = 0;
+    const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
+    if (!WriteFile(asHandle(handle), data, chunk, &put, &ov)) return int(GetLastError());
+#else
+    const ssize_t put = ::pwrite(int(handle), data, std::size_t(size), off_t(offset));
+    if (put < 0) return errno;
+#endif
+    written = qint64(put);
+    return 0;
+}
+
+int flush(qintptr handle) {
+#ifdef _WIN32
+    return FlushFileBuffers(asHandle(handle)) ? 0 : int(GetLastError());
+#else
+    return ::fdatasync(int(handle)) == 0 ? 0 : errno;
+#endif
+}
+
 }  // namespace NativeFile

@@ -67,6 +67,10 @@ void close(qintptr handle) noexcept;
 int size(qintptr handle, qint64& bytes);
 // Reads up to `size` bytes at `offset`; `got` 0 at the end of the file.
 int read(qintptr handle, void* buffer, qint64 size, qint64 offset, qint64& got);
+// Writes up to `size` bytes at `offset`; `written` may fall short of `size`.
+int write(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& written);
+// Makes the file's data reach the disk.
+int flush(qintptr handle);
 // 0 also when there was nothing to remove.
 int remove(const QString& path);
 // Whether the path names anything; an error when that cannot be found out.

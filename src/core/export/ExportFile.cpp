@@ -1,36 +1,11 @@
 #include "core/export/ExportFile.h"
 
-#include <algorithm>
-
 #include "core/NativeFile.h"
 #include "core/export/FileExport.h"
 
 namespace ExportFile {
 
 namespace {
-
-int realWrite(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& written) {
-#ifdef _WIN32
-    OVERLAPPED ov = NativeFile::at(offset);
-    DWORD put = 0;
-    const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-    if (!WriteFile(NativeFile::asHandle(handle), data, chunk, &put, &ov))
-        return int(GetLastError());
-#else
-    const ssize_t put = ::pwrite(int(handle), data, std::size_t(size), off_t(offset));
-    if (put < 0) return errno;
-#endif
-    written = qint64(put);
-    return 0;
-}
-
-int realFlush(qintptr handle) {
-#ifdef _WIN32
-    return FlushFileBuffers(NativeFile::asHandle(handle)) ? 0 : int(GetLastError());
-#else
-    return ::fdatasync(int(handle)) == 0 ? 0 : errno;
-#endif
-}
 
 #ifdef _WIN32
 constexpr int kNoSpace = ERROR_DISK_FULL;
@@ -45,7 +20,7 @@ constexpr int kDenied = EACCES;
 }  // namespace
 
 SystemCalls realSystemCalls() {
-    return {realWrite, realFlush};
+    return {NativeFile::write, NativeFile::flush};
 }
 
 SystemCalls& systemCalls() {

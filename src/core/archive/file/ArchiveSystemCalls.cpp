@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "core/NativeFile.h"
 #include "core/archive/file/ArchivioSondaggi.h"
 
@@ -32,28 +30,6 @@ int realTryLock(qintptr handle, TArchivioSondaggi::LockRange range, bool exclusi
 #endif
 }
 
-int realWrite(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& written) {
-#ifdef _WIN32
-    OVERLAPPED ov = at(offset);
-    DWORD put = 0;
-    const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-    if (!WriteFile(asHandle(handle), data, chunk, &put, &ov)) return int(GetLastError());
-#else
-    const ssize_t put = ::pwrite(int(handle), data, std::size_t(size), off_t(offset));
-    if (put < 0) return errno;
-#endif
-    written = qint64(put);
-    return 0;
-}
-
-int realFlush(qintptr handle) {
-#ifdef _WIN32
-    return FlushFileBuffers(asHandle(handle)) ? 0 : int(GetLastError());
-#else
-    return ::fdatasync(int(handle)) == 0 ? 0 : errno;
-#endif
-}
-
 int realTruncate(qintptr handle, qint64 length) {
 #ifdef _WIN32
     FILE_END_OF_FILE_INFO end{};
@@ -69,7 +45,7 @@ int realTruncate(qintptr handle, qint64 length) {
 }  // namespace
 
 TArchivioSondaggi::SystemCalls TArchivioSondaggi::realSystemCalls() {
-    return {realTryLock, realWrite, realFlush, realTruncate};
+    return {realTryLock, NativeFile::write, NativeFile::flush, realTruncate};
 }
 
 TArchivioSondaggi::SystemCalls& TArchivioSondaggi::systemCalls() {
