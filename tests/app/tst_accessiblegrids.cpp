@@ -5,19 +5,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
-#include "core/record/SampleCards.h"
-#include "core/summary/RankingModel.h"
 #include "support/EveryScreen.h"
+#include "support/FilledGrids.h"
 #include "support/TestEnvironment.h"
-#include "ui/screens/indices/InsightPanel.h"
-#include "ui/screens/maintenance/frmManutenzione.h"
 
 namespace {
 
@@ -32,53 +28,16 @@ bool showing(const QAccessibleInterface* iface) {
     return !s.invisible && !s.offscreen;
 }
 
-// A grid on its screen, filled with kRows rows; the screen goes with it.
-struct OpenGrid {
-    std::shared_ptr<QWidget> screen;
-    QTableView* grid = nullptr;
-};
-
-SurveyRows sampleRows() {
-    SurveyRows rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) rows.append(sampleCard(quint64(i)));
-    return rows;
-}
-
-// Each screen fills its grid when shown (from the test's empty archive); the rows come after.
+// A grid on its screen, filled with kRows rows, so that most of them are scrolled away.
 template <class Screen>
-OpenGrid surveyGrid() {
-    auto screen = std::make_shared<Screen>(screens().frmSondaggi());
-    screen->show();
-    screen->gridModel()->setRows(sampleRows());
-    return {screen, screen->grdRecords};
+OpenGrid manySurveyRows() {
+    return surveyGrid<Screen>(kRows);
 }
-
-OpenGrid rankingGrid() {
-    auto screen = std::make_shared<TfrmRiepCosti>(screens().frmMenuRiepCosti());
-    screen->show();
-    InsightPanel* panel = screen->panAnalisi;
-    QList<Summary::Subject> subjects;
-    for (int i = 0; i < kRows; ++i)
-        subjects.append({QStringLiteral("Prodotto %1").arg(i), 10, 80.0, 8.0, QStringLiteral("8")});
-    panel->ranking->setSubjects(subjects);
-    panel->tabAnalisi->setCurrentWidget(panel->grdClassifica->parentWidget());
-    panel->lblClassificaAssente->hide();
-    panel->grdClassifica->show();
-    return {screen, panel->grdClassifica};
+OpenGrid manySubjects() {
+    return rankingGrid(kRows);
 }
-
-OpenGrid backupGrid() {
-    auto screen = std::make_shared<TfrmManutenzione>();
-    screen->show();
-    auto* model = qobject_cast<QStandardItemModel*>(screen->tblBackup->model());
-    model->removeRows(0, model->rowCount());
-    for (int i = 0; i < kRows; ++i) {
-        model->appendRow({new QStandardItem(QStringLiteral("01/01/2026")),
-                          new QStandardItem(QStringLiteral("%1 KB").arg(i)),
-                          new QStandardItem(QStringLiteral("copia-%1.pro").arg(i))});
-    }
-    return {screen, screen->tblBackup};
+OpenGrid manyBackups() {
+    return backupGrid(kRows);
 }
 
 using GridMaker = std::function<OpenGrid()>;
@@ -235,7 +194,7 @@ private slots:
 
     // Rows taken away take their cells with them, even those a reader still holds.
     void cellsGoWithTheirRows() {
-        m_open = backupGrid();
+        m_open = manyBackups();
         QVERIFY(QTest::qWaitForWindowExposed(m_open.screen.get()));
         QAccessibleInterface* table = accessible(m_open.grid);
         QAccessibleInterface* last = table->tableInterface()->cellAt(kRows - 1, 2);
@@ -254,11 +213,11 @@ private slots:
 private:
     void gridTable() {
         QTest::addColumn<GridMaker>("make");
-        QTest::newRow("frmExpChiamate/grdRecords") << GridMaker(surveyGrid<TfrmExpChiamate>);
+        QTest::newRow("frmExpChiamate/grdRecords") << GridMaker(manySurveyRows<TfrmExpChiamate>);
         QTest::newRow("frmRiepChiamateOggi/grdRecords")
-            << GridMaker(surveyGrid<TfrmRiepChiamateOggi>);
-        QTest::newRow("frmRiepCosti/grdClassifica") << GridMaker(rankingGrid);
-        QTest::newRow("frmManutenzione/tblBackup") << GridMaker(backupGrid);
+            << GridMaker(manySurveyRows<TfrmRiepChiamateOggi>);
+        QTest::newRow("frmRiepCosti/grdClassifica") << GridMaker(manySubjects);
+        QTest::newRow("frmManutenzione/tblBackup") << GridMaker(manyBackups);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "core/summary/RankingModel.h"
 #include "core/summary/SummaryInsight.h"
 #include "support/EveryScreen.h"
+#include "support/FilledGrids.h"
 #include "support/TestEnvironment.h"
 #include "ui/screens/indices/InsightPanel.h"
 #include "ui/screens/lists/frmRicontatta.h"
@@ -34,40 +35,18 @@ struct OpenView {
 };
 using ViewMaker = std::function<OpenView()>;
 
+OpenView fewRows(const OpenGrid& open) {
+    return {open.screen, open.grid};
+}
 template <class Screen>
-OpenView surveyGrid() {
-    auto screen = std::make_shared<Screen>(screens().frmSondaggi());
-    screen->show();
-    SurveyRows rows;
-    for (int i = 0; i < 5; ++i) rows.append(sampleCard(quint64(i)));
-    screen->gridModel()->setRows(std::move(rows));
-    return {screen, screen->grdRecords};
+OpenView surveyRows() {
+    return fewRows(surveyGrid<Screen>(5));
 }
-
-OpenView rankingGrid() {
-    auto screen = std::make_shared<TfrmRiepCosti>(screens().frmMenuRiepCosti());
-    screen->show();
-    InsightPanel* panel = screen->panAnalisi;
-    QList<Summary::Subject> subjects;
-    for (int i = 0; i < 5; ++i)
-        subjects.append({QStringLiteral("Prodotto %1").arg(i), 10, 80.0, 8.0, QStringLiteral("8")});
-    panel->ranking->setSubjects(subjects);
-    panel->tabAnalisi->setCurrentWidget(panel->grdClassifica->parentWidget());
-    panel->lblClassificaAssente->hide();
-    panel->grdClassifica->show();
-    return {screen, panel->grdClassifica};
+OpenView subjects() {
+    return fewRows(rankingGrid(5));
 }
-
-OpenView backupGrid() {
-    auto screen = std::make_shared<TfrmManutenzione>();
-    screen->show();
-    auto* model = qobject_cast<QStandardItemModel*>(screen->tblBackup->model());
-    for (int i = 0; i < 3; ++i) {
-        model->appendRow({new QStandardItem(QStringLiteral("01/01/2026")),
-                          new QStandardItem(QStringLiteral("%1 KB").arg(i)),
-                          new QStandardItem(QStringLiteral("copia-%1.pro").arg(i))});
-    }
-    return {screen, screen->tblBackup};
+OpenView backups() {
+    return fewRows(backupGrid(3));
 }
 
 OpenView foundCards() {
@@ -129,11 +108,11 @@ private slots:
         QTest::addColumn<ViewMaker>("make");
         QTest::addColumn<bool>("forward");
         const std::pair<const char*, ViewMaker> views[] = {
-            {"frmExpChiamate/grdRecords", surveyGrid<TfrmExpChiamate>},
-            {"frmRiepChiamateOggi/grdRecords", surveyGrid<TfrmRiepChiamateOggi>},
-            {"frmRiepCosti/grdClassifica", rankingGrid},
+            {"frmExpChiamate/grdRecords", surveyRows<TfrmExpChiamate>},
+            {"frmRiepChiamateOggi/grdRecords", surveyRows<TfrmRiepChiamateOggi>},
+            {"frmRiepCosti/grdClassifica", subjects},
             {"frmRiepCosti/lstRecords", summaryLines},
-            {"frmManutenzione/tblBackup", backupGrid},
+            {"frmManutenzione/tblBackup", backups},
             {"frmManutenzione/lstSchede", foundCards},
             {"frmTrovaChiamate/lstRecords", foundLines},
             {"frmRicontatta/lstRecords", cardLines<TfrmRicontatta>},
