@@ -1,6 +1,7 @@
 // valutiva-archive run as administrators and scheduled jobs run it: each command on an archive
 // of three cards, what it prints, its exit status and the archive afterwards.
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
@@ -312,12 +313,25 @@ void TestArchiveTool::readOnlyArchive() {
     for (QString& a : args)
         a.replace(QStringLiteral("%A"), f.path).replace(QStringLiteral("%O"), outFolder);
 
+    // The auditor runs a copy of the tool of its own: the build's folder may be closed to
+    // other users (a checkout in a folder of mode 0700).
+    QTemporaryDir toolDir;
+    QVERIFY(toolDir.isValid());
+    // The user keeps the test's groups: the group's bits count for it too.
+    const auto runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(toolDir.path(), runnable));
+    const QString toolCopy = toolDir.filePath(u"valutiva-archive"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TOOL_PATH), toolCopy));
+    QVERIFY(QFile::setPermissions(toolCopy, runnable));
+
     QProcess tool;
+    tool.setWorkingDirectory(f.dir.path());
     {
         ReadOnlyFile readOnly(f.path, f.dir.path());
         if (!readOnly.usable()) QSKIP("cannot act as an unprivileged user");
         tool.setChildProcessModifier(&ReadOnlyFile::childAsTheUser);
-        tool.start(QStringLiteral(TOOL_PATH), args);
+        tool.start(toolCopy, args);
         QVERIFY(tool.waitForFinished(60000));
     }
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
