@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Process.h"
-#include "core/archive/PartedScan.h"
+#include "core/archive/ArchiveScan.h"
 #include "core/archive/SurveyArchive.h"
 
 namespace ParallelRead {
@@ -18,7 +18,7 @@ std::optional<Reading> readArchive(const QString& path) {
     constexpr qint64 kBlock = kFileScanBlockRecords * kRecordSize;
     const QByteArray name = QFile::encodeName(path);
     Reading reading;
-    reading.readers = PartedScan::processors();
+    reading.readers = ArchiveScan::processors();
     std::atomic<qint64> total{0};
     std::atomic<bool> failed{false};
 

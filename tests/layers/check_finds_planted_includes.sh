@@ -38,7 +38,7 @@ ui/screens/lists/frmTrovaChiamate.cpp|ui/screens/register/frmSondaggi.h|a screen
 core/record/TextRules.cpp|core/search/CardLine.h|cycle
 core/safety/Backups.cpp|core/archive/file/ArchivioSondaggi.h|core/safety/Backups.cpp:
 core/export/CardSource.h|core/archive/server/ServerArchive.h|a back-end of the archive
-core/archive/PartedScan.h|core/archive/file/ArchiveJournal.h|core/archive/PartedScan.h:
+core/archive/ArchiveScan.h|core/archive/file/ArchiveJournal.h|core/archive/ArchiveScan.h:
 ui/widgets/Files.h|core/archive/server/ConnectionString.h|a back-end of the archive
 ../tools/archive/main.cpp|core/archive/file/ArchivioSondaggi.h|tools/archive/main.cpp:
 ../bench/Suite.cpp|core/archive/server/ServerArchive.h|bench/Suite.cpp:

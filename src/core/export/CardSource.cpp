@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "core/archive/BlockScan.h"
-#include "core/archive/PartedScan.h"
+#include "core/archive/ArchiveScan.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/StoredBytes.h"
 
@@ -48,7 +47,7 @@ public:
         m_sink.make(cells, m_made);
         ++m_made.cards;
         m_looked = looked;
-        if (m_made.cards == BlockScan::kBlockCards) handOver();
+        if (m_made.cards == ArchiveScan::kBlockCards) handOver();
         return true;
     }
     void handOver() {
@@ -120,8 +119,9 @@ void GridCards::visitBlocks(BlockSink& sink) const {
 
         void make(MadeCards& made, qint64 block) {
             made.clear();
-            const qsizetype first = block * BlockScan::kBlockCards;
-            rows->forEachRow(first, qMin<qsizetype>(BlockScan::kBlockCards, rows->count() - first),
+            const qsizetype first = block * ArchiveScan::kBlockCards;
+            rows->forEachRow(first,
+                             qMin<qsizetype>(ArchiveScan::kBlockCards, rows->count() - first),
                              [&](qsizetype row, const SurveyRows::StoredRow& stored) {
                                  putGridCells(*rows, row, stored, cells);
                                  sink->make(cells, made);
@@ -131,11 +131,11 @@ void GridCards::visitBlocks(BlockSink& sink) const {
         }
     };
     const qsizetype rows = m_rows.count();
-    OrderedBlocks::run<MadeCards>(
-        (rows + BlockScan::kBlockCards - 1) / BlockScan::kBlockCards,
-        PartedScan::readersFor(m_rows.archivePath()), RowWork{&m_rows, &sink},
+    ArchiveScan::inOrder<MadeCards>(
+        (rows + ArchiveScan::kBlockCards - 1) / ArchiveScan::kBlockCards,
+        ArchiveScan::readersFor(m_rows.archivePath()), RowWork{&m_rows, &sink},
         [&](const MadeCards& made, qint64 block) {
-            sink.take(made, qMin<qsizetype>(rows, (block + 1) * BlockScan::kBlockCards));
+            sink.take(made, qMin<qsizetype>(rows, (block + 1) * ArchiveScan::kBlockCards));
         });
 }
 
@@ -153,8 +153,8 @@ void ArchiveCards::visit(CardSink& sink) const {
 }
 
 void ArchiveCards::visitBlocks(BlockSink& sink) const {
-    BlockScan::run<MadeCards>(
-        m_archivePath, m_opening, PartedScan::readersFor(m_archivePath), m_where,
+    ArchiveScan::inBlocks<MadeCards>(
+        m_archivePath, m_opening, ArchiveScan::readersFor(m_archivePath), m_where,
         BlockMaker{m_choose, &sink}, [&](qint32 cards) { sink.expect(cards); },
         [&](const MadeCards& made, qint32 lastCard) { sink.take(made, lastCard); });
 }

@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/archive/OrderedBlocks.h"
-#include "core/archive/PartedScan.h"
+#include "core/archive/ArchiveScan.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/ExportColumns.h"
 #include "core/export/ExportFile.h"
@@ -149,10 +148,10 @@ bool writeSpreadsheet(const QString& filePath, const QString& sheetName, const S
         put(file, head);
         // The rows are made on a thread per processor and written here in order, each block
         // while the next ones are made.
-        OrderedBlocks::run<std::string>((rows.count() + kBlockRows - 1) / kBlockRows,
-                                        PartedScan::readersFor(rows.archivePath()),
-                                        TableRows{&rows},
-                                        [&](const std::string& out, qint64) { put(file, out); });
+        ArchiveScan::inOrder<std::string>((rows.count() + kBlockRows - 1) / kBlockRows,
+                                          ArchiveScan::readersFor(rows.archivePath()),
+                                          TableRows{&rows},
+                                          [&](const std::string& out, qint64) { put(file, out); });
         put(file, kTail);
         file.finish();
     } catch (const FileExport::Failed&) {

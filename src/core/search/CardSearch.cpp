@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/archive/PartedScan.h"
+#include "core/archive/ArchiveScan.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/TextRules.h"
 #include "core/record/Windows1252.h"
@@ -114,7 +114,7 @@ namespace {
 
 void listInParts(const QString& archivePath, const CardConditions& conditions, const Accept& accept,
                  CardLines& lines, int parts) {
-    PartedScan::Outcome<CardLines> outcome = PartedScan::run<CardLines>(
+    ArchiveScan::Outcome<CardLines> outcome = ArchiveScan::inParts<CardLines>(
         archivePath, parts, conditions,
         [&](qint32 cards) {
             // Room for every card of the part: pages not written take no memory, and a list
@@ -135,7 +135,7 @@ void listInParts(const QString& archivePath, const CardConditions& conditions, c
 }  // namespace
 
 void listCardLines(const QString& archivePath, const Accept& accept, CardLines& lines) {
-    listCardLinesInParts(archivePath, accept, lines, PartedScan::partsFor(archivePath));
+    listCardLinesInParts(archivePath, accept, lines, ArchiveScan::partsFor(archivePath));
 }
 
 void listCardLinesInParts(const QString& archivePath, const Accept& accept, CardLines& lines,
@@ -145,7 +145,7 @@ void listCardLinesInParts(const QString& archivePath, const Accept& accept, Card
 
 void listCardLinesWhere(const QString& archivePath, const CardConditions& conditions,
                         CardLines& lines) {
-    listInParts(archivePath, conditions, {}, lines, PartedScan::partsFor(archivePath));
+    listInParts(archivePath, conditions, {}, lines, ArchiveScan::partsFor(archivePath));
 }
 
 void listMatchingCards(const QString& archivePath, const CardFilters& filters, CardLines& lines) {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/archive/ArchiveScan.h"
 #include "core/archive/CardConditions.h"
-#include "core/archive/PartedScan.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/search/CardLine.h"
 
@@ -92,9 +92,9 @@ using Found = std::function<void(const TSchedaSondaggio& record, qint32 cardNumb
 // of the cards before the failing one stay in `lines` and the ArchiveError (or what `accept`
 // threw) goes on to the caller.
 //
-// A large archive is read in parts at once, one per processor (see PartedScan::partsFor), the first
-// on the calling thread: `accept` may run on several threads at the same time, so it must only read
-// (a filter; never a tally or anything else that changes).
+// A large archive is read in parts at once, one per processor (see ArchiveScan::partsFor), the
+// first on the calling thread: `accept` may run on several threads at the same time, so it must
+// only read (a filter; never a tally or anything else that changes).
 void listCardLines(const QString& archivePath, const Accept& accept, CardLines& lines);
 
 // The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size;

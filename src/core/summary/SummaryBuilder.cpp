@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/archive/PartedScan.h"
+#include "core/archive/ArchiveScan.h"
 #include "core/record/DateText.h"
 #include "core/record/ScoreText.h"
 #include "core/record/TextRules.h"
@@ -41,7 +41,7 @@ bool Selection::inInterval(const TSchedaSondaggio& record) const {
 }
 
 Result build(IndexKind kind, const QString& archivePath, const Request& request) {
-    return buildInParts(kind, archivePath, request, PartedScan::partsFor(archivePath));
+    return buildInParts(kind, archivePath, request, ArchiveScan::partsFor(archivePath));
 }
 
 Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts) {
@@ -65,7 +65,7 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     // archive with a score such as 8,5 is read again, each part keeping its cards for the
     // join to add in archive order.
     const auto scan = [&](InsightAccumulator::Mode mode) {
-        return PartedScan::run<Part>(
+        return ArchiveScan::inParts<Part>(
             archivePath, parts, selection.searchedConditions(),
             [&](qint32 cards) {
                 Part part{CardLines(archivePath), InsightAccumulator(start, end, ranked, mode),
@@ -97,7 +97,7 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
                 return true;
             });
     };
-    PartedScan::Outcome<Part> outcome = scan(InsightAccumulator::Mode::Whole);
+    ArchiveScan::Outcome<Part> outcome = scan(InsightAccumulator::Mode::Whole);
     const bool allWhole =
         std::all_of(outcome.states.begin(), outcome.states.end(),
                     [](const Part& part) { return part.insight.wholeScoresOnly(); });

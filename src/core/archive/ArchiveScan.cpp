@@ -1,9 +1,9 @@
-#include "core/archive/PartedScan.h"
+#include "core/archive/ArchiveScan.h"
 
 #include <QFileInfo>
 #include <QThread>
 
-namespace PartedScan {
+namespace ArchiveScan {
 
 namespace {
 
@@ -33,4 +33,15 @@ int partsFor(const QString& archivePath) {
     return partsFor(processors(), QFileInfo(archivePath).size() / kRecordSize);
 }
 
-}  // namespace PartedScan
+Access::Access(const QString& archivePath, ArchiveOpening opening)
+    : m_archivePath(archivePath),
+      m_opening(opening),
+      m_archive(SurveyArchive::forLocation(archivePath)) {
+    m_archive->Open(opening);
+    // The ranges are cut from one count: no deletion or restore may move the cards before every
+    // range has been read.
+    m_archive->HoldArrangement();
+    m_count = m_archive->Count();
+}
+
+}  // namespace ArchiveScan
