@@ -75,11 +75,11 @@ private:
 // copy reads through one of its own, so that a thread's work can be copied from another's.
 class RangeReader {
 public:
-    // On the calling thread.
-    explicit RangeReader(Access& access) : m_access(&access), m_archive(&access.archive()) {}
-    // On a thread of its own.
-    explicit RangeReader(const Access& access) : m_access(&access) {}
-    RangeReader(const RangeReader& other) : m_access(other.m_access) {}
+    static RangeReader onCallingThread(Access& access) {
+        return RangeReader(access, &access.archive());
+    }
+    static RangeReader ofItsOwn(const Access& access) { return RangeReader(access, nullptr); }
+    RangeReader(const RangeReader& other) : m_access(other.m_access), m_archive(nullptr) {}
     RangeReader& operator=(const RangeReader&) = delete;
     ~RangeReader() = default;  // an archive object of its own closes as it goes
 
@@ -100,8 +100,11 @@ public:
     }
 
 private:
+    RangeReader(const Access& access, SurveyArchive* archive)
+        : m_access(&access), m_archive(archive) {}
+
     const Access* m_access;
-    SurveyArchive* m_archive = nullptr;
+    SurveyArchive* m_archive;
     std::unique_ptr<SurveyArchive> m_own;
 };
 
@@ -172,11 +175,11 @@ Outcome<State> inParts(const QString& archivePath, int parts, const CardConditio
             std::vector<std::jthread> threads;
             for (int part = 1; part < parts; ++part) {
                 threads.emplace_back([&, part] {
-                    RangeReader own(std::as_const(access));
+                    RangeReader own = RangeReader::ofItsOwn(access);
                     readPart(own, part);
                 });
             }
-            RangeReader first(access);
+            RangeReader first = RangeReader::onCallingThread(access);
             readPart(first, 0);
         }  // every thread has ended here
 
@@ -316,7 +319,7 @@ void inBlocks(const QString& archivePath, ArchiveOpening opening, int threads,
         }
     };
     inOrder<Output>((count + kBlockCards - 1) / kBlockCards, threads,
-                    BlockWork{RangeReader(std::as_const(access)), &conditions, count, work},
+                    BlockWork{RangeReader::ofItsOwn(access), &conditions, count, work},
                     [&](const Output& output, qint64 block) {
                         take(output, std::min(count, qint32(block + 1) * kBlockCards));
                     });
