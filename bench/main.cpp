@@ -32,6 +32,7 @@
 #include "SummaryHook.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/rules/Formats.h"
+#include "core/safety/SafetySettings.h"
 #include "core/settings/ArchiveSettings.h"
 
 namespace {
@@ -190,6 +191,12 @@ int main(int argc, char** argv) {
     // Screens are measured offscreen, in this process and in the processes it starts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc < 2) return usage();
+    // As the program and the tool: a server may be used without its certificate verified only
+    // when the settings beside the benchmark allow it.
+    const QString settings = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
+                             SafetySettings::fileName();
+    SurveyArchive::setUnverifiedServerConsent(
+        [settings] { return ArchiveSettings::allowsUnverified(settings); });
     const QString command = QString::fromLocal8Bit(argv[1]);
     QStringList args;
     for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

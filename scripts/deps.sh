@@ -37,9 +37,10 @@ files[build]="/usr/share/qt6/translations/qtbase_it.qm /usr/lib/qt6/bin/lrelease
 # postgresql: the tests of the archive on a server start a throwaway cluster of their own
 # (initdb, pg_ctl, postgres and psql, which Debian keeps in /usr/lib/postgresql/VERSION/bin).
 # util-linux: setpriv runs them as an unprivileged user when the tests run as root.
+# openssl: the TLS cluster's CA and server certificate, made by the test.
 packages[test]="poppler-utils sqlite3 libreoffice-calc-nogui python3-pyatspi python3-gi
-  gir1.2-atspi-2.0 at-spi2-core dbus-daemon xvfb xdotool postgresql util-linux"
-tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb xdotool setpriv"
+  gir1.2-atspi-2.0 at-spi2-core dbus-daemon xvfb xdotool postgresql util-linux openssl"
+tools[test]="pdftotext sqlite3 soffice dbus-run-session Xvfb xdotool setpriv openssl"
 # The smoke test runs the system python3, the one that finds pyatspi.
 files[test]="/usr/bin/python3 /usr/libexec/at-spi-bus-launcher
   /usr/lib/postgresql/*/bin/initdb /usr/lib/postgresql/*/bin/pg_ctl

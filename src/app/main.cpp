@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     DesktopEnvironment desktop;
     setEnv(desktop.environment());
     installArchiveWaitCursor();
+    installUnverifiedServerConsent();
 
     const std::unique_ptr<ScreenRegistry> screens = startUp();
     return app.exec();

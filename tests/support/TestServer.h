@@ -1,5 +1,8 @@
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,9 +23,21 @@
 // folder (no network), for the tests of the archive on a server: initdb, then pg_ctl start;
 // stopped and removed when it goes. initdb refuses root, so a test run as root runs the
 // server's programs as the unprivileged user 65534, which then owns the folder.
+//
+// With Listening::Tcp it also listens on a free TCP port of the loopback address; with
+// Listening::Tls it serves TLS there, with a certificate for localhost and 127.0.0.1 signed by
+// a CA made for it by openssl (caCertificate()), and lets TCP logins in over TLS alone
+// (hostssl); uri() then reaches it over TLS with that certificate verified. Set
+// VALUTIVA_TEST_SERVER_TLS and every cluster made without saying is a TLS one, so that the
+// server tests run over TLS too.
 class TestServer {
 public:
-    TestServer() {
+    enum class Listening { Default, Socket, Tcp, Tls };
+
+    explicit TestServer(Listening listening = Listening::Default)
+        : m_listening(listening != Listening::Default                         ? listening
+                      : qEnvironmentVariableIsSet("VALUTIVA_TEST_SERVER_TLS") ? Listening::Tls
+                                                                              : Listening::Socket) {
         const QString bin = binFolder();
         if (bin.isEmpty()) {
             m_problem = QStringLiteral("PostgreSQL's initdb and pg_ctl are not installed");
@@ -54,7 +69,17 @@ public:
             m_problem = QStringLiteral("initdb failed: ") + m_output;
             return;
         }
-        if (!start()) m_problem = QStringLiteral("the cluster did not start: ") + m_output;
+        if (m_listening == Listening::Tls && !serveTls()) {
+            m_problem = QStringLiteral("no certificate for the cluster's TLS: ") + m_output;
+            return;
+        }
+        // Another test may take the free port first: a new one each time.
+        const int attempts = m_listening == Listening::Socket ? 1 : 5;
+        for (int attempt = 0; attempt < attempts && !m_running; ++attempt) {
+            if (m_listening != Listening::Socket) m_port = freePort();
+            start();
+        }
+        if (!m_running) m_problem = QStringLiteral("the cluster did not start: ") + m_output;
     }
     ~TestServer() {
         if (m_running) stop();
@@ -69,12 +94,62 @@ public:
 
     // A URI of a database of the cluster, created empty on the first call for its name.
     QString uri(const QString& database = QStringLiteral("postgres")) const {
+        if (m_listening == Listening::Tls) return tlsUri(caCertificate(), database);
+        if (m_listening == Listening::Tcp)
+            return QStringLiteral("postgresql://127.0.0.1:%1/%2?user=valutiva")
+                .arg(QString::number(m_port), database);
         return QStringLiteral("postgresql:///%1?host=%2&user=valutiva")
             .arg(database, QString::fromUtf8(QUrl::toPercentEncoding(m_dir->path())));
     }
 
+    // A URI of `database` on the Unix socket, whatever else the cluster listens on: psql, run
+    // as the cluster's user, reaches it there.
+    QString socketUri(const QString& database = QStringLiteral("postgres")) const {
+        return QStringLiteral("postgresql:///%1?host=%2&port=%3&user=valutiva")
+            .arg(database, QString::fromUtf8(QUrl::toPercentEncoding(m_dir->path())),
+                 QString::number(m_port == 0 ? 5432 : m_port));
+    }
+
     // The Unix socket the server listens on.
-    QString socketPath() const { return m_dir->filePath(QStringLiteral(".s.PGSQL.5432")); }
+    QString socketPath() const {
+        return m_dir->filePath(QStringLiteral(".s.PGSQL.%1").arg(m_port == 0 ? 5432 : m_port));
+    }
+
+    // The loopback TCP port (Tcp and Tls), 0 for none.
+    int tcpPort() const { return m_port; }
+    // The CA that signed the server's certificate (Tls).
+    QString caCertificate() const { return m_dir->filePath(QStringLiteral("tls/ca.crt")); }
+    // A URI of `database` over TLS on localhost, verifying the server's certificate against the
+    // CA of `rootCertificate`.
+    QString tlsUri(const QString& rootCertificate,
+                   const QString& database = QStringLiteral("postgres")) const {
+        return QStringLiteral(
+                   "postgresql://localhost:%1/%2?user=valutiva&sslmode=verify-full"
+                   "&sslrootcert=%3")
+            .arg(QString::number(m_port), database,
+                 QString::fromUtf8(QUrl::toPercentEncoding(rootCertificate)));
+    }
+
+    // A new CA `name` (name.crt, name.key) in the cluster's folder, by openssl; its
+    // certificate's path, empty when openssl failed (output() says why).
+    QString makeCa(const QString& name) {
+        const QString folder = m_dir->filePath(QStringLiteral("tls"));
+        if (!QDir(m_dir->path()).mkpath(QStringLiteral("tls"))) return {};
+        if (::geteuid() == 0 && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+            return {};
+        const QString base = m_dir->filePath(QStringLiteral("tls/") + name);
+        if (!run(QStringLiteral("openssl"),
+                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                  QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                  QStringLiteral("-keyout"), base + QStringLiteral(".key"), QStringLiteral("-out"),
+                  base + QStringLiteral(".crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                  QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
+                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
+            return {};
+        return base + QStringLiteral(".crt");
+    }
 
     // A new empty database with the archive's table; its URI.
     QString freshArchive() {
@@ -100,8 +175,14 @@ public:
     }
 
     bool start() {
-        const QString options =
+        QString options =
             QStringLiteral("-k %1 -c listen_addresses='' -c fsync=off").arg(m_dir->path());
+        if (m_listening != Listening::Socket)
+            options += QStringLiteral(" -c listen_addresses=127.0.0.1 -p %1").arg(m_port);
+        if (m_listening == Listening::Tls)
+            options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2")
+                           .arg(m_dir->filePath(QStringLiteral("tls/server.crt")),
+                                m_dir->filePath(QStringLiteral("tls/server.key")));
         m_running = run(m_pgCtl, {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"),
                                   m_dir->filePath(QStringLiteral("log")), QStringLiteral("-o"),
                                   options, QStringLiteral("-w"), QStringLiteral("start")});
@@ -112,7 +193,7 @@ public:
     bool psql(const QString& sql, const QString& database = QStringLiteral("postgres")) {
         return run(QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), uri(database),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), socketUri(database),
                     QStringLiteral("-c"), sql});
     }
 
@@ -137,6 +218,58 @@ private:
 
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
 
+    // A port of the loopback address that nobody listens on now.
+    static int freePort() {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return 0;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(s);
+        return port;
+    }
+
+    // The CA, the server's key and certificate (localhost, 127.0.0.1) signed by it, and logins
+    // over TCP in TLS alone.
+    bool serveTls() {
+        if (makeCa(QStringLiteral("ca")).isEmpty()) return false;
+        const QString tls = m_dir->filePath(QStringLiteral("tls"));
+        QFile names(tls + QStringLiteral("/server.ext"));
+        if (!names.open(QIODevice::WriteOnly) ||
+            names.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n") < 0)
+            return false;
+        names.close();
+        if (!run(QStringLiteral("openssl"),
+                 {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+                  QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                  QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                  QStringLiteral("-keyout"), tls + QStringLiteral("/server.key"),
+                  QStringLiteral("-out"), tls + QStringLiteral("/server.csr"),
+                  QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) ||
+            !run(QStringLiteral("openssl"),
+                 {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                  tls + QStringLiteral("/server.csr"), QStringLiteral("-CA"),
+                  tls + QStringLiteral("/ca.crt"), QStringLiteral("-CAkey"),
+                  tls + QStringLiteral("/ca.key"), QStringLiteral("-CAcreateserial"),
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                  tls + QStringLiteral("/server.ext"), QStringLiteral("-out"),
+                  tls + QStringLiteral("/server.crt")}))
+            return false;
+        // The server reads a key that only its user may read.
+        QFile::setPermissions(tls + QStringLiteral("/server.key"),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        QFile hba(dataFolder() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadWrite)) return false;
+        QByteArray rules = hba.readAll();
+        rules.replace("\nhost ", "\nhostssl ");
+        return hba.resize(0) && hba.seek(0) && hba.write(rules) == rules.size();
+    }
+
     bool run(const QString& program, const QStringList& arguments) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -154,6 +287,8 @@ private:
         return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
+    Listening m_listening;
+    int m_port = 0;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_initdb;
     QString m_pgCtl;

@@ -252,6 +252,12 @@ const Command kCommands[] = {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    // The settings beside the tool, as for its backups, say whether a server may be used
+    // without its certificate verified.
+    const QString settings =
+        QDir(QCoreApplication::applicationDirPath()).filePath(SafetySettings::fileName());
+    SurveyArchive::setUnverifiedServerConsent(
+        [settings] { return ArchiveSettings::allowsUnverified(settings); });
     if (args.size() < 2)
         return usage(QStringLiteral("Attenzione: indicare il comando e l'archivio."));
     for (const Command& command : kCommands) {
@@ -272,8 +278,8 @@ int main(int argc, char** argv) {
                 err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         } catch (const ArchiveError& e) {
-            err(dynamic_cast<const ArchiveServerUnreachable*>(&e) ? SafetyTexts::kServerUnreachable
-                                                                  : SafetyTexts::kAccess);
+            const auto* unreachable = dynamic_cast<const ArchiveServerUnreachable*>(&e);
+            err(unreachable ? SafetyTexts::serverFailure(*unreachable) : SafetyTexts::kAccess);
             err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         }

@@ -79,3 +79,31 @@ SurveyArchive::LockWaitHandler SurveyArchive::lockWaitHandler() {
     const std::lock_guard<std::mutex> guard(lockWaitMutex());
     return lockWaitHandlerInForce();
 }
+
+namespace {
+
+std::mutex& consentMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+SurveyArchive::UnverifiedServerConsent& consentInForce() {
+    static SurveyArchive::UnverifiedServerConsent consent;
+    return consent;
+}
+
+}  // namespace
+
+void SurveyArchive::setUnverifiedServerConsent(UnverifiedServerConsent consent) {
+    const std::lock_guard<std::mutex> guard(consentMutex());
+    consentInForce() = std::move(consent);
+}
+
+bool SurveyArchive::unverifiedServerAllowed() {
+    UnverifiedServerConsent consent;
+    {
+        const std::lock_guard<std::mutex> guard(consentMutex());
+        consent = consentInForce();
+    }
+    return consent && consent();
+}

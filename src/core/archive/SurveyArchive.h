@@ -57,6 +57,20 @@ public:
     using ArchiveError::ArchiveError;
 };
 
+// The server was not used for want of a verified certificate: its address reaches a host
+// elsewhere without asking for one and the settings do not allow that (NotAsked), or the
+// server's certificate could not be verified, or the server offers no TLS (Failed).
+class ArchiveServerNotVerified : public ArchiveServerUnreachable {
+public:
+    enum class Reason { NotAsked, Failed };
+    ArchiveServerNotVerified(const std::string& what, Reason reason)
+        : ArchiveServerUnreachable(what), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
 // Hands bytes to `sink`, in order, a block at a time.
 using ByteSink = std::function<void(QByteArrayView bytes)>;
 using ByteSource = std::function<void(const ByteSink& sink)>;
@@ -129,6 +143,14 @@ public:
     using LockWaitHandler = std::function<void(bool waiting)>;
     static void setLockWaitHandler(LockWaitHandler handler);
     static LockWaitHandler lockWaitHandler();
+
+    // Whether the settings in force allow a server elsewhere whose certificate is not verified
+    // (ArchiveSettings::allowsUnverified), asked before each connection to such a server, so
+    // that it answers with the settings as they are then. One for the whole process; without
+    // one, none is allowed.
+    using UnverifiedServerConsent = std::function<bool()>;
+    static void setUnverifiedServerConsent(UnverifiedServerConsent consent);
+    static bool unverifiedServerAllowed();
 
     // Opens the archive, creating it empty when missing.
     virtual void OpenOrCreate() = 0;

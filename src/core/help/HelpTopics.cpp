@@ -136,7 +136,10 @@ const QString kM6 = QStringLiteral(
     "di ogni postazione. La password non va mai scritta in quel file, ma nel file delle "
     "password di PostgreSQL. Tutte le finestre funzionano sul server come sul file, e la "
     "finestra Informazioni mostra quale archivio è in uso. Se il server non risponde, il "
-    "programma lo segnala e indica che cosa controllare.");
+    "programma lo segnala e indica che cosa controllare. Con un server in rete la connessione "
+    "è protetta e il programma verifica il certificato del server: l'amministratore mette il "
+    "certificato della sua autorità su ogni postazione. Se il certificato non può essere "
+    "verificato, il programma non si collega e lo segnala.");
 
 // Satisfaction indices.
 

@@ -44,7 +44,7 @@ Report check(const QString& archivePath, Progress* progress) {
         // A server keeps whole cards only.
         if (!server) report.trailingBytes = QFileInfo(archivePath).size() % kRecordSize;
     } catch (const ArchiveServerUnreachable& e) {
-        throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::kServerUnreachable,
+        throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::serverFailure(e),
                                e.what());
     } catch (const ArchiveError& e) {
         throw MaintenanceError(MaintenanceError::Kind::Access, SafetyTexts::kReadAccess, e.what());

@@ -13,7 +13,7 @@ auto withArchiveFailuresTold(F&& operation) -> decltype(operation()) {
     try {
         return operation();
     } catch (const ArchiveServerUnreachable& e) {
-        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
+        throw MaintenanceError(Kind::Access, SafetyTexts::serverFailure(e), e.what());
     } catch (const ArchiveChangeUnfinished& e) {
         throw MaintenanceError(Kind::Unfinished, SafetyTexts::kUnfinished, e.what());
     } catch (const ArchiveError& e) {

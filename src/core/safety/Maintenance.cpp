@@ -145,7 +145,7 @@ void backupBeforeSave(const SafetyContext& context) {
             archive->CopyOut(sink);
         });
     } catch (const ArchiveServerUnreachable& e) {
-        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
+        throw MaintenanceError(Kind::Access, SafetyTexts::serverFailure(e), e.what());
     } catch (const ArchiveError& e) {
         throw MaintenanceError(Kind::BackupFailed, SafetyTexts::kBackupFailed, e.what());
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/record/SchedaSondaggio.h"
 
 // The texts of backups, deletions, erasures and restores, shared by the screens and the tool.
@@ -49,6 +50,35 @@ inline const QString kServerUnreachable = QStringLiteral(
     "Controllare che il server sia acceso e raggiungibile da questa postazione, che l'indirizzo "
     "scritto in Valutiva.ini (sezione [Archivio], voce Server) sia giusto e che il server "
     "accetti l'utente e la password del file delle password di PostgreSQL.");
+
+// The server was not used because its certificate is not verified: the address asks for no
+// verification, which the settings do not allow.
+inline const QString kServerUnverifiedAddress = QStringLiteral(
+    "Attenzione: l'indirizzo del server dell'archivio non chiede di verificarne il certificato, "
+    "quindi la connessione non sarebbe protetta e il sistema non la apre.\n\n"
+    "Nell'indirizzo scritto in Valutiva.ini (sezione [Archivio], voce Server) togliere sslmode "
+    "oppure indicare sslmode=verify-full; solo su una rete che nessun altro può leggere, "
+    "l'amministratore può consentirlo aggiungendo nella sezione [Archivio] la voce "
+    "ConsentiSenzaVerifica=1.");
+
+// The server's certificate could not be verified, or the server offers no protected connection.
+inline const QString kServerNotVerified = QStringLiteral(
+    "Attenzione: non è stato possibile verificare il certificato del server dell'archivio, "
+    "oppure il server non accetta connessioni protette: il sistema non ha aperto la "
+    "connessione.\n\n"
+    "Controllare che il certificato dell'autorità che ha firmato quello del server sia sulla "
+    "postazione (il file root.crt nella cartella di PostgreSQL dell'utente, oppure il file "
+    "indicato con sslrootcert= nell'indirizzo) e che il nome del server scritto nell'indirizzo "
+    "sia quello del suo certificato.");
+
+// The text for a server that could not be used: why, when it was for its certificate.
+inline QString serverFailure(const ArchiveServerUnreachable& failure) {
+    const auto* unverified = dynamic_cast<const ArchiveServerNotVerified*>(&failure);
+    if (!unverified) return kServerUnreachable;
+    return unverified->reason() == ArchiveServerNotVerified::Reason::NotAsked
+               ? kServerUnverifiedAddress
+               : kServerNotVerified;
+}
 
 inline const QString kUnfinished = QStringLiteral(
     "Attenzione: il sistema non ha confermato la modifica dell'archivio, che è stata comunque "

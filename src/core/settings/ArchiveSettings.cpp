@@ -18,6 +18,15 @@ QString serverIn(const QByteArray& settingsText) {
     return SurveyArchive::withoutPassword(uri);
 }
 
+bool allowsUnverified(const QString& settingsPath) {
+    return allowsUnverifiedIn(IniText::readFile(settingsPath));
+}
+
+bool allowsUnverifiedIn(const QByteArray& settingsText) {
+    const IniText ini = IniText::parse(settingsText, "Archivio", "ConsentiSenzaVerifica");
+    return ini.keyLine >= 0 && ini.value == "1";
+}
+
 QString location(const QString& settingsPath, const QString& programFolder) {
     return locationIn(IniText::readFile(settingsPath), programFolder);
 }

@@ -21,6 +21,16 @@ QString server(const QString& settingsPath);
 // The same from the settings file's text, read once for a whole operation.
 QString serverIn(const QByteArray& settingsText);
 
+// Whether the settings allow a server elsewhere than on this machine whose certificate is not
+// verified (an address with an sslmode below verify-ca):
+//
+//   [Archivio]
+//   ConsentiSenzaVerifica=1
+//
+// Any other value, or none, means no.
+bool allowsUnverified(const QString& settingsPath);
+bool allowsUnverifiedIn(const QByteArray& settingsText);
+
 // The archive in use: the server's URI, or the archive file in `programFolder` (which ends
 // with a separator).
 QString location(const QString& settingsPath, const QString& programFolder);

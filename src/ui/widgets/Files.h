@@ -44,10 +44,10 @@ inline const QString kArchiveAccess = QStringLiteral(
     "Attenzione: il sistema non permette di accedere all'archivio.\n\n"
     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
     "programma.");
-// The text for a failed access to the archive: the server's when it did not answer.
+// The text for a failed access to the archive: the server's when it could not be used.
 inline QString archiveFailure(const std::exception& failure) {
-    return dynamic_cast<const ArchiveServerUnreachable*>(&failure) ? SafetyTexts::kServerUnreachable
-                                                                   : kArchiveAccess;
+    const auto* unreachable = dynamic_cast<const ArchiveServerUnreachable*>(&failure);
+    return unreachable ? SafetyTexts::serverFailure(*unreachable) : kArchiveAccess;
 }
 // A save failed after the card had been written into the archive, where it may have stayed.
 inline const QString kSaveUnconfirmed = QStringLiteral(

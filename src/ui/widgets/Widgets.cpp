@@ -14,7 +14,9 @@
 #include <algorithm>
 
 #include "core/archive/SurveyArchive.h"
+#include "core/settings/ArchiveSettings.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/Files.h"
 
 bool isEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -366,6 +368,11 @@ void GradientBackground::paintEvent(QPaintEvent*) {
     g.setColorAt(0, QColor(0x46, 0x82, 0xB4));
     g.setColorAt(1, Qt::white);
     p.fillRect(rect(), g);
+}
+
+void installUnverifiedServerConsent() {
+    SurveyArchive::setUnverifiedServerConsent(
+        [] { return ArchiveSettings::allowsUnverified(Files::settings()); });
 }
 
 QWidget* addGradientBackground(QWidget* screen) {

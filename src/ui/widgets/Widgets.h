@@ -135,6 +135,10 @@ const QIcon& programIcon();
 // waits for a lock that another copy of the program holds.
 void installArchiveWaitCursor();
 
+// From now on a server elsewhere whose certificate is not verified is used only when
+// Valutiva.ini, as it is at each connection, allows it (ArchiveSettings::allowsUnverified).
+void installUnverifiedServerConsent();
+
 // Fills a main screen with a gradient background and returns it, to lay the content on.
 QWidget* addGradientBackground(QWidget* screen);
 

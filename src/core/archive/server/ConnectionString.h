@@ -37,8 +37,25 @@ bool isKeyValue(const QString& text);
 // it cannot read either and that shows nothing of the original.
 QString withoutPassword(const QString& text);
 
-// The string handed to libpq: every option of `text`, and the defaults it does not set; none
-// when libpq cannot read it.
+// Whether every host that `options` reaches lies on this machine: a Unix socket, the loopback
+// address (127.0.0.0/8, ::1) or localhost. Where hostaddr gives an address, that is where libpq
+// goes; what the string leaves unset comes from PGHOST and PGHOSTADDR, as libpq takes it, and
+// no host means the socket. A service (or PGSERVICE) names its hosts in a file that libpq reads
+// only when connecting: it counts as elsewhere unless the string gives hostaddr, as does
+// anything not read as one of these.
+bool onlyThisMachine(const Options& options);
+
+// The sslmode libpq is to use: the string's own, or verify-full when it names none and reaches
+// a host elsewhere, so that PGSSLMODE or libpq's `prefer` never decide for a server on the
+// network; empty when libpq chooses (a server on this machine, no mode named).
+QByteArray sslMode(const Options& options);
+
+// Whether `options` reaches a host elsewhere without verifying its certificate against a
+// trusted CA (an sslmode below verify-ca, or one libpq does not know).
+bool unverified(const Options& options);
+
+// The string handed to libpq: every option of `text`, the sslmode of sslMode() and the
+// defaults it does not set; none when libpq cannot read it.
 std::optional<QString> forConnecting(const QString& text);
 
 }  // namespace ConnectionString

@@ -16,6 +16,7 @@
 
 #include "core/archive/server/ConnectionString.h"
 #include "core/archive/server/ServerStatements.h"
+#include "core/archive/server/ServerTls.h"
 
 using namespace ServerSql;
 
@@ -95,6 +96,8 @@ void ServerArchive::fail(const QString& what, bool lost) const {
 
 void ServerArchive::connect(bool fresh) {
     Close();
+    // Before any connection, kept ones too: the settings may have changed since.
+    ServerTls::refuseUnverified(m_uri, m_shownLocation);
     if (!fresh) {
         if (PGconn* conn = takeFromPool(m_uri)) {
             if (PQstatus(conn) == CONNECTION_OK) {
@@ -124,6 +127,7 @@ void ServerArchive::connect(bool fresh) {
     PQsetNoticeProcessor(
         m_conn, [](void*, const char*) {}, nullptr);
     try {
+        if (PQstatus(m_conn) != CONNECTION_OK) ServerTls::throwIfTlsFailed(m_conn, m_shownLocation);
         if (PQstatus(m_conn) != CONNECTION_OK || PQsetnonblocking(m_conn, 1) != 0)
             fail(QStringLiteral("cannot connect to the archive's server"));
         // A lock that another desk holds longer than this is a failure, as with the file.
