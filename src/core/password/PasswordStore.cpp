@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <cerrno>
 
+#include "core/ReplacedFile.h"
 #include "core/password/Crypt.h"
 #include "core/record/TextRules.h"
 #include "core/settings/IniText.h"
@@ -189,10 +189,10 @@ void writeStoredValue(const QString& path, const QString& value) {
 
     // Written beside the old file and then put in its place, so that a failure anywhere
     // leaves the old file whole.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
+    ReplacedFile file(path);
+    bool written = file.open();
     for (const QByteArray& line : std::as_const(ini.lines)) {
-        written = written && file.write(line + ini.lineBreak) == line.size() + ini.lineBreak.size();
+        written = written && file.write(QByteArray(line + ini.lineBreak));
     }
     if (!written || !file.commit()) {
         throw PasswordStoreError("password file cannot be written: " + path.toStdString());

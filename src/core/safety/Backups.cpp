@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "core/NativeFile.h"
+#include "core/ReplacedFile.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
 
@@ -32,16 +32,6 @@ QString suffix(const QString& archivePath) {
         QString(QDir::toNativeSeparators(path) + QStringLiteral(": ") + cause).toStdString());
 }
 
-// Writes the whole block. A disk that fills up takes part of a block without an error; only the
-// next write fails, and tells the system's reason.
-bool writeAll(QSaveFile& file, QByteArrayView bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 put = file.write(bytes.data() + done, bytes.size() - done);
-        if (put <= 0) return false;
-        done += qsizetype(put);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -105,19 +95,20 @@ QList<Entry> list(const QString& archivePath) {
 
 void write(const QString& path, const Source& source) {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) failed(dir, QStringLiteral("cannot create the folder"));
-    // QSaveFile writes under another name, flushes to the disk and renames on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) failed(path, file.errorString());
+    if (NativeFile::makeFolders(dir) != 0)
+        failed(dir, QStringLiteral("cannot create the folder"));
+    // Written under another name, flushed to the disk and renamed on commit. A disk that fills
+    // up takes part of a block without an error; only the next write fails, and tells the
+    // system's reason.
+    ReplacedFile file(path);
+    if (!file.open()) failed(path, file.errorString());
     bool ok = true;
     source([&](QByteArrayView bytes) {
-        if (ok) ok = writeAll(file, bytes);
+        if (ok) ok = file.write(bytes);
     });
     if (!ok) {
-        const QString cause = file.error() != QFileDevice::NoError
-                                  ? file.errorString()
-                                  : QStringLiteral("the disk accepted no more bytes");
-        file.cancelWriting();
+        const QString cause = file.errorString();
+        file.cancel();
         failed(path, cause);
     }
     if (!file.commit()) failed(path, file.errorString());
@@ -142,7 +133,7 @@ Source fileSource(const QString& path) {
 int removeBefore(const QString& archivePath, QDate firstKept) {
     int removed = 0;
     for (const Entry& entry : list(archivePath)) {
-        if (entry.made.date() < firstKept && QFile::remove(entry.path)) ++removed;
+        if (entry.made.date() < firstKept && NativeFile::remove(entry.path) == 0) ++removed;
     }
     return removed;
 }
