@@ -59,12 +59,23 @@ qintptr openNative(const QString& path, Mode mode, int& error) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     switch (mode) {
-    case Mode::Read: break;
-    case Mode::CreateNew: access = GENERIC_WRITE, disposition = CREATE_ALWAYS; break;
-    case Mode::ReadWrite: access |= GENERIC_WRITE, disposition = OPEN_ALWAYS; break;
-    case Mode::Update: access |= GENERIC_WRITE; break;
-    case Mode::CreateExclusive: access = GENERIC_WRITE, disposition = CREATE_NEW; break;
-    case Mode::Append: access = FILE_APPEND_DATA, disposition = OPEN_ALWAYS; break;
+        case Mode::Read:
+            break;
+        case Mode::CreateNew:
+            access = GENERIC_WRITE, disposition = CREATE_ALWAYS;
+            break;
+        case Mode::ReadWrite:
+            access |= GENERIC_WRITE, disposition = OPEN_ALWAYS;
+            break;
+        case Mode::Update:
+            access |= GENERIC_WRITE;
+            break;
+        case Mode::CreateExclusive:
+            access = GENERIC_WRITE, disposition = CREATE_NEW;
+            break;
+        case Mode::Append:
+            access = FILE_APPEND_DATA, disposition = OPEN_ALWAYS;
+            break;
     }
     HANDLE h = CreateFileW(native(path).c_str(), access,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -86,8 +97,7 @@ int truncateNative(qintptr handle, qint64 length) {
 
 int appendNative(qintptr handle, const void* data, qint64 size, qint64& written) {
     DWORD put = 0;
-    if (!WriteFile(asHandle(handle), data, DWORD(std::min<qint64>(size, 1 << 30)), &put,
-                   nullptr))
+    if (!WriteFile(asHandle(handle), data, DWORD(std::min<qint64>(size, 1 << 30)), &put, nullptr))
         return int(GetLastError());
     written = qint64(put);
     return 0;
@@ -110,7 +120,6 @@ void close(qintptr handle) noexcept {
     if (Observer* o = observer()) o->closed(handle);
     CloseHandle(asHandle(handle));
 }
-
 
 int size(qintptr handle, qint64& bytes) {
     LARGE_INTEGER s{};
@@ -156,12 +165,23 @@ qintptr openNative(const QString& path, Mode mode, int& error) {
     const QByteArray native = QFile::encodeName(path);
     int flags = O_RDONLY;
     switch (mode) {
-    case Mode::Read: break;
-    case Mode::CreateNew: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::ReadWrite: flags = O_RDWR | O_CREAT; break;
-    case Mode::Update: flags = O_RDWR; break;
-    case Mode::CreateExclusive: flags = O_WRONLY | O_CREAT | O_EXCL; break;
-    case Mode::Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
+        case Mode::Read:
+            break;
+        case Mode::CreateNew:
+            flags = O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case Mode::ReadWrite:
+            flags = O_RDWR | O_CREAT;
+            break;
+        case Mode::Update:
+            flags = O_RDWR;
+            break;
+        case Mode::CreateExclusive:
+            flags = O_WRONLY | O_CREAT | O_EXCL;
+            break;
+        case Mode::Append:
+            flags = O_WRONLY | O_CREAT | O_APPEND;
+            break;
     }
     int fd;
     do {

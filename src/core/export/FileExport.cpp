@@ -13,7 +13,6 @@
 #include "core/NativeFile.h"
 #include "core/Progress.h"
 
-
 namespace FileExport {
 
 namespace {

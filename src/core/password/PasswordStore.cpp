@@ -9,6 +9,7 @@
 #include <QList>
 #include <cerrno>
 
+#include "core/NativeFile.h"
 #include "core/ReplacedFile.h"
 #include "core/password/Crypt.h"
 #include "core/record/TextRules.h"
@@ -194,7 +195,8 @@ void writeStoredValue(const QString& path, const QString& value) {
     for (const QByteArray& line : std::as_const(ini.lines)) {
         written = written && file.write(QByteArray(line + ini.lineBreak));
     }
-    if (!written || !file.commit()) {
+    // The new name to the disk too: a change told as done stays done after a power cut.
+    if (!written || !file.commit() || NativeFile::syncFolder(info.absolutePath()) != 0) {
         throw PasswordStoreError("password file cannot be written: " + path.toStdString());
     }
 }

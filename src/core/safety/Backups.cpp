@@ -32,7 +32,6 @@ QString suffix(const QString& archivePath) {
         QString(QDir::toNativeSeparators(path) + QStringLiteral(": ") + cause).toStdString());
 }
 
-
 }  // namespace
 
 QString folder(const QString& archivePath) {
@@ -95,8 +94,14 @@ QList<Entry> list(const QString& archivePath) {
 
 void write(const QString& path, const Source& source) {
     const QString dir = QFileInfo(path).absolutePath();
-    if (NativeFile::makeFolders(dir) != 0)
-        failed(dir, QStringLiteral("cannot create the folder"));
+    if (!QFileInfo(dir).isDir()) {
+        if (NativeFile::makeFolders(dir) != 0)
+            failed(dir, QStringLiteral("cannot create the folder"));
+        // The new folder's own entry to the disk, or a power cut could take every backup in it.
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (const int error = NativeFile::syncFolder(parent))
+            failed(parent, NativeFile::describeError(error));
+    }
     // Written under another name, flushed to the disk and renamed on commit. A disk that fills
     // up takes part of a block without an error; only the next write fails, and tells the
     // system's reason.
