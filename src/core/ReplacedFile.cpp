@@ -1,5 +1,6 @@
 #include "core/ReplacedFile.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include "core/NativeFile.h"
@@ -18,6 +19,8 @@ bool ReplacedFile::open() {
         if (m_handle != -1) {
             m_temporary = name;
             m_error = 0;
+            // The file keeps who may read it: a password file closed to others stays closed.
+            if (QFile::exists(m_path)) QFile::setPermissions(name, QFile::permissions(m_path));
             return true;
         }
         bool found = false;
