@@ -1,7 +1,9 @@
 #pragma once
 
-// The operating system's file calls behind the archive and its journal, for the sources of
-// core/ only.
+// The operating system's file calls behind every file the program writes (the archive, its
+// journal, the backups, the exports, the password file, the operations log), for the sources
+// of core/ only. Each call that changes a file or a folder is told to the observer, if one is
+// set, once it succeeded: the tests that rebuild the disk after a power cut record them there.
 
 #include <QString>
 #include <QtGlobal>
@@ -59,9 +61,12 @@ QString describeError(int code);
 // A call cut short by a signal, to be made again.
 bool interrupted(int error);
 
-enum class Mode { Read, CreateNew };
-// Opens a file other than the archive (the journal): for reading, or created empty for
-// writing (an existing one is emptied). -1 on failure, with the system's error in `error`.
+// Read: an existing file, for reading. CreateNew: created empty for writing (an existing one is
+// emptied). ReadWrite: an existing file as it is, or a missing one created empty. Update: an
+// existing file, for reading and writing. CreateExclusive: a file that must not exist yet.
+// Append: opened or created for writing at its end only.
+enum class Mode { Read, CreateNew, ReadWrite, Update, CreateExclusive, Append };
+// -1 on failure, with the system's error in `error`.
 qintptr open(const QString& path, Mode mode, int& error);
 void close(qintptr handle) noexcept;
 int size(qintptr handle, qint64& bytes);
@@ -69,14 +74,41 @@ int size(qintptr handle, qint64& bytes);
 int read(qintptr handle, void* buffer, qint64 size, qint64 offset, qint64& got);
 // Writes up to `size` bytes at `offset`; `written` may fall short of `size`.
 int write(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& written);
+// Writes up to `size` bytes at the end of a file opened with Mode::Append, in one call.
+int append(qintptr handle, const void* data, qint64 size, qint64& written);
 // Makes the file's data reach the disk.
 int flush(qintptr handle);
+int truncate(qintptr handle, qint64 length);
 // 0 also when there was nothing to remove.
 int remove(const QString& path);
+// Gives `from` the name `to` in one step, replacing a file of that name.
+int rename(const QString& from, const QString& to);
+// Creates the folder and the missing ones above it; 0 when it is there already.
+int makeFolders(const QString& path);
 // Whether the path names anything; an error when that cannot be found out.
 int exists(const QString& path, bool& found);
 // Makes the folder's entries (files created, renamed or removed) reach the disk. File systems
 // that cannot do it (and Windows, which keeps them in its own journal) answer 0.
 int syncFolder(const QString& folder);
+
+// Told every call above that changed a file or a folder, after it succeeded (writes with the
+// bytes written), and every close. One process-wide observer, for tests; calls may come from
+// several threads.
+class Observer {
+public:
+    virtual ~Observer() = default;
+    virtual void opened(qintptr handle, const QString& path, Mode mode) = 0;
+    virtual void closed(qintptr handle) = 0;
+    // `offset` -1: at the file's end.
+    virtual void wrote(qintptr handle, qint64 offset, const char* data, qint64 size) = 0;
+    virtual void truncated(qintptr handle, qint64 length) = 0;
+    virtual void flushed(qintptr handle) = 0;
+    virtual void removed(const QString& path) = 0;
+    virtual void renamed(const QString& from, const QString& to) = 0;
+    virtual void madeFolder(const QString& path) = 0;
+    virtual void folderFlushed(const QString& folder) = 0;
+};
+// Null for none (the program's own runs).
+void setObserver(Observer* observer);
 
 }  // namespace NativeFile

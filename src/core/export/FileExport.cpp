@@ -13,12 +13,6 @@
 #include "core/NativeFile.h"
 #include "core/Progress.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cstdio>
-#endif
-
 namespace FileExport {
 
 namespace {
@@ -31,22 +25,15 @@ QString createTemporary(const QFileInfo& target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString path = stem % u'.' % QString::number(QRandomGenerator::global()->generate(), 16) %
                        QStringLiteral(".tmp");
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(path)) break;
+        int error = 0;
+        const qintptr handle = NativeFile::open(path, NativeFile::Mode::CreateExclusive, error);
+        if (handle != -1) {
+            NativeFile::close(handle);
+            return path;
+        }
+        if (!QFileInfo::exists(path)) break;
     }
     return QString();
-}
-
-// Gives `from` the name `to` in one step, replacing a file of that name.
-bool replace(const QString& from, const QString& to) {
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
 }
 
 Outcome outcomeOf(const std::function<void()>& write, int& error) {
@@ -120,12 +107,14 @@ Result run(const QString& target, const Writer& write, Progress* progress) {
                               : outcomeOf([&] { write(temporary, ticker); }, result.error);
     if (result.outcome == Outcome::Written && ticker.cancelled())
         result.outcome = Outcome::Cancelled;
-    if (result.outcome == Outcome::Written && !replace(temporary, target)) {
-        result.outcome = Outcome::Failed;
-        result.error = NativeFile::lastError();
+    if (result.outcome == Outcome::Written) {
+        if (const int error = NativeFile::rename(temporary, target)) {
+            result.outcome = Outcome::Failed;
+            result.error = error;
+        }
     }
     if (result.outcome != Outcome::Written) {
-        QFile::remove(temporary);
+        NativeFile::remove(temporary);
         return result;
     }
     // The new name to the disk too. Should that fail, the file is whole under one name or the

@@ -1,5 +1,6 @@
 #include "core/export/SurveyExport.h"
 
+#include "core/export/FileExport.h"
 #include "core/export/SpreadsheetWriter.h"
 
 namespace SurveyExport {
@@ -24,7 +25,13 @@ SurveyRows rows(Kind kind, const QString& archivePath, std::function<QDate()> to
 }
 
 bool write(Kind kind, const QString& filePath, const SurveyRows& rows) {
-    return writeSpreadsheet(filePath, sheetName(kind), rows);
+    // Under a temporary name until the file is whole and on the disk: a power cut never leaves
+    // part of it under the file's own name.
+    const FileExport::Result result =
+        FileExport::run(filePath, [&](const QString& path, FileExport::Ticker&) {
+            if (!writeSpreadsheet(path, sheetName(kind), rows)) throw FileExport::Failed{0};
+        });
+    return result.outcome == FileExport::Outcome::Written;
 }
 
 std::optional<qsizetype> run(Kind kind, const QString& archivePath, const QString& filePath,

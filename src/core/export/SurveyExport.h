@@ -29,7 +29,8 @@ CardFilter cards(Kind kind, std::function<QDate()> today);
 SurveyRows rows(Kind kind, const QString& archivePath, std::function<QDate()> today);
 
 // Writes the export's spreadsheet file at `filePath` from `rows` as they stand, edits included.
-// False when the file cannot be created, written or put on the disk (the partial file stays).
+// False when the file cannot be created, written or put on the disk (an older file stays as it
+// was).
 bool write(Kind kind, const QString& filePath, const SurveyRows& rows);
 
 // The whole export without a grid: the rows of the archive, then the file. The number of rows

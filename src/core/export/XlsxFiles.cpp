@@ -104,7 +104,7 @@ struct WatchedFile {
             } while (NativeFile::interrupted(e));
             if (e != 0) fail(e);
         }
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) NativeFile::close(fd);
         return error == 0 || watch;
     }
 };
@@ -124,12 +124,10 @@ WatchedFile* adopt(int fd, int error) {
     return file;
 }
 
-WatchedFile* openFile(const char* path, int flags, mode_t mode) {
-    int fd;
-    do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return adopt(fd, errno);
+WatchedFile* openFile(const char* path, NativeFile::Mode mode) {
+    int error = 0;
+    const qintptr fd = NativeFile::open(QFile::decodeName(path), mode, error);
+    return adopt(int(fd), error);
 }
 
 // A file without a name in `folder`, or one whose name is removed at once where the file
@@ -172,13 +170,13 @@ int streamClose(void* cookie) {
 }
 
 voidpf ZCALLBACK zipFileOpen(voidpf, const void* path, int mode) {
-    int flags = O_RDWR;
+    NativeFile::Mode opening = NativeFile::Mode::Update;
     if (mode & ZLIB_FILEFUNC_MODE_CREATE)
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        opening = NativeFile::Mode::CreateNew;
     else if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ)
-        flags = O_RDONLY;
-    WatchedFile* file = openFile(static_cast<const char*>(path), flags, 0666);
-    if (file && !(flags & O_TRUNC) && file->fd >= 0) {
+        opening = NativeFile::Mode::Read;
+    WatchedFile* file = openFile(static_cast<const char*>(path), opening);
+    if (file && opening != NativeFile::Mode::CreateNew && file->fd >= 0) {
         const off_t size = ::lseek(file->fd, 0, SEEK_END);
         file->end = size > 0 ? qint64(size) : 0;
     }

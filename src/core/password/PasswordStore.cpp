@@ -7,9 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <cerrno>
 
+#include "core/NativeFile.h"
+#include "core/ReplacedFile.h"
 #include "core/password/Crypt.h"
 #include "core/record/TextRules.h"
 #include "core/settings/IniText.h"
@@ -189,12 +190,13 @@ void writeStoredValue(const QString& path, const QString& value) {
 
     // Written beside the old file and then put in its place, so that a failure anywhere
     // leaves the old file whole.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
+    ReplacedFile file(path);
+    bool written = file.open();
     for (const QByteArray& line : std::as_const(ini.lines)) {
-        written = written && file.write(line + ini.lineBreak) == line.size() + ini.lineBreak.size();
+        written = written && file.write(QByteArray(line + ini.lineBreak));
     }
-    if (!written || !file.commit()) {
+    // The new name to the disk too: a change told as done stays done after a power cut.
+    if (!written || !file.commit() || NativeFile::syncFolder(info.absolutePath()) != 0) {
         throw PasswordStoreError("password file cannot be written: " + path.toStdString());
     }
 }

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "core/NativeFile.h"
+#include "core/ReplacedFile.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
 
@@ -30,17 +30,6 @@ QString suffix(const QString& archivePath) {
     throw MaintenanceError(
         MaintenanceError::Kind::BackupFailed, SafetyTexts::kBackupFailed,
         QString(QDir::toNativeSeparators(path) + QStringLiteral(": ") + cause).toStdString());
-}
-
-// Writes the whole block. A disk that fills up takes part of a block without an error; only the
-// next write fails, and tells the system's reason.
-bool writeAll(QSaveFile& file, QByteArrayView bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 put = file.write(bytes.data() + done, bytes.size() - done);
-        if (put <= 0) return false;
-        done += qsizetype(put);
-    }
-    return true;
 }
 
 }  // namespace
@@ -105,19 +94,26 @@ QList<Entry> list(const QString& archivePath) {
 
 void write(const QString& path, const Source& source) {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) failed(dir, QStringLiteral("cannot create the folder"));
-    // QSaveFile writes under another name, flushes to the disk and renames on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) failed(path, file.errorString());
+    if (!QFileInfo(dir).isDir()) {
+        if (NativeFile::makeFolders(dir) != 0)
+            failed(dir, QStringLiteral("cannot create the folder"));
+        // The new folder's own entry to the disk, or a power cut could take every backup in it.
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (const int error = NativeFile::syncFolder(parent))
+            failed(parent, NativeFile::describeError(error));
+    }
+    // Written under another name, flushed to the disk and renamed on commit. A disk that fills
+    // up takes part of a block without an error; only the next write fails, and tells the
+    // system's reason.
+    ReplacedFile file(path);
+    if (!file.open()) failed(path, file.errorString());
     bool ok = true;
     source([&](QByteArrayView bytes) {
-        if (ok) ok = writeAll(file, bytes);
+        if (ok) ok = file.write(bytes);
     });
     if (!ok) {
-        const QString cause = file.error() != QFileDevice::NoError
-                                  ? file.errorString()
-                                  : QStringLiteral("the disk accepted no more bytes");
-        file.cancelWriting();
+        const QString cause = file.errorString();
+        file.cancel();
         failed(path, cause);
     }
     if (!file.commit()) failed(path, file.errorString());
@@ -142,7 +138,7 @@ Source fileSource(const QString& path) {
 int removeBefore(const QString& archivePath, QDate firstKept) {
     int removed = 0;
     for (const Entry& entry : list(archivePath)) {
-        if (entry.made.date() < firstKept && QFile::remove(entry.path)) ++removed;
+        if (entry.made.date() < firstKept && NativeFile::remove(entry.path) == 0) ++removed;
     }
     return removed;
 }

@@ -1,8 +1,9 @@
 #include "core/safety/OperationsLog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include "core/NativeFile.h"
 
 namespace OperationsLog {
 
@@ -19,9 +20,15 @@ bool append(const SafetyContext& context, QStringView operation, QStringView det
     return entry.open() && entry.write(operation, details);
 }
 
+Entry::~Entry() {
+    if (m_file != -1) NativeFile::close(m_file);
+}
+
 bool Entry::open() {
-    m_file.setFileName(path(m_context.backupBase()));
-    return m_file.open(QIODevice::Append | QIODevice::Unbuffered);
+    int error = 0;
+    if (m_file == -1)
+        m_file = NativeFile::open(path(m_context.backupBase()), NativeFile::Mode::Append, error);
+    return m_file != -1;
 }
 
 bool Entry::write(QStringView operation, QStringView details) {
@@ -32,7 +39,9 @@ bool Entry::write(QStringView operation, QStringView details) {
     }
     line += u'\n';
     const QByteArray bytes = line.toUtf8();
-    return m_file.isOpen() && m_file.write(bytes) == bytes.size();
+    qint64 written = 0;
+    return m_file != -1 && NativeFile::append(m_file, bytes.data(), bytes.size(), written) == 0 &&
+           written == bytes.size();
 }
 
 }  // namespace OperationsLog

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <QStringView>
 
@@ -30,6 +29,9 @@ bool append(const SafetyContext& context, QStringView operation, QStringView det
 class Entry {
 public:
     explicit Entry(const SafetyContext& context) : m_context(context) {}
+    ~Entry();
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
 
     bool open();
     // Appends the line to the log opened; false when it cannot be written.
@@ -37,7 +39,7 @@ public:
 
 private:
     const SafetyContext& m_context;
-    QFile m_file;
+    qintptr m_file = -1;
 };
 
 }  // namespace OperationsLog

@@ -305,6 +305,14 @@ void TestPasswordStore::writeThenRead() {
                              PasswordStore::writeStoredValue(m_path, QStringLiteral("2C\n[X]")));
     QCOMPARE(PasswordStore::readStoredValue(m_path), QStringLiteral("2C3D"));
 
+    // A file that only its owner may read stays so once the value is changed.
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(m_path, ownerOnly));
+    PasswordStore::writeStoredValue(m_path, QStringLiteral("3E4F"));
+    QCOMPARE(int(QFile::permissions(m_path) & ~(QFile::ReadUser | QFile::WriteUser)),
+             int(ownerOnly));
+    QCOMPARE(PasswordStore::readStoredValue(m_path), QStringLiteral("3E4F"));
+
     // A change written by another copy of the program is seen at the next read.
     writeRawFile(m_path, "[Accesso]\nValore=4E5F6071\n");
     QCOMPARE(PasswordStore::readStoredValue(m_path), QStringLiteral("4E5F6071"));

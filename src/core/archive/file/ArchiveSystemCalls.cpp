@@ -30,22 +30,10 @@ int realTryLock(qintptr handle, TArchivioSondaggi::LockRange range, bool exclusi
 #endif
 }
 
-int realTruncate(qintptr handle, qint64 length) {
-#ifdef _WIN32
-    FILE_END_OF_FILE_INFO end{};
-    end.EndOfFile.QuadPart = length;
-    return SetFileInformationByHandle(asHandle(handle), FileEndOfFileInfo, &end, sizeof end)
-               ? 0
-               : int(GetLastError());
-#else
-    return ::ftruncate(int(handle), off_t(length)) == 0 ? 0 : errno;
-#endif
-}
-
 }  // namespace
 
 TArchivioSondaggi::SystemCalls TArchivioSondaggi::realSystemCalls() {
-    return {realTryLock, NativeFile::write, NativeFile::flush, realTruncate};
+    return {realTryLock, NativeFile::write, NativeFile::flush, NativeFile::truncate};
 }
 
 TArchivioSondaggi::SystemCalls& TArchivioSondaggi::systemCalls() {

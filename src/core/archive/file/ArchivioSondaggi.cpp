@@ -95,15 +95,13 @@ void TArchivioSondaggi::open(ArchiveOpening opening) {
     }
     m_handle = reinterpret_cast<qintptr>(h);
 #else
-    const QByteArray native = QFile::encodeName(m_path);
-    int fd;
-    do {
-        fd = ::open(native.constData(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(QStringLiteral("cannot open the archive"), lastSystemError());
+    int error = 0;
+    const qintptr fd = NativeFile::open(
+        m_path, write ? NativeFile::Mode::ReadWrite : NativeFile::Mode::Read, error);
+    if (fd == -1) fail(QStringLiteral("cannot open the archive"), error);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(int(fd), &st) != 0 || !S_ISREG(st.st_mode)) {
+        NativeFile::close(fd);
         fail(QStringLiteral("the archive is not a regular file"), 0);
     }
     m_handle = fd;
@@ -117,7 +115,7 @@ void TArchivioSondaggi::Close() noexcept {
     CloseHandle(asHandle(m_handle));
 #else
     // Not retried on EINTR: Linux releases the descriptor in any case.
-    ::close(int(m_handle));
+    NativeFile::close(m_handle);
 #endif
     m_handle = -1;
     m_arrangementHolds = 0;  // the locks went with the file
