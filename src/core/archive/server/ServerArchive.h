@@ -56,6 +56,7 @@ public:
     void ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) override;
     void ScanRangeWhere(qint32 firstIndex, qint32 count, const CardConditions& conditions,
                         const Visitor& visitor) override;
+    void ReadNumbered(std::span<const qint32> numbers, const NumberedVisitor& card) override;
     void HoldArrangement() override;
     void ReleaseArrangement() noexcept override;
     void CopyOut(const ByteSink& sink) override;

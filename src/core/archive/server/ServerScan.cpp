@@ -1,4 +1,5 @@
 // Scans, copies and changes of many cards of the archive on a server.
+#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -86,8 +87,18 @@ QByteArray sqlTest(const CardCondition& condition, ServerArchive::Parameters& pa
 void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditions& conditions,
                               const Visitor& visitor) {
     if (conditions.never()) return;
+    ScanWatch* watch = conditions.watch();
+    if (watch) watch->total += count;
     if (conditions.none()) {
-        scan(firstIndex, count, visitor);
+        if (!watch) {
+            scan(firstIndex, count, visitor);
+            return;
+        }
+        scan(firstIndex, count, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
+            if (watch->cancelled.load(std::memory_order_relaxed)) return false;
+            watch->scanned.fetch_add(1, std::memory_order_relaxed);
+            return visitor(card, cardNumber);
+        });
         return;
     }
     // The lowered columns are searched through an index that holds them beside the card
@@ -129,6 +140,7 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
         });
     };
     for (qint64 done = 0; done < count;) {
+        if (conditions.cancelled()) return;
         const qint64 n = std::min<qint64>(count - done, kSearchBlockRecords);
         const qint64 first = firstIndex + done + 1;
         Parameters parameters = fixed;
@@ -143,6 +155,7 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
             std::memcpy(&card, bytes.data(), sizeof card);
             if (meetsOnDesk(card) && !visitor(card, result.int4(i))) return;
         }
+        if (watch) watch->scanned += n;
         done += n;
     }
 }
@@ -179,6 +192,42 @@ void ServerArchive::ScanAll(const Visitor& visitor) {
 
 void ServerArchive::ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) {
     ScanRangeWhere(firstIndex, count, CardConditions(), visitor);
+}
+
+// One statement, one snapshot: no lock on the arrangement is needed for its cards to be those
+// of one moment, and a list's lines cost one round trip.
+void ServerArchive::ReadNumbered(std::span<const qint32> numbers, const NumberedVisitor& card) {
+    QByteArray wanted = "{";
+    for (const qint32 n : numbers) {
+        if (n <= 0) continue;
+        if (wanted.size() > 1) wanted += ',';
+        wanted += number(n);
+    }
+    wanted += '}';
+    if (wanted.size() == 2) return;
+    guarded([&] {
+        const Result result = exec(
+            "SELECT posizione, scheda FROM valutiva_schede WHERE posizione = ANY ($1::integer[])",
+            {wanted});
+        QHash<qint32, int> rowOf;
+        rowOf.reserve(result.rows());
+        for (int i = 0; i < result.rows(); ++i) {
+            if (result.bytes(i, 1).size() != kRecordSize)
+                fail(QStringLiteral("card %1 is not a whole card").arg(result.int4(i)));
+            rowOf.insert(result.int4(i), i);
+        }
+        TSchedaSondaggio record;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (numbers[i] <= 0) continue;
+            const auto found = rowOf.constFind(numbers[i]);
+            if (found == rowOf.constEnd()) {
+                card(qsizetype(i), nullptr);
+                continue;
+            }
+            std::memcpy(&record, result.bytes(found.value(), 1).data(), sizeof record);
+            card(qsizetype(i), &record);
+        }
+    });
 }
 
 void ServerArchive::HoldArrangement() {
