@@ -38,6 +38,7 @@ struct Direction {
 struct Link {
     Direction up;    // desk to server
     Direction down;  // server to desk
+    bool serverSpokeLast = true;
     bool closed() const {
         return (up.ended && up.held.empty()) || (down.ended && down.held.empty());
     }
@@ -78,13 +79,14 @@ struct DelayRelay::State {
     int port = 0;
     std::string problem;
     std::atomic<int> accepted{0};
+    std::atomic<long long> turns{0};
     std::vector<Link> links;
     std::thread thread;
 
     void run();
     void accept();
-    // Reads what `d.from` has, holding it until its time.
-    void readInto(Direction& d);
+    // Reads what `d.from` has, holding it until its time; whether there was anything.
+    bool readInto(Direction& d);
     // Writes to `d.to` the pieces whose time has come.
     void writeDue(Direction& d, Clock::time_point now);
 };
@@ -110,16 +112,18 @@ void DelayRelay::State::accept() {
     ++accepted;
 }
 
-void DelayRelay::State::readInto(Direction& d) {
+bool DelayRelay::State::readInto(Direction& d) {
     char buffer[65536];
+    bool any = false;
     for (;;) {
         const ssize_t n = ::read(d.from, buffer, sizeof buffer);
         if (n > 0) {
             d.held.push_back(Piece{Clock::now() + delay, std::vector<char>(buffer, buffer + n), 0});
+            any = true;
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) d.ended = true;
-        return;
+        return any;
     }
 }
 
@@ -168,10 +172,13 @@ void DelayRelay::State::run() {
         if (fds[1].revents & POLLIN) accept();
         const auto then = Clock::now();
         for (Link& link : links) {
-            for (Direction* d : {&link.up, &link.down}) {
-                if (!d->ended) readInto(*d);
-                writeDue(*d, then);
+            if (!link.up.ended && readInto(link.up) && link.serverSpokeLast) {
+                ++turns;
+                link.serverSpokeLast = false;
             }
+            if (!link.down.ended && readInto(link.down)) link.serverSpokeLast = true;
+            writeDue(link.up, then);
+            writeDue(link.down, then);
         }
         // A link whose one side has closed and delivered everything is closed whole.
         std::erase_if(links, [](Link& link) {
@@ -233,4 +240,8 @@ const std::string& DelayRelay::problem() const {
 
 int DelayRelay::connections() const {
     return m_state->accepted.load();
+}
+
+long long DelayRelay::roundTrips() const {
+    return m_state->turns.load();
 }

@@ -21,6 +21,9 @@ public:
 
     // How many connections it has accepted so far.
     int connections() const;
+    // How many times so far a desk has spoken after the server (or first): on a connection
+    // that waits for each answer before it asks again, its round trips.
+    long long roundTrips() const;
 
 private:
     struct State;

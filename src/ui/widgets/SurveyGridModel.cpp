@@ -1,7 +1,5 @@
 #include "ui/widgets/SurveyGridModel.h"
 
-#include "core/archive/ShownCards.h"
-
 namespace {
 
 struct ColumnLook {
@@ -53,13 +51,6 @@ int SurveyGridModel::columnWidth(GridColumn column) {
 void SurveyGridModel::setRows(SurveyRows rows) {
     beginResetModel();
     m_rows = std::move(rows);
-    if (ShownCards* reader = m_rows.arrivals()) {
-        connect(reader, &ShownCards::arrived, this, [this](qsizetype first, qsizetype count) {
-            const qsizetype last = qMin(first + count, m_rows.count()) - 1;
-            if (last >= first)
-                emit dataChanged(index(int(first), 0), index(int(last), kGridColumnCount - 1));
-        });
-    }
     endResetModel();
 }
 
@@ -72,13 +63,8 @@ int SurveyGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SurveyGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_rows.shownText(index.row(), GridColumn(index.column()))
-            .value_or(ShownCards::waitingText());
-    // An editor starts from the stored text itself.
-    if (role == Qt::EditRole) return m_rows.text(index.row(), GridColumn(index.column()));
-    return {};
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return m_rows.text(index.row(), GridColumn(index.column()));
 }
 
 QVariant SurveyGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

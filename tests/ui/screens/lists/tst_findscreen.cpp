@@ -8,6 +8,7 @@
 
 #include "core/search/CardLine.h"
 #include "core/search/CardSearch.h"
+#include "support/ShownRows.h"
 #include "support/FindTestCards.h"
 #include "support/PdfText.h"
 #include "support/RegisterReadBack.h"
@@ -31,7 +32,7 @@ QStringList listed(const TfrmTrovaChiamate& screen) {
     QStringList lines;
     const QAbstractItemModel* model = screen.panContainer->lstRecords->model();
     for (int row = 0; row < model->rowCount(); ++row)
-        lines << model->data(model->index(row, 0)).toString();
+        lines << shownData(model->index(row, 0));
     return lines;
 }
 
