@@ -1,6 +1,7 @@
 // Scans, copies and changes of many cards of the archive on a server.
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -160,13 +161,36 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
     }
 }
 
+// Three statements without parameters sent as one: over a slow link each round trip counts.
+qint64 ServerArchive::beginScan() {
+    static const QByteArray sql = QByteArray("BEGIN; ") + kLockArrangementShared +
+                                  "; SELECT coalesce(max(posizione), 0) FROM valutiva_schede";
+    for (;;) {
+        const Result result = ask(sql.constData());
+        if (result.ok() && result.rows() == 1) {
+            m_pooled = false;
+            return QByteArray(result.bytes(0).toByteArray()).toLongLong();
+        }
+        const bool lost = result.lostConnection(m_conn);
+        // A kept connection that the server dropped meanwhile: nothing ran, start afresh.
+        if (m_pooled && lost) {
+            connect(true);
+            continue;
+        }
+        const char* state = result.state();
+        if (state && std::strcmp(state, kLockNotAvailable) == 0)
+            fail(QStringLiteral("the archive stayed locked by another user"));
+        if (state && std::strcmp(state, kUndefinedTable) == 0)
+            fail(QStringLiteral("the server holds no archive yet (valutiva-archive init)"));
+        fail(QStringLiteral("the archive's server refused an operation"), lost);
+    }
+}
+
 void ServerArchive::ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) {
     guarded([&] {
         // Under the shared lock on the arrangement no change moves the cards; every block is
         // read after the saves made before it, as from the file.
-        command("BEGIN");
-        command(kLockArrangementShared);
-        scanWhere(0, maxPosition(), conditions, visitor);
+        scanWhere(0, beginScan(), conditions, visitor);
         command("COMMIT");
     });
 }
@@ -174,9 +198,7 @@ void ServerArchive::ScanAllWhere(const CardConditions& conditions, const Visitor
 void ServerArchive::ScanRangeWhere(qint32 firstIndex, qint32 count,
                                    const CardConditions& conditions, const Visitor& visitor) {
     guarded([&] {
-        command("BEGIN");
-        command(kLockArrangementShared);
-        if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > maxPosition())
+        if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > beginScan())
             fail(QStringLiteral("cards %1 to %2 are not in the archive")
                      .arg(qint64(firstIndex) + 1)
                      .arg(qint64(firstIndex) + count));
