@@ -136,7 +136,9 @@ const QString kM6 = QStringLiteral(
     "di ogni postazione. La password non va mai scritta in quel file, ma nel file delle "
     "password di PostgreSQL. Tutte le finestre funzionano sul server come sul file, e la "
     "finestra Informazioni mostra quale archivio è in uso. Se il server non risponde, il "
-    "programma lo segnala e indica che cosa controllare.");
+    "programma lo segnala e indica che cosa controllare. Su una rete lenta gli elenchi "
+    "mostrano \"Lettura in corso...\" nelle righe non ancora arrivate, che si completano da "
+    "sole, e la ricerca mostra il suo avanzamento e si può interrompere con \"Annulla\".");
 
 // Satisfaction indices.
 
