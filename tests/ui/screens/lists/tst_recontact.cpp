@@ -7,10 +7,10 @@
 
 #include "core/search/CardLine.h"
 #include "core/search/CardSearch.h"
-#include "support/ShownRows.h"
 #include "support/FindTestCards.h"
 #include "support/PdfText.h"
 #include "support/RegisterReadBack.h"
+#include "support/ShownRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/lists/frmRicontatta.h"
@@ -36,8 +36,7 @@ TSchedaSondaggio flagged(const QString& cliente, const QByteArray& flag,
 QStringList listed(const TfrmRicontatta& screen) {
     QStringList lines;
     const QAbstractItemModel* model = screen.panContainer->lstRecords->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        lines << shownData(model->index(row, 0));
+    for (int row = 0; row < model->rowCount(); ++row) lines << shownData(model->index(row, 0));
     return lines;
 }
 
