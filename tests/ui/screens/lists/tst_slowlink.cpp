@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "DelayRelay.h"
 #include "core/archive/ShownCards.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/export/SurveyRows.h"
 #include "core/search/CardLine.h"
 #include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
@@ -21,6 +23,7 @@
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/ResultsPanel.h"
+#include "ui/widgets/SurveyGridModel.h"
 
 namespace {
 
@@ -172,6 +175,51 @@ private slots:
         QVERIFY(waitingSeen > 0);
         QCOMPARE(model.index(last, 0).data().toString(), CardLine::text(numberedCard(kCards)));
         QCOMPARE(model.line(kCards / 2), CardLine::text(numberedCard(kCards / 2 + 1)));
+    }
+
+    // The card grid of the export screens the same way.
+    void gridScrollingNeverWaitsForTheNetwork() {
+        SurveyRows rows(overRelay());
+        rows.reserve(kCards);
+        for (qint32 n = 1; n <= kCards; ++n) rows.append(n);
+        SurveyGridModel model(SurveyGridModel::editableColumns({colNote}));
+        model.setRows(std::move(rows));
+        QTableView grid;
+        grid.resize(900, 500);
+        grid.setModel(&model);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        const auto arrived = [&](int row) {
+            return model.index(row, colCliente).data().toString() != ShownCards::waitingText();
+        };
+
+        const Heartbeat heartbeat;
+        int waitingSeen = 0;
+        for (int page = 0; page < 10; ++page) {
+            QTest::keyClick(&grid, Qt::Key_PageDown);
+            if (!arrived(grid.currentIndex().row())) ++waitingSeen;
+            QTest::qWait(40);
+        }
+        QScrollBar* bar = grid.verticalScrollBar();
+        for (int tenth = 1; tenth < 10; ++tenth) {
+            bar->setValue(bar->maximum() / 10 * tenth);
+            if (!arrived(grid.rowAt(10))) ++waitingSeen;
+            QTest::qWait(40);
+        }
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        const int last = grid.currentIndex().row();
+        QCOMPARE(last, kCards - 1);
+        if (!arrived(last)) ++waitingSeen;
+        QTRY_VERIFY_WITH_TIMEOUT(arrived(last), 10000);
+        const qint64 largest = heartbeat.largestGapMs();
+        qInfo("largest wait of the event loop: %lld ms", largest);
+
+        QVERIFY2(largest < 100,
+                 qPrintable(QStringLiteral("the event loop waited %1 ms").arg(largest)));
+        QVERIFY(waitingSeen > 0);
+        QCOMPARE(model.index(last, colCliente).data().toString(),
+                 GetField(numberedCard(kCards), Campo::Cliente));
     }
 
     // A find that reads every card over the slow link, cancelled by the user: it ends within a
