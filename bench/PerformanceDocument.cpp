@@ -29,6 +29,7 @@ build/bench/valutiva-bench summary ARCHIVE prodotti 01/01/2024 31/12/2024 caldai
 build/bench/valutiva-bench export ARCHIVE OUTFILE                            # writes the export file
 build/bench/valutiva-bench measure print-list FOLDER   # one row of the suite on FOLDER/Registro_Sondaggi.pro
 build/bench/valutiva-bench server 'postgresql:///valutiva?host=/tmp/pg'   # the server's figures (see docs/server.md)
+build/bench/valutiva-bench slow-link 'postgresql:///valutiva?host=/tmp/pg' /tmp/pg/.s.PGSQL.5432   # the same through a 50 ms relay
 ```
 
 The suite writes its archives with `valutiva-gen` into a temporary folder, or into `--folder

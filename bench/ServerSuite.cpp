@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -26,6 +27,7 @@ struct Options {
     QString uri;
     int runs = 3;
     QString folder;
+    QString relaySocket;  // the server's Unix socket, for the figures through the relay
 };
 
 std::optional<Options> parse(const QStringList& args) {
@@ -33,6 +35,8 @@ std::optional<Options> parse(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         if (o.uri.isEmpty() && SurveyArchive::isServerLocation(args[i]))
             o.uri = args[i];
+        else if (args[i] == u"--relay" && i + 1 < args.size())
+            o.relaySocket = args[++i];
         else if (!readSuiteOption(args, i, o.runs, o.folder))
             return std::nullopt;
     }
@@ -120,7 +124,8 @@ int runServerSuite(const QString& benchExecutable, const QStringList& arguments)
     const std::optional<Options> options = parse(arguments);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: valutiva-bench server postgresql://... [--runs N] [--folder DIR]\n");
+                     "usage: valutiva-bench server postgresql://... [--runs N] [--folder DIR]"
+                     " [--relay SOCKET]\n");
         return 2;
     }
     const SuiteClock clock;
@@ -145,5 +150,19 @@ int runServerSuite(const QString& benchExecutable, const QStringList& arguments)
     suite.run();
     QTextStream out(stdout);
     suite.print(out, clock);
+    if (!options->relaySocket.isEmpty()) {
+        // In a fresh process of its own: it needs the application object of the list.
+        progress(QStringLiteral("through the relay"));
+        QProcess slowLink;
+        slowLink.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        slowLink.start(benchExecutable,
+                       {QStringLiteral("slow-link"), options->uri, options->relaySocket,
+                        QStringLiteral("--runs"), QString::number(options->runs)});
+        if (!slowLink.waitForFinished(-1) || slowLink.exitCode() != 0) {
+            std::fprintf(stderr, "valutiva-bench: the figures through the relay failed\n");
+            return 1;
+        }
+        out << QString::fromUtf8(slowLink.readAllStandardOutput());
+    }
     return 0;
 }

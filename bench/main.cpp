@@ -1,7 +1,8 @@
 // valutiva-bench: the benchmark suite of Valutiva and its single-operation modes.
 //
 //   valutiva-bench suite [--sizes N,N,...] [--runs N] [--folder DIR] [--markdown FILE]
-//   valutiva-bench server URI [--runs N] [--folder DIR]
+//   valutiva-bench server URI [--runs N] [--folder DIR] [--relay SOCKET]
+//   valutiva-bench slow-link URI SOCKET [--runs N]
 //   valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]
 //   valutiva-bench summary ARCHIVE prodotti|dipendenti START END [TEXT]
 //   valutiva-bench export ARCHIVE OUTFILE
@@ -27,6 +28,7 @@
 #include "ParallelRead.h"
 #include "Process.h"
 #include "ServerSuite.h"
+#include "SlowLink.h"
 #include "StartUp.h"
 #include "Suite.h"
 #include "SummaryHook.h"
@@ -44,6 +46,12 @@ constexpr const char* kUsage =
     "      folder (or DIR); every operation and the reference points, median of --runs runs\n"
     "      (5); Markdown tables on standard output and, with --markdown, the whole document\n"
     "      docs/performance.md (introduction, machine, tables) written into FILE\n"
+    "  valutiva-bench server URI [--runs N] [--folder DIR] [--relay SOCKET]\n"
+    "      the server's figures on 1,000,000 cards (docs/server.md); with --relay, also those\n"
+    "      of slow-link through a relay in front of the server's Unix socket SOCKET\n"
+    "  valutiva-bench slow-link URI SOCKET [--runs N]\n"
+    "      through a relay that holds every packet 50 ms each way in front of SOCKET, on\n"
+    "      connections kept open: find, summary with a text, saves, a list's first screen\n"
     "  valutiva-bench find ARCHIVE FIELD=TEXT [FIELD=TEXT...]\n"
     "      the find screen's search; prints the number of listed cards. FIELD: DataRit,\n"
     "      MeseRit, Prodotto, DataPro, Dipendente, Operatore, Cliente, TelCel, Feedback, Note\n"
@@ -206,6 +214,7 @@ int main(int argc, char** argv) {
     if (command == u"summary") return summary(args);
     if (command == u"export") return exportFile(args);
     if (command == u"measure") return measure(argc, argv, args);
+    if (command == u"slow-link") return runSlowLink(argc, argv, args);
     if (command == u"server") {
         const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
         return runServerSuite(self, args);

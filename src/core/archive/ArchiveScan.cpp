@@ -10,6 +10,9 @@ namespace {
 // Two connections to a server: while it reads the cards of one part, the desk takes in those of
 // the other; more would only weigh on a server that other desks share.
 constexpr int kServerReaders = 2;
+// A find or summary over a server waits mostly for its round trips, one per block of each
+// part: more parts, fewer blocks each, up to the connections a desk keeps for a location.
+constexpr int kServerParts = 4;
 
 }  // namespace
 
@@ -29,7 +32,7 @@ int readersFor(const QString& archivePath) {
 }
 
 int partsFor(const QString& archivePath) {
-    if (SurveyArchive::isServerLocation(archivePath)) return kServerReaders;
+    if (SurveyArchive::isServerLocation(archivePath)) return kServerParts;
     return partsFor(processors(), QFileInfo(archivePath).size() / kRecordSize);
 }
 

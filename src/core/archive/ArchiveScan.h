@@ -46,7 +46,7 @@ int partsFor(int processors, qint64 cards);
 int readersFor(const QString& archivePath);
 
 // The parts worth a thread for a find or summary of the archive at `archivePath` (partsFor
-// the file's size), or two for an archive on a server.
+// the file's size), or four for an archive on a server.
 int partsFor(const QString& archivePath);
 
 // The access: the archive opened as `opening` says, its arrangement held (the ranges are cut

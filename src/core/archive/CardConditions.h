@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,15 @@ struct CardCondition {
     QByteArray bytes;
 };
 
+// What a long scan tells the window that waits for it, and hears from it: the cards it has
+// looked at of those it will look at, and whether the user has cancelled, read between the
+// server's blocks (and for each card of a file), so that a cancelled scan ends within a block.
+struct ScanWatch {
+    std::atomic<qint64> total{0};
+    std::atomic<qint64> scanned{0};
+    std::atomic<bool> cancelled{false};
+};
+
 class CardConditions {
 public:
     // A needle that is none (a text Windows-1252 cannot hold) occurs in no field: no card meets
@@ -44,9 +55,16 @@ public:
     const std::vector<CardCondition>& all() const { return m_all; }
 
     bool accepts(const TSchedaSondaggio& record) const;
+
+    // The scans with these conditions report to `watch` and end early, as if their visitor had
+    // said stop, once it is cancelled.
+    void setWatch(std::shared_ptr<ScanWatch> watch) { m_watch = std::move(watch); }
+    ScanWatch* watch() const { return m_watch.get(); }
+    bool cancelled() const { return m_watch && m_watch->cancelled.load(std::memory_order_relaxed); }
     static bool meets(const CardCondition& condition, const TSchedaSondaggio& record);
 
 private:
     std::vector<CardCondition> m_all;
     bool m_never = false;
+    std::shared_ptr<ScanWatch> m_watch;
 };

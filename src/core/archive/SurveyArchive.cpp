@@ -40,6 +40,13 @@ namespace {
 // The visitor of the cards that meet `conditions`, for a scan of every card.
 SurveyArchive::Visitor onlyWhere(const CardConditions& conditions,
                                  const SurveyArchive::Visitor& visitor) {
+    if (ScanWatch* watch = conditions.watch()) {
+        return [&, watch](const TSchedaSondaggio& record, qint32 cardNumber) {
+            if (watch->cancelled.load(std::memory_order_relaxed)) return false;
+            watch->scanned.fetch_add(1, std::memory_order_relaxed);
+            return !conditions.accepts(record) || visitor(record, cardNumber);
+        };
+    }
     return [&](const TSchedaSondaggio& record, qint32 cardNumber) {
         return !conditions.accepts(record) || visitor(record, cardNumber);
     };
@@ -53,7 +60,52 @@ void SurveyArchive::ScanAllWhere(const CardConditions& conditions, const Visitor
 
 void SurveyArchive::ScanRangeWhere(qint32 firstIndex, qint32 count,
                                    const CardConditions& conditions, const Visitor& visitor) {
+    if (ScanWatch* watch = conditions.watch()) watch->total += count;
     ScanRange(firstIndex, count, onlyWhere(conditions, visitor));
+}
+
+namespace {
+
+// A short stretch of cards that are not asked for costs less to read than another read.
+constexpr qint32 kRunGap = 64;
+
+}  // namespace
+
+void SurveyArchive::ReadNumbered(std::span<const qint32> numbers, const NumberedVisitor& card) {
+    const qsizetype end = qsizetype(numbers.size());
+    qsizetype row = 0;
+    while (row < end && numbers[std::size_t(row)] <= 0) ++row;
+    if (row == end) return;
+    const qint32 total = Count();
+    const auto at = [&](qsizetype i) { return numbers[std::size_t(i)]; };
+    while (row < end) {
+        const qint32 first = at(row);
+        if (first <= 0) {
+            ++row;
+            continue;
+        }
+        if (first > total) {
+            card(row, nullptr);
+            ++row;
+            continue;
+        }
+        // The run of numbers that lie close together, in order, read as one range.
+        qsizetype last = row;
+        while (last + 1 < end) {
+            const qint32 next = at(last + 1);
+            if (next <= at(last) || next > total || next - at(last) > kRunGap) break;
+            ++last;
+        }
+        qsizetype next = row;
+        ScanRange(first - 1, at(last) - first + 1,
+                  [&](const TSchedaSondaggio& record, qint32 cardNumber) {
+                      if (cardNumber != at(next)) return true;
+                      card(next, &record);
+                      return ++next <= last;
+                  });
+        for (; next <= last; ++next) card(next, nullptr);
+        row = last + 1;
+    }
 }
 
 namespace {

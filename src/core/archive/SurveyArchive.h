@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "core/archive/CardConditions.h"
@@ -195,6 +196,13 @@ public:
     virtual void ScanAllWhere(const CardConditions& conditions, const Visitor& visitor);
     virtual void ScanRangeWhere(qint32 firstIndex, qint32 count, const CardConditions& conditions,
                                 const Visitor& visitor);
+
+    // Hands the card of each number in `numbers` to `card(i, record)`, in order; `record` is
+    // null for a number beyond the archive's last card, and numbers of 0 or less are passed
+    // over. The file reads the runs of close numbers as ranges; a server answers every number
+    // with one statement, one round trip.
+    using NumberedVisitor = std::function<void(qsizetype i, const TSchedaSondaggio* record)>;
+    virtual void ReadNumbered(std::span<const qint32> numbers, const NumberedVisitor& card);
 
     // Until ReleaseArrangement or Close, no change of many cards moves the cards, so that card
     // numbers read in one access stay those of the same cards; saves go on meanwhile.

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/archive/ListedCards.h"
+#include "core/archive/ShownCards.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/Windows1252.h"
 #include "core/rules/Formats.h"
@@ -80,6 +81,8 @@ namespace {
 // The rows read at a time: around a cell asked for alone, a screenful and more in both
 // directions; for the rows written in order, this many a step.
 constexpr qsizetype kBlockRows = 2048;
+// The rows a grid of an archive on a server asks for at a time, off the window's thread.
+constexpr qsizetype kShownBlockRows = 512;
 
 SurveyRows::StoredRow storedFields(const TSchedaSondaggio& card) {
     SurveyRows::StoredRow fields;
@@ -91,6 +94,11 @@ SurveyRows::StoredRow storedFields(const TSchedaSondaggio& card) {
 }  // namespace
 
 SurveyRows::SurveyRows(QString archivePath) : m_archivePath(std::move(archivePath)) {}
+
+void SurveyRows::rowsChanged() {
+    m_shown.reset();
+    if (m_reader) m_reader->forget();
+}
 SurveyRows::SurveyRows(SurveyRows&&) noexcept = default;
 SurveyRows& SurveyRows::operator=(SurveyRows&&) noexcept = default;
 SurveyRows::~SurveyRows() = default;
@@ -98,13 +106,13 @@ SurveyRows::~SurveyRows() = default;
 void SurveyRows::append(qint32 cardNumber) {
     Q_ASSERT(cardNumber > 0);
     m_rows.push_back(cardNumber);
-    m_shown.reset();
+    rowsChanged();
 }
 
 void SurveyRows::append(const TSchedaSondaggio& card) {
     m_rows.push_back(-qint32(m_held.size()) - 1);
     m_held.push_back(card);
-    m_shown.reset();
+    rowsChanged();
 }
 
 void SurveyRows::reserve(qsizetype rows) {
@@ -157,6 +165,27 @@ QString SurveyRows::text(qsizetype row, GridColumn column) const {
     if (column == colNum) return QString::number(row + 1);
     if (const QString* edited = editedText(row, column)) return *edited;
     return fromWindows1252(storedBytes(row, column));
+}
+
+ShownCards* SurveyRows::arrivals() const {
+    if (!m_reader && SurveyArchive::isServerLocation(m_archivePath))
+        m_reader = std::make_unique<ShownCards>(m_archivePath, kShownBlockRows);
+    return m_reader.get();
+}
+
+std::optional<QString> SurveyRows::shownText(qsizetype row, GridColumn column) const {
+    ShownCards* reader = arrivals();
+    if (!reader || column == colNum || editedText(row, column) || m_rows[std::size_t(row)] <= 0)
+        return text(row, column);
+    const qsizetype first = reader->blockStart(row);
+    const qsizetype n = qMin(reader->blockRows(), count() - first);
+    const auto begin = m_rows.begin() + first;
+    const ShownCards::Block* block = reader->find(row, std::vector<qint32>(begin, begin + n));
+    if (!block) return std::nullopt;
+    const auto i = std::size_t(row - first);
+    if (!block->present[i]) return QString();
+    return fromWindows1252(
+        trimmed(StoredBytes::field(block->cards[i], kFieldLayouts[std::size_t(column) - 1])));
 }
 
 void SurveyRows::setText(qsizetype row, GridColumn column, const QString& text) {

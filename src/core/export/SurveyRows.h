@@ -7,10 +7,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/record/SchedaSondaggio.h"
 #include "core/record/StoredBytes.h"
+
+class ShownCards;
 
 // The sixteen columns of the card grids of the export and today's surveys screens.
 enum GridColumn {
@@ -67,6 +70,13 @@ public:
     // The cell's text as the grid shows it: the override when the cell was edited, else the
     // stored field; colNum gives the row number from 1.
     QString text(qsizetype row, GridColumn column) const;
+    // The same without waiting for the archive: for rows of an archive on a server, none while
+    // the row's card is still being read on the rows' own reader (arrivals() says when it has
+    // come); for the file, text().
+    std::optional<QString> shownText(qsizetype row, GridColumn column) const;
+    // The reader of the rows of an archive on a server, made on the first call; none for the
+    // file, whose cards are read where they are shown.
+    ShownCards* arrivals() const;
 
     // Replaces the cell's text for the grid and the exported file (colNum cannot be edited).
     void setText(qsizetype row, GridColumn column, const QString& text);
@@ -111,6 +121,9 @@ private:
     std::vector<TSchedaSondaggio> m_held;
     QHash<quint64, QString> m_edits;
     mutable std::unique_ptr<Block> m_shown;  // the rows last read for one cell
+    mutable std::unique_ptr<ShownCards> m_reader;
+    // Forgets the cards read: the rows have changed.
+    void rowsChanged();
 };
 
 // Which cards of the archive a grid lists.

@@ -139,7 +139,9 @@ const QString kM6 = QStringLiteral(
     "programma lo segnala e indica che cosa controllare. Con un server in rete la connessione "
     "è protetta e il programma verifica il certificato del server: l'amministratore mette il "
     "certificato della sua autorità su ogni postazione. Se il certificato non può essere "
-    "verificato, il programma non si collega e lo segnala.");
+    "verificato, il programma non si collega e lo segnala. Su una rete lenta gli elenchi "
+    "mostrano \"Lettura in corso...\" nelle righe non ancora arrivate, che si completano da "
+    "sole, e la ricerca mostra il suo avanzamento e si può interrompere con \"Annulla\".");
 
 // Satisfaction indices.
 

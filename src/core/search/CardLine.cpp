@@ -6,6 +6,8 @@
 
 #include "core/archive/CardConditions.h"
 #include "core/archive/ListedCards.h"
+#include "core/archive/ShownCards.h"
+#include "core/archive/SurveyArchive.h"
 #include "core/record/StoredBytes.h"
 #include "core/record/Windows1252.h"
 
@@ -107,6 +109,11 @@ void lowerAZInto(char* to, const char* from, qsizetype n) {
 }  // namespace
 
 CardLines::CardLines(QString archivePath) : m_archivePath(std::move(archivePath)) {}
+
+void CardLines::rowsChanged() {
+    m_shown.reset();
+    if (m_reader) m_reader->forget();
+}
 CardLines::CardLines(CardLines&&) noexcept = default;
 CardLines& CardLines::operator=(CardLines&&) noexcept = default;
 CardLines::~CardLines() = default;
@@ -114,12 +121,12 @@ CardLines::~CardLines() = default;
 void CardLines::append(qint32 cardNumber) {
     Q_ASSERT(cardNumber > 0);
     m_rows.push_back(cardNumber);
-    m_shown.reset();
+    rowsChanged();
 }
 
 void CardLines::append(CardLines&& other) {
     if (m_archivePath.isEmpty()) m_archivePath = other.m_archivePath;
-    m_shown.reset();
+    rowsChanged();
     if (m_rows.empty()) {
         // The first part of a list read in parts: taken over as it is, without a copy.
         m_rows = std::move(other.m_rows);
@@ -142,14 +149,14 @@ void CardLines::append(CardLines&& other) {
 void CardLines::appendText(QStringView line) {
     m_rows.push_back(-qint32(m_texts.size()) - 1);
     m_texts.push_back(toWindows1252(line));
-    m_shown.reset();
+    rowsChanged();
 }
 
 void CardLines::clear() {
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_texts.clear();
-    m_shown.reset();
+    rowsChanged();
 }
 
 void CardLines::bytes(qsizetype row, QByteArray& out) const {
@@ -171,6 +178,26 @@ QByteArray CardLines::bytes(qsizetype row) const {
 
 QString CardLines::text(qsizetype row) const {
     return fromWindows1252(bytes(row));
+}
+
+ShownCards* CardLines::arrivals() const {
+    if (!m_reader && SurveyArchive::isServerLocation(m_archivePath))
+        m_reader = std::make_unique<ShownCards>(m_archivePath, kShownRows);
+    return m_reader.get();
+}
+
+std::optional<QString> CardLines::shownText(qsizetype row) const {
+    const qint32 entry = m_rows[std::size_t(row)];
+    ShownCards* reader = arrivals();
+    if (!reader || entry <= 0) return text(row);
+    const qsizetype first = reader->blockStart(row);
+    const qsizetype n = qMin(reader->blockRows(), size() - first);
+    const auto begin = m_rows.begin() + first;
+    const ShownCards::Block* block = reader->find(row, std::vector<qint32>(begin, begin + n));
+    if (!block) return std::nullopt;
+    const auto i = std::size_t(row - first);
+    if (!block->present[i]) return QString();
+    return CardLine::text(block->cards[i]);
 }
 
 void CardLines::forEachLine(qsizetype first, qsizetype count, qsizetype blockRows,

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/record/SchedaSondaggio.h"
@@ -21,6 +22,8 @@
 //
 // The line is built from the stored Windows-1252 bytes, where one byte is one character, so
 // widths count characters: "Niccolò" is seven wide, as on screen.
+class ShownCards;
+
 namespace CardLine {
 
 inline constexpr int kPieceCount = 7;
@@ -84,6 +87,14 @@ public:
     QByteArray bytes(qsizetype row) const;
     QString text(qsizetype row) const;
 
+    // The line as a list shows it, without waiting for the archive: for a list of an archive
+    // on a server, none while the row's card is still being read on the list's own reader
+    // (arrivals() says when it has come); for the file, text(row).
+    std::optional<QString> shownText(qsizetype row) const;
+    // The reader of a list of an archive on a server, made on the first call; none for the
+    // file, whose lines are read where they are shown.
+    ShownCards* arrivals() const;
+
     // Hands the lines of the rows from `first` on, in order, to `line(row, bytes)`, reading
     // `blockRows` rows per archive access. Throws ArchiveError when the archive cannot be read.
     using LineVisitor = std::function<void(qsizetype row, QByteArrayView bytes)>;
@@ -99,6 +110,9 @@ private:
     std::vector<qint32, StoredBytes::Allocator<qint32>> m_rows;
     std::vector<QByteArray> m_texts;
     mutable std::unique_ptr<Block> m_shown;  // the rows last read for one line
+    mutable std::unique_ptr<ShownCards> m_reader;
+    // Forgets the lines read: the rows have changed.
+    void rowsChanged();
 };
 
 // Appends the lines of every part (`linesOf(part)`, lists of the same archive) to `lines` in

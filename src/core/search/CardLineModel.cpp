@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/archive/ShownCards.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardSearch.h"
 
@@ -15,13 +16,20 @@ int CardLineModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CardLineModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= lineCount()) return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_lines.text(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_lines.shownText(index.row()).value_or(ShownCards::waitingText());
     return QVariant();
 }
 
 void CardLineModel::setLines(CardLines lines) {
     beginResetModel();
     m_lines = std::move(lines);
+    if (ShownCards* reader = m_lines.arrivals()) {
+        connect(reader, &ShownCards::arrived, this, [this](qsizetype first, qsizetype count) {
+            const qsizetype last = qMin(first + count, qsizetype(lineCount())) - 1;
+            if (last >= first) emit dataChanged(index(int(first)), index(int(last)));
+        });
+    }
     endResetModel();
 }
 

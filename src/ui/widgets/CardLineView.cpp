@@ -76,7 +76,7 @@ void CardLineView::quickFind(QStringView typed, QString& lastText) {
 
 void CardLineView::showMatch(int row, const QuickFind& search) {
     const QModelIndex index = m_model->index(row, 0);
-    const QString line = index.data().toString();
+    const QString line = m_model->line(row);
     const qsizetype at = search.matchIn(line);
     if (at < 0) return;
     // Where the delegate draws the line's text: the item's left edge and the style's margin.

@@ -1,5 +1,9 @@
 #include "ui/widgets/SurveyGridModel.h"
 
+#include <QLineEdit>
+
+#include "core/archive/ShownCards.h"
+
 namespace {
 
 struct ColumnLook {
@@ -51,6 +55,13 @@ int SurveyGridModel::columnWidth(GridColumn column) {
 void SurveyGridModel::setRows(SurveyRows rows) {
     beginResetModel();
     m_rows = std::move(rows);
+    if (ShownCards* reader = m_rows.arrivals()) {
+        connect(reader, &ShownCards::arrived, this, [this](qsizetype first, qsizetype count) {
+            const qsizetype last = qMin(first + count, m_rows.count()) - 1;
+            if (last >= first)
+                emit dataChanged(index(int(first), 0), index(int(last), kGridColumnCount - 1));
+        });
+    }
     endResetModel();
 }
 
@@ -63,8 +74,13 @@ int SurveyGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SurveyGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return m_rows.text(index.row(), GridColumn(index.column()));
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_rows.shownText(index.row(), GridColumn(index.column()))
+            .value_or(ShownCards::waitingText());
+    // An editor starts from the stored text itself.
+    if (role == Qt::EditRole) return m_rows.text(index.row(), GridColumn(index.column()));
+    return {};
 }
 
 QVariant SurveyGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -88,4 +104,9 @@ bool SurveyGridModel::setData(const QModelIndex& index, const QVariant& value, i
     m_rows.setText(index.row(), column, value.toString());
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+void SurveyGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
 }

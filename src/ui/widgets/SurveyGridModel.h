@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <array>
 #include <initializer_list>
 
@@ -37,4 +38,14 @@ public:
 private:
     EditableColumns m_editable;
     SurveyRows m_rows;
+};
+
+// The grid's cell editor: a row whose card arrives while one of its cells is being edited (an
+// archive on a server reads the rows off the window's thread) leaves what the user has typed
+// in place, instead of putting the stored text back into the editor.
+class SurveyGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };

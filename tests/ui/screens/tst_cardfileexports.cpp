@@ -132,6 +132,9 @@ private slots:
         QFETCH(QString, proposed);
         QFETCH(QStringList, customers);
         Shown shown = showScreen(screen);
+        // A list over a server shows the progress of its own reading: not the export's.
+        m_env->progressTexts.clear();
+        m_env->progressEnded = 0;
         QVERIFY(shown.csv->isEnabled());
 
         m_env->saveAnswer = u"schede.csv"_s;
@@ -182,6 +185,9 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, message);
         Shown shown = showScreen(screen);
+        // A list over a server shows the progress of its own reading: not the export's.
+        m_env->progressTexts.clear();
+        m_env->progressEnded = 0;
         const QStringList before = QDir(m_env->folderPath).entryList(QDir::Files);
         m_env->saveAnswer = answer;
         shown.csv->click();

@@ -16,6 +16,7 @@
 #include "core/settings/ArchiveSettings.h"
 #include "support/FileBytes.h"
 #include "support/FindTestCards.h"
+#include "support/ShownRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "support/TestServer.h"
@@ -186,8 +187,7 @@ private slots:
 
         QStringList listed;
         const QAbstractItemModel* model = screen.panContainer->lstRecords->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            listed << model->data(model->index(row, 0)).toString();
+        for (int row = 0; row < model->rowCount(); ++row) listed << shownData(model->index(row, 0));
         CardLines onFile;
         CardSearch::listMatchingCards(file, CardSearch::CardFilters(texts), onFile);
         QStringList expected;

@@ -56,6 +56,7 @@ public:
     void ScanAllWhere(const CardConditions& conditions, const Visitor& visitor) override;
     void ScanRangeWhere(qint32 firstIndex, qint32 count, const CardConditions& conditions,
                         const Visitor& visitor) override;
+    void ReadNumbered(std::span<const qint32> numbers, const NumberedVisitor& card) override;
     void HoldArrangement() override;
     void ReleaseArrangement() noexcept override;
     void CopyOut(const ByteSink& sink) override;
@@ -119,6 +120,8 @@ private:
     void commit(const char* what);
     void rollbackQuietly() noexcept;
     qint64 maxPosition();
+    // BEGIN, the shared lock on the arrangement and maxPosition() in one round trip, for a scan.
+    qint64 beginScan();
     void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
     void scanWhere(qint64 firstIndex, qint64 count, const CardConditions& conditions,
                    const Visitor& visitor);

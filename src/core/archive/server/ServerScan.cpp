@@ -1,5 +1,7 @@
 // Scans, copies and changes of many cards of the archive on a server.
+#include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -86,8 +88,18 @@ QByteArray sqlTest(const CardCondition& condition, ServerArchive::Parameters& pa
 void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditions& conditions,
                               const Visitor& visitor) {
     if (conditions.never()) return;
+    ScanWatch* watch = conditions.watch();
+    if (watch) watch->total += count;
     if (conditions.none()) {
-        scan(firstIndex, count, visitor);
+        if (!watch) {
+            scan(firstIndex, count, visitor);
+            return;
+        }
+        scan(firstIndex, count, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
+            if (watch->cancelled.load(std::memory_order_relaxed)) return false;
+            watch->scanned.fetch_add(1, std::memory_order_relaxed);
+            return visitor(card, cardNumber);
+        });
         return;
     }
     // The lowered columns are searched through an index that holds them beside the card
@@ -129,6 +141,7 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
         });
     };
     for (qint64 done = 0; done < count;) {
+        if (conditions.cancelled()) return;
         const qint64 n = std::min<qint64>(count - done, kSearchBlockRecords);
         const qint64 first = firstIndex + done + 1;
         Parameters parameters = fixed;
@@ -143,7 +156,33 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
             std::memcpy(&card, bytes.data(), sizeof card);
             if (meetsOnDesk(card) && !visitor(card, result.int4(i))) return;
         }
+        if (watch) watch->scanned += n;
         done += n;
+    }
+}
+
+// Three statements without parameters sent as one: over a slow link each round trip counts.
+qint64 ServerArchive::beginScan() {
+    static const QByteArray sql = QByteArray("BEGIN; ") + kLockArrangementShared +
+                                  "; SELECT coalesce(max(posizione), 0) FROM valutiva_schede";
+    for (;;) {
+        const Result result = ask(sql.constData());
+        if (result.ok() && result.rows() == 1) {
+            m_pooled = false;
+            return QByteArray(result.bytes(0).toByteArray()).toLongLong();
+        }
+        const bool lost = result.lostConnection(m_conn);
+        // A kept connection that the server dropped meanwhile: nothing ran, start afresh.
+        if (m_pooled && lost) {
+            connect(true);
+            continue;
+        }
+        const char* state = result.state();
+        if (state && std::strcmp(state, kLockNotAvailable) == 0)
+            fail(QStringLiteral("the archive stayed locked by another user"));
+        if (state && std::strcmp(state, kUndefinedTable) == 0)
+            fail(QStringLiteral("the server holds no archive yet (valutiva-archive init)"));
+        fail(QStringLiteral("the archive's server refused an operation"), lost);
     }
 }
 
@@ -151,9 +190,7 @@ void ServerArchive::ScanAllWhere(const CardConditions& conditions, const Visitor
     guarded([&] {
         // Under the shared lock on the arrangement no change moves the cards; every block is
         // read after the saves made before it, as from the file.
-        command("BEGIN");
-        command(kLockArrangementShared);
-        scanWhere(0, maxPosition(), conditions, visitor);
+        scanWhere(0, beginScan(), conditions, visitor);
         command("COMMIT");
     });
 }
@@ -161,9 +198,7 @@ void ServerArchive::ScanAllWhere(const CardConditions& conditions, const Visitor
 void ServerArchive::ScanRangeWhere(qint32 firstIndex, qint32 count,
                                    const CardConditions& conditions, const Visitor& visitor) {
     guarded([&] {
-        command("BEGIN");
-        command(kLockArrangementShared);
-        if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > maxPosition())
+        if (firstIndex < 0 || count < 0 || qint64(firstIndex) + count > beginScan())
             fail(QStringLiteral("cards %1 to %2 are not in the archive")
                      .arg(qint64(firstIndex) + 1)
                      .arg(qint64(firstIndex) + count));
@@ -179,6 +214,42 @@ void ServerArchive::ScanAll(const Visitor& visitor) {
 
 void ServerArchive::ScanRange(qint32 firstIndex, qint32 count, const Visitor& visitor) {
     ScanRangeWhere(firstIndex, count, CardConditions(), visitor);
+}
+
+// One statement, one snapshot: no lock on the arrangement is needed for its cards to be those
+// of one moment, and a list's lines cost one round trip.
+void ServerArchive::ReadNumbered(std::span<const qint32> numbers, const NumberedVisitor& card) {
+    QByteArray wanted = "{";
+    for (const qint32 n : numbers) {
+        if (n <= 0) continue;
+        if (wanted.size() > 1) wanted += ',';
+        wanted += number(n);
+    }
+    wanted += '}';
+    if (wanted.size() == 2) return;
+    guarded([&] {
+        const Result result = exec(
+            "SELECT posizione, scheda FROM valutiva_schede WHERE posizione = ANY ($1::integer[])",
+            {wanted});
+        QHash<qint32, int> rowOf;
+        rowOf.reserve(result.rows());
+        for (int i = 0; i < result.rows(); ++i) {
+            if (result.bytes(i, 1).size() != kRecordSize)
+                fail(QStringLiteral("card %1 is not a whole card").arg(result.int4(i)));
+            rowOf.insert(result.int4(i), i);
+        }
+        TSchedaSondaggio record;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (numbers[i] <= 0) continue;
+            const auto found = rowOf.constFind(numbers[i]);
+            if (found == rowOf.constEnd()) {
+                card(qsizetype(i), nullptr);
+                continue;
+            }
+            std::memcpy(&record, result.bytes(found.value(), 1).data(), sizeof record);
+            card(qsizetype(i), &record);
+        }
+    });
 }
 
 void ServerArchive::HoldArrangement() {

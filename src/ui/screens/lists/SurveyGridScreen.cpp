@@ -111,6 +111,7 @@ TSurveyGridScreen::TSurveyGridScreen(const SurveyGridKind& kind, QWidget* owner)
     grdRecords = gridView(QStringLiteral("grdRecords"), panContainer);
     grdRecords->setAccessibleName(kind.gridName);
     grdRecords->setModel(m_model);
+    grdRecords->setItemDelegate(new SurveyGridDelegate(grdRecords));
     grdRecords->setAlternatingRowColors(true);
     grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRecords->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -5,11 +5,19 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/report/ListReport.h"
 #include "core/search/CardSearch.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListScreenParts.h"
 #include "ui/widgets/ResultsPanel.h"
+
+namespace {
+
+const QString kReadingText = QStringLiteral("Ricerca dei clienti da ricontattare in corso...");
+
+}  // namespace
 
 QString& TfrmRicontatta::lastQuickFindText() {
     static QString text;
@@ -48,7 +56,19 @@ void TfrmRicontatta::FormShow() {
     panContainer->startAfresh();
     CardLines found;
     try {
-        CardSearch::listCardsToRecontact(Files::archive(), found);
+        const QString archive = Files::archive();
+        if (SurveyArchive::isServerLocation(archive)) {
+            // Over a network the list may take its time: the window goes on answering, with
+            // its progress and its cancel (which shows the cards found until then).
+            auto watch = std::make_shared<ScanWatch>();
+            CardConditions conditions = CardSearch::toRecontact();
+            conditions.setWatch(watch);
+            BackgroundTask::run(this, kReadingText, *watch, [&] {
+                CardSearch::listCardLinesWhere(archive, conditions, found);
+            });
+        } else {
+            CardSearch::listCardsToRecontact(archive, found);
+        }
     } catch (const std::exception&) {
         // Not reported: the list shows the cards read before the failure.
     }

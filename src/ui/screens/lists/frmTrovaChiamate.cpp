@@ -7,12 +7,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/record/TextRules.h"
 #include "core/report/ListReport.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/ListScreenParts.h"
 #include "ui/widgets/ResultsPanel.h"
@@ -211,7 +214,25 @@ void TfrmTrovaChiamate::btnCercaClick() {
 
     CardLines found;
     try {
-        CardSearch::listMatchingCards(Files::archive(), cardFilters, found);
+        const QString archive = Files::archive();
+        if (SurveyArchive::isServerLocation(archive)) {
+            // Over a network the find may take its time: the window goes on answering, with
+            // the find's progress and its cancel.
+            if (m_searching) return;
+            m_searching = true;
+            const auto searched = qScopeGuard([this] { m_searching = false; });
+            auto watch = std::make_shared<ScanWatch>();
+            CardConditions conditions = cardFilters.conditions();
+            conditions.setWatch(watch);
+            if (!BackgroundTask::run(this, lblAttendere->text(), *watch, [&] {
+                    CardSearch::listCardLinesWhere(archive, conditions, found);
+                })) {
+                lblAttendere->hide();
+                return;
+            }
+        } else {
+            CardSearch::listMatchingCards(archive, cardFilters, found);
+        }
     } catch (const std::exception& failure) {
         env().messages->plain(this, Messages::archiveFailure(failure));
         return;

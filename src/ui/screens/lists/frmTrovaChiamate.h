@@ -81,4 +81,5 @@ private:
 
     QString m_callerTag = QStringLiteral("lblMemory");
     int m_filterCount = 0;
+    bool m_searching = false;  // a find over a server is under way
 };

@@ -19,6 +19,7 @@
 #include "core/summary/RankingModel.h"
 #include "support/IndexTestCards.h"
 #include "support/PdfText.h"
+#include "support/ShownRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/indices/InsightPanel.h"
@@ -53,8 +54,7 @@ QList<TSchedaSondaggio> sampleCards() {
 QStringList listed(const TSummaryScreen* s) {
     QStringList lines;
     const QAbstractItemModel* model = s->lstRecords->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        lines << model->data(model->index(row, 0)).toString();
+    for (int row = 0; row < model->rowCount(); ++row) lines << shownData(model->index(row, 0));
     return lines;
 }
 

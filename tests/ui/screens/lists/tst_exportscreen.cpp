@@ -15,6 +15,7 @@
 #include "core/record/SampleCards.h"
 #include "support/ExportTexts.h"
 #include "support/FindTestCards.h"
+#include "support/ShownRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/lists/frmExpChiamate.h"
@@ -247,7 +248,7 @@ private slots:
             if (i == 5) continue;
             QCOMPARE(model->index(row, 0).data().toString(), QString::number(row + 1));
             for (int c = 1; c < 16; ++c)
-                QCOMPARE(model->index(row, c).data().toString(), GetField(cards[i], fields[c - 1]));
+                QCOMPARE(shownData(model->index(row, c)), GetField(cards[i], fields[c - 1]));
             ++row;
         }
         QVERIFY(m_env->messages.isEmpty());
@@ -407,8 +408,7 @@ private slots:
                  (QStringList{confirmation(kAskExport), QStringLiteral("plain: ") + kFailed}));
         QVERIFY(m_env->opened.isEmpty());
         QCOMPARE(s->grdRecords->model()->rowCount(), 2);
-        QCOMPARE(s->grdRecords->model()->index(1, colNote).data().toString(),
-                 QStringLiteral("ritoccata"));
+        QCOMPARE(shownData(s->grdRecords->model()->index(1, colNote)), QStringLiteral("ritoccata"));
         QVERIFY(s->isVisible());
 
         QVERIFY(QDir().rmdir(path));
@@ -430,11 +430,11 @@ private slots:
         QVERIFY(s);
         QTableView* grid = s->grdRecords;
         for (int c = 0; c < 16; ++c) {
-            const QString before = grid->model()->index(0, c).data().toString();
+            const QString before = shownData(grid->model()->index(0, c));
             const QString typed = QStringLiteral("  Nuovo & <%1>  ").arg(c);
             const bool editorOpened = typeIntoCell(grid, 0, c, typed);
             QCOMPARE(editorOpened, s->gridModel()->isEditable(GridColumn(c)));
-            QCOMPARE(grid->model()->index(0, c).data().toString(), editorOpened ? typed : before);
+            QCOMPARE(shownData(grid->model()->index(0, c)), editorOpened ? typed : before);
         }
         s->cmdEsporta->click();
         const QByteArray file = fileBytes(m_env->file(spreadsheetName(which)));
@@ -452,8 +452,7 @@ private slots:
         m_screen.reset();
         s = show(which);
         QVERIFY(s);
-        QCOMPARE(s->grdRecords->model()->index(0, colNote).data().toString(),
-                 QStringLiteral("scheda 0"));
+        QCOMPARE(shownData(s->grdRecords->model()->index(0, colNote)), QStringLiteral("scheda 0"));
     }
     void editsReachTheFileButNeverTheArchive_data() { bothScreens(); }
 

@@ -11,6 +11,7 @@
 #include "support/FindTestCards.h"
 #include "support/PdfText.h"
 #include "support/RegisterReadBack.h"
+#include "support/ShownRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/lists/frmRicontatta.h"
@@ -30,8 +31,7 @@ bool focused(const QWidget* w) {
 QStringList listed(const TfrmTrovaChiamate& screen) {
     QStringList lines;
     const QAbstractItemModel* model = screen.panContainer->lstRecords->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        lines << model->data(model->index(row, 0)).toString();
+    for (int row = 0; row < model->rowCount(); ++row) lines << shownData(model->index(row, 0));
     return lines;
 }
 

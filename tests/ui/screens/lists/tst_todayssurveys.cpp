@@ -5,6 +5,7 @@
 #include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
 #include "support/FindTestCards.h"
+#include "support/ShownRows.h"
 #include "support/TestEnvironment.h"
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
@@ -43,8 +44,8 @@ QStringList listed(QWidget* screen) {
     auto* grid = screen->findChild<QTableView*>(QStringLiteral("grdRecords"));
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
-        out << grid->model()->index(r, colNum).data().toString() + u' ' +
-                   grid->model()->index(r, colNote).data().toString();
+        out << shownData(grid->model()->index(r, colNum)) + u' ' +
+                   shownData(grid->model()->index(r, colNote));
     }
     return out;
 }
