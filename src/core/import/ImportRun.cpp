@@ -1,0 +1,186 @@
+#include "core/import/ImportRun.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <functional>
+
+#include "core/Progress.h"
+#include "core/archive/SurveyArchive.h"
+#include "core/record/StoredBytes.h"
+#include "core/safety/Maintenance.h"
+#include "core/safety/MaintenanceError.h"
+#include "core/safety/OperationsLog.h"
+#include "core/safety/SafetyTexts.h"
+
+namespace CardImport {
+
+namespace {
+
+using Kind = MaintenanceError::Kind;
+
+// Rows between two words to the progress.
+constexpr qint64 kTellEvery = 1024;
+// Cards handed to the archive at a time.
+constexpr qsizetype kBlockCards = 512;
+
+// The archive's cards as two sorted lists of 64-bit hashes, of the whole record and of its
+// date, time, customer and product: a million cards take 16 MB. Two different cards with the
+// same hash are as likely as not once in 10^13 imports of a million cards.
+class ExistingCards {
+public:
+    void read(const QString& archivePath) {
+        if (!SurveyArchive::isServerLocation(archivePath) && !QFileInfo::exists(archivePath))
+            return;
+        const auto archive = SurveyArchive::forLocation(archivePath);
+        archive->OpenForReading();
+        m_whole.reserve(std::size_t(archive->Count()));
+        m_keys.reserve(m_whole.capacity());
+        archive->ScanAll([&](const TSchedaSondaggio& card, qint32) {
+            m_whole.push_back(wholeHash(card));
+            m_keys.push_back(keyHash(card));
+            return true;
+        });
+        archive->Close();
+        std::sort(m_whole.begin(), m_whole.end());
+        std::sort(m_keys.begin(), m_keys.end());
+    }
+
+    bool holds(const TSchedaSondaggio& card) const {
+        return std::binary_search(m_whole.begin(), m_whole.end(), wholeHash(card)) ||
+               std::binary_search(m_keys.begin(), m_keys.end(), keyHash(card));
+    }
+
+private:
+    static quint64 wholeHash(const TSchedaSondaggio& card) {
+        return quint64(qHashBits(&card, sizeof card, 0x5eed));
+    }
+    // The four fields as GetField reads them (trimmed), each with its length.
+    static quint64 keyHash(const TSchedaSondaggio& card) {
+        QByteArray key;
+        for (const Campo c : {Campo::DataRit, Campo::OraRit, Campo::Cliente, Campo::Prodotto}) {
+            const QByteArrayView field = StoredBytes::trimmed(rawField(card, c));
+            key += char(field.size());
+            key += field;
+        }
+        return quint64(qHashBits(key.constData(), std::size_t(key.size()), 0x5eed));
+    }
+
+    std::vector<quint64> m_whole;
+    std::vector<quint64> m_keys;
+};
+
+using Take = std::function<void(const TSchedaSondaggio& card)>;
+
+// Reads every row of the file through rowCard and hands each card to add to `take`.
+Report walk(const Source& source, const ExistingCards& existing, Progress* progress,
+            const Take& take) {
+    const auto reader = openTable(source.path, source.sheet);
+    TableRow row;
+    if (!reader->next(row))
+        throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
+    const QStringList headers = row.cells;
+    const QStringList missing = missingRequired(source.columns);
+    if (!missing.isEmpty())
+        throw ReadError(QStringLiteral("Attenzione: nessuna colonna del file è stata scelta per ") +
+                        missing.join(QStringLiteral(", ")) + u'.');
+    Report report;
+    while (reader->next(row)) {
+        ++report.rows;
+        if (progress && report.rows % kTellEvery == 0 &&
+            !progress->advance(reader->position(), reader->size()))
+            throw Cancelled{};
+        RowCard made = rowCard(row, headers, source.columns);
+        if (made.problem) {
+            ++report.refused;
+            if (qsizetype(report.problems.size()) < kListedProblems)
+                report.problems.push_back(std::move(*made.problem));
+            continue;
+        }
+        if (existing.holds(*made.card)) {
+            ++report.present;
+            if (!source.importPresent) continue;
+        }
+        ++report.accepted;
+        if (take) take(*made.card);
+    }
+    if (progress && !progress->advance(reader->size(), reader->size())) throw Cancelled{};
+    return report;
+}
+
+QString details(const QString& path, const Report& report, qint64 count) {
+    return QStringLiteral(
+               "file %1: %2 schede importate, %3 righe rifiutate, %4 già presenti; "
+               "ora l'archivio contiene %5 schede")
+        .arg(QFileInfo(path).fileName())
+        .arg(report.accepted)
+        .arg(report.refused)
+        .arg(report.present)
+        .arg(count);
+}
+
+}  // namespace
+
+QStringList readHeaders(const QString& path, const QString& sheet) {
+    const auto reader = openTable(path, sheet);
+    TableRow row;
+    if (!reader->next(row))
+        throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
+    return row.cells;
+}
+
+Report preview(const Source& source, const QString& archivePath, Progress* progress) {
+    ExistingCards existing;
+    existing.read(archivePath);
+    return walk(source, existing, progress, {});
+}
+
+Imported importCards(const SafetyContext& context, const Source& source, const Report* expected,
+                     Progress* progress) {
+    Maintenance::backupBeforeSave(context);
+    ExistingCards existing;
+    Imported imported;
+    OperationsLog::Entry entry(context);
+    try {
+        existing.read(context.archivePath);
+        if (!entry.open())
+            throw MaintenanceError(Kind::LogFailed, SafetyTexts::kLogFailed, "log not writable");
+        const auto archive = SurveyArchive::forLocation(context.archivePath);
+        archive->OpenOrCreate();
+        imported.added = archive->AppendAll([&](const ByteSink& sink) {
+            QByteArray block;
+            block.reserve(kBlockCards * qsizetype(kRecordSize));
+            imported.report = walk(source, existing, progress, [&](const TSchedaSondaggio& card) {
+                block.append(reinterpret_cast<const char*>(&card), qsizetype(kRecordSize));
+                if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
+                    sink(block);
+                    block.clear();
+                }
+            });
+            // The file changed since the user saw its preview: what was confirmed is not what
+            // would be added.
+            if (expected && !(imported.report == *expected))
+                throw ReadError(
+                    QStringLiteral("Attenzione: il file è cambiato dopo l'anteprima; "
+                                   "nessuna scheda è stata importata."));
+            if (!block.isEmpty()) sink(block);
+        });
+        imported.count = archive->Count();
+        archive->Close();
+    } catch (const ArchiveServerUnreachable& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
+    } catch (const ArchiveError& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kAccess, e.what());
+    }
+    if (imported.added > 0 && !entry.write(QStringLiteral("Importazione"),
+                                           details(source.path, imported.report, imported.count)))
+        throw MaintenanceError(Kind::Unlogged, SafetyTexts::kUnlogged, "log not written");
+    return imported;
+}
+
+QString problemLine(const RowProblem& problem) {
+    QString line = QStringLiteral("Riga %1").arg(problem.row);
+    if (!problem.column.isEmpty()) line += QStringLiteral(", colonna «") + problem.column + u'»';
+    return line + QStringLiteral(": ") + problem.reason;
+}
+
+}  // namespace CardImport
