@@ -135,12 +135,18 @@ RowCard rowCard(const TableRow& row, const QStringList& headers, const ColumnCho
         texts[std::size_t(Campo::OreRit)] = parts->first;
         texts[std::size_t(Campo::MinutiRit)] = parts->second;
     }
+    // The register's supply date comes from its calendar: a real day or nothing.
     const QString dataPro = texts[std::size_t(Campo::DataPro)];
-    if (!dataPro.isEmpty() && !DataValida(dataPro)) {
-        if (const std::optional<DateParts> parts = dateParts(dataPro)) {
-            const QString built = buildDataRit(parts->day, parts->month, parts->year);
-            if (DataValida(built)) texts[std::size_t(Campo::DataPro)] = built;
-        }
+    if (!dataPro.isEmpty()) {
+        const std::optional<DateParts> parts = dateParts(dataPro);
+        const QString built =
+            parts ? buildDataRit(parts->day, parts->month, parts->year) : QString();
+        if (!DataValida(built))
+            return refuse(
+                fieldOf(Campo::DataPro),
+                QStringLiteral("«") + dataPro +
+                    QStringLiteral("» non è una data nella forma gg/mm/aaaa che esista."));
+        texts[std::size_t(Campo::DataPro)] = built;
     }
     const std::optional<QString> again = recontact(texts[std::size_t(Campo::Ricontatta)]);
     if (!again)

@@ -153,6 +153,9 @@ void TestRowCard::refusedRows_data() {
     QTest::newRow("a text longer than its field")
         << exportRow({{8, QString(51, u'à')}}) << "Cognome e nome cliente"
         << "il testo è più lungo dei 50 caratteri che il campo può contenere.";
+    QTest::newRow("a supply date that does not exist")
+        << exportRow({{3, "30/02/2025"}}) << "Data fornitura"
+        << "«30/02/2025» non è una data nella forma gg/mm/aaaa che esista.";
     QTest::newRow("a recontact that is no yes or no")
         << exportRow({{12, "forse"}}) << "Da ricontattare"
         << "«forse» non è né «Sì» né «No».";
