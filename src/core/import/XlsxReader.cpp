@@ -34,6 +34,27 @@ int columnOf(QStringView reference) {
     return i == 0 ? -1 : column - 1;
 }
 
+// Spreadsheet programs write a character XML cannot hold as "_xHHHH_", and an underscore that
+// begins such a run as "_x005F_" (see the exports' keepCodesAsText): read back as they meant.
+QString withCharacterCodes(QString text) {
+    if (!text.contains(QLatin1String("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool hex = false;
+            const uint code = QStringView(text).sliced(i + 2, 4).toUInt(&hex, 16);
+            if (hex) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 QString numberText(double value) {
     if (std::abs(value) < 1e15 && value == std::floor(value)) return QString::number(qint64(value));
     return QString::number(value, 'g', 15).replace(u'.', u',');
@@ -116,7 +137,7 @@ XlsxReader::XlsxReader(const QString& path, const QString& sheet) {
             if (strings.name() == u"t" && !inPhonetic) current += strings.readElementText();
         } else if (token == QXmlStreamReader::EndElement) {
             if (strings.name() == u"rPh") inPhonetic = false;
-            if (strings.name() == u"si") m_shared << current;
+            if (strings.name() == u"si") m_shared << withCharacterCodes(current);
         }
     }
 
@@ -239,7 +260,7 @@ QString XlsxReader::cellText(const QString& type, int style) {
             ++depth;
         }
     }
-    if (type == u"inlineStr") return inline_;
+    if (type == u"inlineStr") return withCharacterCodes(inline_);
     if (!hasValue) return QString();
     if (type == u"s") {
         bool ok = false;
