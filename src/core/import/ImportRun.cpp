@@ -71,18 +71,22 @@ private:
 
 using Take = std::function<void(const TSchedaSondaggio& card)>;
 
+void requireColumns(const ColumnChoice& columns) {
+    const QStringList missing = missingRequired(columns);
+    if (!missing.isEmpty())
+        throw ReadError(QStringLiteral("Attenzione: nessuna colonna del file è stata scelta per ") +
+                        missing.join(QStringLiteral(", ")) + u'.');
+}
+
 // Reads every row of the file through rowCard and hands each card to add to `take`.
 Report walk(const Source& source, const ExistingCards& existing, Progress* progress,
             const Take& take) {
+    requireColumns(source.columns);
     const auto reader = openTable(source.path, source.sheet);
     TableRow row;
     if (!reader->next(row))
         throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
     const QStringList headers = row.cells;
-    const QStringList missing = missingRequired(source.columns);
-    if (!missing.isEmpty())
-        throw ReadError(QStringLiteral("Attenzione: nessuna colonna del file è stata scelta per ") +
-                        missing.join(QStringLiteral(", ")) + u'.');
     Report report;
     while (reader->next(row)) {
         ++report.rows;
@@ -136,6 +140,10 @@ Report preview(const Source& source, const QString& archivePath, Progress* progr
 
 Imported importCards(const SafetyContext& context, const Source& source, const Report* expected,
                      Progress* progress) {
+    // A file that cannot be read, or a choice that leaves a required field out, adds nothing:
+    // not even the empty archive an access would create.
+    requireColumns(source.columns);
+    readHeaders(source.path, source.sheet);
     Maintenance::backupBeforeSave(context);
     ExistingCards existing;
     Imported imported;
