@@ -111,6 +111,10 @@ bool CsvReader::next(TableRow& row) {
             m_pos = end;
             const int c = peekByte();
             if (c < 0) break;
+            // The run may have stopped only at the end of what had been read.
+            const bool special = quoted ? c == '"'
+                                        : c == m_separator || c == '"' || c == '\n' || c == '\r';
+            if (!special) continue;
             ++m_pos;
             if (quoted) {
                 // Inside quotes only a quote means something: doubled it is one quote.

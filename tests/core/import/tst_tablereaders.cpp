@@ -36,6 +36,7 @@ private slots:
     void csv_data();
     void csv();
     void csvUnclosedQuote();
+    void csvAcrossReads();
     void xlsxFirstSheet();
     void xlsxNamedSheet();
     void xlsxDate1904();
@@ -115,6 +116,31 @@ void TestTableReaders::csvUnclosedQuote() {
     } catch (const ReadError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("riga 3")), qPrintable(e.message()));
     }
+}
+
+// A file of several megabytes, read a part at a time: values, quoted ones and line ends cut at
+// every kind of place by the end of a part.
+void TestTableReaders::csvAcrossReads() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grande.csv"));
+    QByteArray bytes = "a;b;c\r\n";
+    QList<QStringList> expected{{"a", "b", "c"}};
+    for (int n = 0; n < 9000; ++n) {
+        const QByteArray plain = QByteArray(n % 700 + 1, char('a' + n % 26));
+        const QByteArray quoted = "x;\"" + QByteArray(n % 300, 'q') + "\"\"\r\n";
+        bytes += plain + ";\"" + QByteArray(quoted).replace("\"", "\"\"") + "\";\xE2\x82\xAC" +
+                 QByteArray::number(n) + (n % 2 ? "\r\n" : "\n");
+        expected << QStringList{QString::fromLatin1(plain), QString::fromLatin1(quoted),
+                                QStringLiteral("€") + QString::number(n)};
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(bytes.size() > 3 * (1 << 20));
+    const ReadRows read = readAll(path);
+    QCOMPARE(read.rows.size(), expected.size());
+    QCOMPARE(read.rows, expected);
 }
 
 void TestTableReaders::xlsxFirstSheet() {
