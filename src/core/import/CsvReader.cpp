@@ -75,8 +75,8 @@ QString CsvReader::decode(const QByteArray& bytes) const {
     // The exports' guard: a single quote before a value that would run as a formula.
     if (value.size() > 1 && value.front() == '\'' && FileExport::looksLikeFormula(value.sliced(1)))
         value = value.sliced(1);
-    if (isAscii(bytes) || m_bom || QUtf8StringView(value).isValidUtf8())
-        return QString::fromUtf8(value);
+    if (isAscii(bytes)) return QString::fromLatin1(value);
+    if (m_bom || QUtf8StringView(value).isValidUtf8()) return QString::fromUtf8(value);
     return fromWindows1252(value);
 }
 
@@ -86,12 +86,13 @@ bool CsvReader::next(TableRow& row) {
         ++m_row;
         row.number = m_row;
         row.cells.clear();
-        QByteArray field;
+        QByteArray& field = m_field;
+        field.resize(0);
         bool quoted = false, wasQuoted = false, anyText = false;
         const auto endField = [&] {
             if (!field.isEmpty()) anyText = true;
             row.cells << decode(field);
-            field.clear();
+            field.resize(0);  // keeps its room for the next value
             wasQuoted = false;
         };
         for (;;) {
@@ -112,8 +113,8 @@ bool CsvReader::next(TableRow& row) {
             const int c = peekByte();
             if (c < 0) break;
             // The run may have stopped only at the end of what had been read.
-            const bool special = quoted ? c == '"'
-                                        : c == m_separator || c == '"' || c == '\n' || c == '\r';
+            const bool special =
+                quoted ? c == '"' : c == m_separator || c == '"' || c == '\n' || c == '\r';
             if (!special) continue;
             ++m_pos;
             if (quoted) {

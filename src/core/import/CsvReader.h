@@ -26,6 +26,7 @@ private:
 
     QFile m_file;
     QByteArray m_buffer;
+    QByteArray m_field;  // the value being read
     qsizetype m_pos = 0;
     qint64 m_consumed = 0;  // bytes of the file before the buffer
     qint64 m_size = 0;

@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "core/Progress.h"
 #include "core/archive/SurveyArchive.h"
@@ -79,6 +82,17 @@ void requireColumns(const ColumnChoice& columns) {
 }
 
 // Reads every row of the file through rowCard and hands each card to add to `take`.
+// Rows converted at a time on a thread of their own.
+constexpr qsizetype kBatchRows = 1024;
+
+struct Converted {
+    qint64 rows = 0;
+    std::vector<RowCard> made;
+};
+
+// Reads every row of the file through rowCard and hands each card to add to `take`, in the
+// file's order. The file is read on this thread while its rows are made cards on others, a
+// batch at a time, and the batches are taken in order; each card is handed on as its batch is.
 Report walk(const Source& source, const ExistingCards& existing, Progress* progress,
             const Take& take) {
     requireColumns(source.columns);
@@ -87,25 +101,66 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
     if (!reader->next(row))
         throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
     const QStringList headers = row.cells;
+    const auto convert = [&](std::vector<TableRow> rows) {
+        Converted converted;
+        converted.rows = qint64(rows.size());
+        converted.made.reserve(rows.size());
+        for (const TableRow& r : rows)
+            converted.made.push_back(rowCard(r, headers, source.columns));
+        return converted;
+    };
     Report report;
-    while (reader->next(row)) {
-        ++report.rows;
-        if (progress && report.rows % kTellEvery == 0 &&
-            !progress->advance(reader->position(), reader->size()))
-            throw Cancelled{};
-        RowCard made = rowCard(row, headers, source.columns);
-        if (made.problem) {
-            ++report.refused;
-            if (qsizetype(report.problems.size()) < kListedProblems)
-                report.problems.push_back(std::move(*made.problem));
-            continue;
+    const auto takeBatch = [&](Converted converted) {
+        for (RowCard& made : converted.made) {
+            ++report.rows;
+            if (made.problem) {
+                ++report.refused;
+                if (qsizetype(report.problems.size()) < kListedProblems)
+                    report.problems.push_back(std::move(*made.problem));
+                continue;
+            }
+            if (existing.holds(*made.card)) {
+                ++report.present;
+                if (!source.importPresent) continue;
+            }
+            ++report.accepted;
+            if (take) take(*made.card);
         }
-        if (existing.holds(*made.card)) {
-            ++report.present;
-            if (!source.importPresent) continue;
+    };
+    // A few threads keep up with the reading; more would only hold more rows.
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u);
+    std::deque<std::future<Converted>> pending;
+    // Whatever ends the reading early, the batches under way finish before the rows go.
+    struct Drain {
+        std::deque<std::future<Converted>>& pending;
+        ~Drain() {
+            for (auto& batch : pending) {
+                if (batch.valid()) batch.wait();
+            }
         }
-        ++report.accepted;
-        if (take) take(*made.card);
+    } drain{pending};
+    std::vector<TableRow> batch;
+    batch.reserve(std::size_t(kBatchRows));
+    qint64 read = 0;
+    for (bool more = true; more;) {
+        more = reader->next(row);
+        if (more) {
+            batch.push_back(std::move(row));
+            row = TableRow{};
+            if (progress && ++read % kTellEvery == 0 &&
+                !progress->advance(reader->position(), reader->size()))
+                throw Cancelled{};
+        }
+        if (batch.size() == std::size_t(kBatchRows) || (!more && !batch.empty())) {
+            pending.push_back(std::async(std::launch::async, convert, std::move(batch)));
+            batch = {};
+            batch.reserve(std::size_t(kBatchRows));
+        }
+        while (!pending.empty() && (pending.size() > threads || !more)) {
+            Converted converted = pending.front().get();
+            pending.pop_front();
+            takeBatch(std::move(converted));
+        }
     }
     if (progress && !progress->advance(reader->size(), reader->size())) throw Cancelled{};
     return report;
