@@ -72,7 +72,8 @@ private:
     std::vector<quint64> m_keys;
 };
 
-using Take = std::function<void(const TSchedaSondaggio& card)>;
+// Hands on the bytes of cards to add, whole cards in the file's order.
+using Take = std::function<void(QByteArrayView cards)>;
 
 void requireColumns(const ColumnChoice& columns) {
     const QStringList missing = missingRequired(columns);
@@ -85,14 +86,15 @@ void requireColumns(const ColumnChoice& columns) {
 // Rows converted at a time on a thread of their own.
 constexpr qsizetype kBatchRows = 1024;
 
+// A batch of rows made cards: what the report counts of them, and the cards to add.
 struct Converted {
-    qint64 rows = 0;
-    std::vector<RowCard> made;
+    Report report;
+    QByteArray cards;
 };
 
-// Reads every row of the file through rowCard and hands each card to add to `take`, in the
+// Reads every row of the file through rowCard and hands the cards to add to `take`, in the
 // file's order. The file is read on this thread while its rows are made cards on others, a
-// batch at a time, and the batches are taken in order; each card is handed on as its batch is.
+// batch at a time, and the batches are taken in order.
 Report walk(const Source& source, const ExistingCards& existing, Progress* progress,
             const Take& take) {
     requireColumns(source.columns);
@@ -101,22 +103,16 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
     if (!reader->next(row))
         throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
     const QStringList headers = row.cells;
-    const auto convert = [&](std::vector<TableRow> rows) {
+    const auto convert = [&](const std::vector<TableRow>& rows) {
         Converted converted;
-        converted.rows = qint64(rows.size());
-        converted.made.reserve(rows.size());
-        for (const TableRow& r : rows)
-            converted.made.push_back(rowCard(r, headers, source.columns));
-        return converted;
-    };
-    Report report;
-    const auto takeBatch = [&](Converted converted) {
-        for (RowCard& made : converted.made) {
+        Report& report = converted.report;
+        converted.cards.reserve(qsizetype(rows.size()) * qsizetype(kRecordSize));
+        for (const TableRow& r : rows) {
             ++report.rows;
+            RowCard made = rowCard(r, headers, source.columns);
             if (made.problem) {
                 ++report.refused;
-                if (qsizetype(report.problems.size()) < kListedProblems)
-                    report.problems.push_back(std::move(*made.problem));
+                report.problems.push_back(std::move(*made.problem));
                 continue;
             }
             if (existing.holds(*made.card)) {
@@ -124,8 +120,22 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
                 if (!source.importPresent) continue;
             }
             ++report.accepted;
-            if (take) take(*made.card);
+            converted.cards.append(reinterpret_cast<const char*>(&*made.card),
+                                   qsizetype(kRecordSize));
         }
+        return converted;
+    };
+    Report report;
+    const auto takeBatch = [&](Converted converted) {
+        report.rows += converted.report.rows;
+        report.accepted += converted.report.accepted;
+        report.refused += converted.report.refused;
+        report.present += converted.report.present;
+        for (RowProblem& problem : converted.report.problems) {
+            if (qsizetype(report.problems.size()) < kListedProblems)
+                report.problems.push_back(std::move(problem));
+        }
+        if (take && !converted.cards.isEmpty()) take(converted.cards);
     };
     // A few threads keep up with the reading; more would only hold more rows.
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u);
@@ -152,7 +162,8 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
                 throw Cancelled{};
         }
         if (batch.size() == std::size_t(kBatchRows) || (!more && !batch.empty())) {
-            pending.push_back(std::async(std::launch::async, convert, std::move(batch)));
+            pending.push_back(std::async(
+                std::launch::async, [&convert, rows = std::move(batch)] { return convert(rows); }));
             batch = {};
             batch.reserve(std::size_t(kBatchRows));
         }
@@ -212,11 +223,11 @@ Imported importCards(const SafetyContext& context, const Source& source, const R
         imported.added = archive->AppendAll([&](const ByteSink& sink) {
             QByteArray block;
             block.reserve(kBlockCards * qsizetype(kRecordSize));
-            imported.report = walk(source, existing, progress, [&](const TSchedaSondaggio& card) {
-                block.append(reinterpret_cast<const char*>(&card), qsizetype(kRecordSize));
+            imported.report = walk(source, existing, progress, [&](QByteArrayView cards) {
+                block.append(cards);
                 if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
                     sink(block);
-                    block.clear();
+                    block.resize(0);
                 }
             });
             // The file changed since the user saw its preview: what was confirmed is not what

@@ -36,6 +36,15 @@ int fieldOf(Campo campo) {
     return -1;
 }
 
+// The bytes `text` takes in Windows-1252: one a character, a surrogate pair one character.
+qsizetype windows1252Length(QStringView text) {
+    qsizetype length = text.size();
+    for (const QChar c : text) {
+        if (c.isLowSurrogate()) --length;
+    }
+    return length;
+}
+
 QString twoDigits(QStringView digits) {
     return digits.size() == 1 ? u'0' + digits.toString() : digits.toString();
 }
@@ -103,17 +112,19 @@ RowCard rowCard(const TableRow& row, const QStringList& headers, const ColumnCho
     for (int f = 0; f < kFieldCount; ++f) {
         const int column = choice.column[std::size_t(f)];
         if (column < 0 || column >= row.cells.size()) continue;
-        const QString text = TextRules::trim(row.cells[column]);
+        const QStringView text = TextRules::trimmedView(row.cells[column]);
         const Campo campo = kFields[std::size_t(f)].campo;
         const int capacity = campoLayout(campo).capacity;
         // The date, the time and the recontact are read below, whatever their length.
         const bool read =
             campo == Campo::DataRit || campo == Campo::OraRit || campo == Campo::Ricontatta;
-        if (!read && toWindows1252(text).size() > capacity)
+        if (!read && windows1252Length(text) > capacity)
             return refuse(f, QStringLiteral("il testo è più lungo dei %1 caratteri che il campo "
                                             "può contenere.")
                                  .arg(capacity));
-        texts[std::size_t(campo)] = text;
+        // A whole cell is kept as it is, without a copy.
+        texts[std::size_t(campo)] =
+            text.size() == row.cells[column].size() ? row.cells[column] : text.toString();
     }
 
     const QString date = texts[std::size_t(Campo::DataRit)];
