@@ -99,8 +99,10 @@ QWidget* TfrmImporta::buildFileSection() {
 
     auto* fileLabel = new QLabel(QStringLiteral("&File:"), box);
     fileLabel->setBuddy(txtFile);
+    fileLabel->setAccessibleName(QStringLiteral("File"));
     auto* sheetLabel = new QLabel(QStringLiteral("F&oglio (.xlsx):"), box);
     sheetLabel->setBuddy(txtFoglio);
+    sheetLabel->setAccessibleName(QStringLiteral("Foglio (.xlsx)"));
     auto* row = new QHBoxLayout(box);
     row->addWidget(fileLabel);
     row->addWidget(txtFile, 1);
@@ -129,6 +131,7 @@ QWidget* TfrmImporta::buildColumnSection() {
         combo->setAccessibleName(caption);
         auto* label = new QLabel(caption + u':', box);
         label->setBuddy(combo);
+        label->setAccessibleName(caption);
         cboColonna[std::size_t(f)] = combo;
         // Down the first column, then the second: the order of the exports' columns.
         const int row = f % kRows;
