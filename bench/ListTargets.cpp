@@ -37,6 +37,15 @@ void printListTargets(QTextStream& out, const std::vector<qint64>& sizes,
                       scaled(cat, 2));
         targetRow(out, titleOf("export") + QStringLiteral(" ≤ 1.3 × `dd` of its bytes"),
                   m("export"), scaled(m("ref-dd-export"), 1.3));
+        targetRow(out, titleOf("import-csv") + QStringLiteral(" ≤ 2 × its writing"),
+                  m("import-csv"), scaled(m("export-csv"), 2));
+        targetRow(out, titleOf("import-xlsx") + QStringLiteral(" ≤ 1.5 × its writing"),
+                  m("import-xlsx"), scaled(m("export-xlsx"), 1.5));
+        for (const char* name : {"import-csv", "import-xlsx"}) {
+            if (!f.contains(QLatin1String(name))) continue;
+            memoryTargetRow(out, titleOf(name) + QStringLiteral(", peak memory ≤ 100 MB"),
+                            f.value(QLatin1String(name)).peakKiB(), 100 * 1024);
+        }
         const qint64 limitKiB = size >= 10000000 ? 400 * 1024 : 60 * 1024;
         for (const char* name : {"find-all", "recontact", "summary-prodotti", "summary-dipendenti",
                                  "today", "screen-find", "screen-export", "screen-summary"}) {

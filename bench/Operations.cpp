@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchEnvironment.h"
+#include "ImportRows.h"
 #include "Process.h"
 #include "core/archive/CardStore.h"
 #include "core/archive/SurveyArchive.h"
@@ -470,6 +471,9 @@ constexpr Operation kOperations[] = {
     {"export", "export of every card (file written)", Needs::Core, false, exportAll},
     {"export-xlsx", "export of every card to .xlsx", Needs::Core, false, exportXlsx},
     {"export-csv", "export of every card to CSV", Needs::Core, false, exportCsv},
+    {"import-csv", "import of the CSV export into an empty archive", Needs::Core, false, importCsv},
+    {"import-xlsx", "import of the .xlsx export into an empty archive", Needs::Core, false,
+     importXlsx},
     {"today", "today's surveys grid fill", Needs::Core, false, todaysSurveys},
     {"screen-find", "find results page shown, every card", Needs::Screen, true, findScreen},
     {"screen-export", "export grid shown", Needs::Screen, true, exportScreen},

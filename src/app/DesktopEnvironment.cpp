@@ -192,6 +192,14 @@ QString DesktopEnvironment::saveFileName(QWidget* parent, const QString& caption
     return SaveDialog::run(*dialog);
 }
 
+QString DesktopEnvironment::openFileName(QWidget* parent, const QString& caption,
+                                         const QString& folder, const QString& filter) {
+    const auto dialog = SaveDialog::make(parent, caption, QDir(folder).filePath(QString()), filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return SaveDialog::run(*dialog);
+}
+
 Environment DesktopEnvironment::environment() {
     return Environment{this, this, this, this, this, this, this, this, this};
 }

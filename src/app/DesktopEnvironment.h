@@ -27,6 +27,8 @@ public:
     std::unique_ptr<Progress> start(QWidget* parent, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                          const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override;
 
     Environment environment();
 };

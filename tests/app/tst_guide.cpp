@@ -37,11 +37,15 @@ private slots:
         text.replace(QChar(0xFB01), QStringLiteral("fi"))
             .replace(QChar(0xFB02), QStringLiteral("fl"));
         QVERIFY(text.contains(QStringLiteral("Guida all'utilizzo del software")));
-        const QList<HelpTopic> topics = {
-            HelpTopics::launcher(),      HelpTopics::surveyRegister(),
-            HelpTopics::todaysSurveys(), HelpTopics::archiveExport(),
-            HelpTopics::indices(),       HelpTopics::fileExports(),
-            HelpTopics::maintenance(),   HelpTopics::keyboardAndScreenReader()};
+        const QList<HelpTopic> topics = {HelpTopics::launcher(),
+                                         HelpTopics::surveyRegister(),
+                                         HelpTopics::todaysSurveys(),
+                                         HelpTopics::archiveExport(),
+                                         HelpTopics::indices(),
+                                         HelpTopics::fileExports(),
+                                         HelpTopics::maintenance(),
+                                         HelpTopics::cardImport(),
+                                         HelpTopics::keyboardAndScreenReader()};
         int number = 0;
         qsizetype last = 0;
         for (const HelpTopic& topic : topics) {

@@ -3,7 +3,8 @@
 //
 //   once ARCHIVE DIEAT OP ARG
 //     Prints "ready", waits for a line on standard input, then makes one change: OP "delete"
-//     (ARG a card number), "anonymise" (ARG a customer) or "restore" (ARG a backup), and
+//     (ARG a card number), "anonymise" (ARG a customer), "restore" (ARG a backup) or "import"
+//     (ARG a CSV file or workbook, its columns as proposed), and
 //     prints "done". With DIEAT above 0 it ends at once, as a crash would end it, when it is
 //     about to make its DIEAT-th write, flush or truncation of the archive or its journal; at
 //     the end it prints "calls N", the calls it made.
@@ -32,6 +33,7 @@
 #include "KeyedCard.h"
 #include "WorkerLines.h"
 #include "core/archive/file/ArchivioSondaggi.h"
+#include "core/import/ImportRun.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 
@@ -76,6 +78,9 @@ int once(const QString& path, int die, const QString& op, const QString& arg) {
         Maintenance::anonymiseCustomer(context, arg, false);
     else if (op == u"restore")
         Maintenance::restore(context, arg);
+    else if (op == u"import")
+        CardImport::importCards(
+            context, {arg, {}, CardImport::proposeColumns(CardImport::readHeaders(arg)), false});
     else
         return 2;
     say("done");

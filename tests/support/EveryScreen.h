@@ -13,6 +13,7 @@
 #include "ui/screens/lists/frmRicontatta.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/maintenance/frmImporta.h"
 #include "ui/screens/printing/frmStampaChiamata.h"
 #include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/register/frmSondaggi.h"
@@ -49,6 +50,7 @@ inline const QList<EveryScreenRow>& everyScreen() {
         {"frmMenuRiepDipendenti", [] { return screens().frmMenuRiepDipendenti(); }},
         {"frmRiepDipendenti",
          [] { return new TfrmRiepDipendenti(screens().frmMenuRiepDipendenti()); }},
+        {"frmImporta", [] { return new TfrmImporta(screens().frmAvvio()); }},
     };
     return rows;
 }

@@ -103,6 +103,12 @@ public:
         return QDir(m_tempDir.path()).filePath(saveAnswer);
     }
 
+    QString openFileName(QWidget*, const QString& caption, const QString&,
+                         const QString& filter) override {
+        openDialogs.append({caption, QString(), filter});
+        return openAnswer;
+    }
+
     // What the test reads back.
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
     QString lastKind() const { return messages.isEmpty() ? QString() : messages.last().kind; }
@@ -162,7 +168,10 @@ public:
         QString filter;
     };
     QList<SaveDialog> saveDialogs;
+    QList<SaveDialog> openDialogs;  // the open dialogs, their folder left out
     QString saveAnswer;
+    // The file the open dialog chooses, a whole path; none when empty.
+    QString openAnswer;
     int quitCount = 0;
     int printRequests = 0;     // print dialogs that the real printer would have shown
     bool cancelPrint = false;  // answer them with "cancel"

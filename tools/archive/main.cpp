@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "ImportCommand.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
@@ -44,6 +45,8 @@ const char kUsage[] =
     "  retain ARCHIVIO --before GG/MM/AAAA [--with-texts]\n"
     "  verify ARCHIVIO\n"
     "  export ARCHIVIO FILE.xlsx|FILE.csv [--exact] [CAMPO=TESTO ...]\n"
+    "  import ARCHIVIO FILE.csv|FILE.xlsx [--prova] [--foglio NOME] [--colonna "
+    "CAMPO=INTESTAZIONE]\n"
     "  init URI\n"
     "  copy ORIGINE DESTINAZIONE\n"
     "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
@@ -235,17 +238,26 @@ int copy(const QString& from, const QStringList& rest) {
     return 0;
 }
 
+// The cards of a CSV file or a workbook added to the archive.
+int importCards(const QString& archive, const QStringList& rest) {
+    return importCommand(context(archive), rest);
+}
+
 struct Command {
     const char* name;
     // None for a command that is reserved but not available yet.
     std::function<int(const QString& archive, const QStringList& rest)> run;
 };
 
+// One line a command, so that commands are added without moving the others.
+// clang-format off
 const Command kCommands[] = {
     {"backup", backup},       {"restore", restore}, {"delete", remove},
     {"anonymise", anonymise}, {"retain", retain},   {"verify", verify},
     {"export", exportCards},  {"init", init},       {"copy", copy},
+    {"import", importCards},
 };
+// clang-format on
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "ui/screens/lists/frmExpChiamate.h"
 #include "ui/screens/lists/frmRiepChiamateOggi.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
+#include "ui/screens/maintenance/frmImporta.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
 #include "ui/screens/register/frmCalendario.h"
 #include "ui/screens/register/frmSondaggi.h"
@@ -146,6 +149,29 @@ QList<ScreenShot> renderMainScreens() {
         shots.append({QStringLiteral("maintenance"),
                       QStringLiteral("La manutenzione dell'archivio"),
                       grabScreen(&maintenance, maintenance.size())});
+    }
+    {
+        // The preview of a spreadsheet of earlier surveys, its columns of its own: two rows
+        // refused.
+        const QString file = folder + QStringLiteral("sondaggi-2023.csv");
+        QFile csv(file);
+        if (csv.open(QIODevice::WriteOnly)) {
+            csv.write(
+                "Data;Ora;Cliente;Prodotto;Addetto;Voto;Telefono;Commento\r\n"
+                "12/05/2023;09:30;Bianchi Anna;Revisione caldaia;Rossi;9;+39 333 1234567;"
+                "Puntuali\r\n"
+                "31/04/2023;10:15;Verdi Luca;Installazione;Neri;8;;\r\n"
+                "13/05/2023;11:00;Gallo Pia;Installazione;Neri;12;;Ottimo\r\n"
+                "14/05/2023;16:45;;Manutenzione;Rossi;7;;\r\n"
+                "15/05/2023;17:20;Conti Ugo;Manutenzione;Rossi;6;;Caro\r\n");
+            csv.close();
+        }
+        TfrmImporta import(screens.frmAvvio());
+        import.txtFile->setText(QDir::toNativeSeparators(file));
+        import.btnLeggi->click();
+        import.btnAnteprima->click();
+        shots.append({QStringLiteral("import"), QStringLiteral("L'importazione di schede"),
+                      grabScreen(&import, import.size())});
     }
     {
         // Two years of every product: enough scores for the charts to show a real spread.

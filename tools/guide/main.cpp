@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         {HelpTopics::indices(), {QStringLiteral("indices-menu"), QStringLiteral("summary")}},
         {HelpTopics::fileExports(), {QStringLiteral("find")}},
         {HelpTopics::maintenance(), {QStringLiteral("maintenance")}},
+        {HelpTopics::cardImport(), {QStringLiteral("import")}},
         {HelpTopics::keyboardAndScreenReader(), {}},
     };
 

@@ -185,6 +185,11 @@ public:
     // of several copies at once get distinct consecutive numbers.
     virtual qint32 Append(const TSchedaSondaggio& record) = 0;
 
+    // Adds every card of `source` (bytes in the file's layout; a partial card at the end is
+    // left out) after the last card, all of them or none: a failure, a crash or a `source` that
+    // throws leaves the archive as it was. Returns the cards added.
+    virtual qint64 AppendAll(const ByteSource& source) = 0;
+
     // Hands every card to the visitor, in order, with its card number; stops early when the
     // visitor returns false.
     virtual void ScanAll(const Visitor& visitor) = 0;

@@ -340,6 +340,36 @@ HelpTopic maintenance() {
     return {QStringLiteral("Manutenzione archivio"), maintenanceParagraphs()};
 }
 
+HelpTopic cardImport() {
+    return {
+        QStringLiteral("Importazione di schede da CSV e da Excel"),
+        {QStringLiteral(
+             "Il pulsante Importa schede… della Manutenzione archivio aggiunge all'archivio le "
+             "schede di un file CSV o di una cartella di lavoro di Excel (.xlsx): per esempio "
+             "i sondaggi tenuti prima in un foglio di calcolo, o l'esportazione di un'altra "
+             "installazione di Valutiva. Si indica il file (Sfoglia...) e, per una cartella di "
+             "lavoro, il foglio (vuoto: il primo), poi si preme Leggi."),
+         QStringLiteral(
+             "Le colonne delle esportazioni di Valutiva sono riconosciute da sole. Per ogni altro "
+             "file il programma propone la colonna di ogni campo della scheda dalle intestazioni "
+             "(Data, Ora, Cliente, Prodotto, Voto, E-mail...), e ogni scelta si può cambiare "
+             "dall'elenco del campo; un campo senza colonna resta vuoto. I campi segnati con * "
+             "sono necessari, come nel salvataggio del Registro Sondaggi."),
+         QStringLiteral(
+             "Anteprima legge tutto il file senza scrivere nulla: ogni riga diventa una scheda "
+             "con le stesse regole del salvataggio nel Registro Sondaggi (data del sondaggio "
+             "gg/mm/aaaa che esista, ora hh:mm, voti da 0 a 10, testi non più lunghi del campo). "
+             "Le righe rifiutate sono elencate con il numero di riga del file, la colonna e il "
+             "motivo; sono contate anche le schede già presenti in archivio (uguali in tutto, o "
+             "con la stessa data, ora, cliente e prodotto), che non sono importate a meno di "
+             "scegliere Importa anche le schede già presenti."),
+         QStringLiteral(
+             "Importa, dopo la conferma, fa la copia di sicurezza del giorno e aggiunge tutte le "
+             "schede accettate in una volta sola: un'interruzione, un annullamento o un guasto "
+             "lasciano l'archivio com'era, mai con una parte delle schede. Il Registro Operazioni "
+             "riporta il nome del file e i conteggi.")}};
+}
+
 HelpTopic keyboardAndScreenReader() {
     return {
         QStringLiteral("Uso con la tastiera e con un lettore di schermo"),

@@ -20,5 +20,6 @@ HelpTopic archiveExport();            // "Esportazione registro sondaggi in Exce
 HelpTopic indices();                  // "App Indici Gradimento"
 HelpTopic fileExports();              // "Esportazioni in Excel (.xlsx) e in CSV"
 HelpTopic maintenance();              // "Manutenzione archivio"
+HelpTopic cardImport();               // "Importazione di schede da CSV e da Excel"
 HelpTopic keyboardAndScreenReader();  // "Uso con la tastiera e con un lettore di schermo"
 }  // namespace HelpTopics

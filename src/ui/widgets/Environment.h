@@ -88,6 +88,10 @@ public:
     // existing file is replaced. The chosen path, or an empty text when the user cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption,
                                  const QString& proposedPath, const QString& filter) = 0;
+    // The open dialog, in `folder`, showing the files that `filter` names. The chosen existing
+    // file, or an empty text when the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
 };
 
 struct Environment {

@@ -17,13 +17,15 @@ HelpTopic topicNamed(const QString& name) {
     if (name == u"indices") return HelpTopics::indices();
     if (name == u"exports") return HelpTopics::fileExports();
     if (name == u"maintenance") return HelpTopics::maintenance();
+    if (name == u"import") return HelpTopics::cardImport();
     if (name == u"keyboard") return HelpTopics::keyboardAndScreenReader();
     qFatal("unknown help topic %s", qPrintable(name));
 }
 
 const QStringList& topicNames() {
-    static const QStringList names{u"launcher"_s, u"register"_s, u"today"_s,       u"export"_s,
-                                   u"indices"_s,  u"exports"_s,  u"maintenance"_s, u"keyboard"_s};
+    static const QStringList names{u"launcher"_s,    u"register"_s, u"today"_s,
+                                   u"export"_s,      u"indices"_s,  u"exports"_s,
+                                   u"maintenance"_s, u"import"_s,   u"keyboard"_s};
     return names;
 }
 
@@ -113,6 +115,7 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
     QTest::newRow("exports") << u"exports"_s << u"Esportazioni in Excel (.xlsx) e in CSV"_s << 5;
     QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 6;
+    QTest::newRow("import") << u"import"_s << u"Importazione di schede da CSV e da Excel"_s << 4;
     QTest::newRow("keyboard") << u"keyboard"_s
                               << u"Uso con la tastiera e con un lettore di schermo"_s << 3;
 }
@@ -162,6 +165,8 @@ void TestHelpTopics::openingWords_data() {
     add(u"launcher"_s, 19, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
     add(u"launcher"_s, 20, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
     add(u"maintenance"_s, 0, kMaintenanceOpening);
+    add(u"import"_s, 0, u"Il pulsante Importa schede… della Manutenzione archivio"_s);
+    add(u"import"_s, 3, u"Importa, dopo la conferma, fa la copia di sicurezza del giorno"_s);
     add(u"maintenance"_s, 1, u"Per cancellare i dati di un cliente che ne fa richiesta"_s);
     add(u"maintenance"_s, 2,
         u"Prima della prima modifica di ogni giorno il programma copia l'archivio nella "

@@ -348,3 +348,58 @@ void TArchivioSondaggi::CopyOut(const ByteSink& sink) {
         }
     });
 }
+
+qint64 TArchivioSondaggi::AppendAll(const ByteSource& source) {
+    return guarded([&] {
+        requireWritable();
+        LockGuard cards(*this, LockKind::Exclusive);
+        const qint64 length = fileLength();
+        const qint64 start = length / kRecordSize * kRecordSize;
+        {
+            // The undo: the bytes of a partial record the cards will cover, and the old length.
+            Journal journal(*this);
+            if (length > start) {
+                QByteArray partial(length - start, Qt::Uninitialized);
+                readExact(start, partial.data(), partial.size());
+                journal.add(start, partial);
+            }
+            journal.commit(length);
+        }
+        qint64 at = start;
+        QByteArray pending;  // bytes of a card split between two blocks
+        try {
+            source([&](QByteArrayView bytes) {
+                QByteArrayView whole = bytes;
+                if (!pending.isEmpty()) {
+                    const qsizetype needed = qsizetype(kRecordSize) - pending.size();
+                    pending += bytes.first(std::min(needed, bytes.size()));
+                    whole = bytes.sliced(std::min(needed, bytes.size()));
+                    if (pending.size() < kRecordSize) return;
+                    qint64 written = 0;
+                    writeExact(at, pending.constData(), kRecordSize, written);
+                    at += kRecordSize;
+                    pending.clear();
+                }
+                const qsizetype cut = qsizetype(whole.size() / kRecordSize * kRecordSize);
+                if ((at + cut) / kRecordSize > std::numeric_limits<qint32>::max())
+                    fail(QStringLiteral("the archive would hold too many cards"), 0);
+                qint64 written = 0;
+                if (cut > 0) writeExact(at, whole.data(), cut, written);
+                at += cut;
+                pending = whole.sliced(cut).toByteArray();
+            });
+            syncData();
+        } catch (...) {
+            // The journal's own replay puts the old archive back; should it fail, the journal
+            // stays for the next access.
+            finishJournal();
+            throw;
+        }
+        // Removing the journal ends the append: from here the cards are in the archive.
+        if (const int e = NativeFile::remove(m_journalPath))
+            fail(QStringLiteral("cannot remove the archive's journal"), e);
+        if (const int e = NativeFile::syncFolder(folderOf(m_journalPath)))
+            fail(QStringLiteral("cannot flush the archive's folder to disk"), e);
+        return (at - start) / kRecordSize;
+    });
+}

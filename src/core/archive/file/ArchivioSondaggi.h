@@ -65,6 +65,11 @@ public:
     // Writes the record after the last whole record and returns its card number (the new count).
     qint32 Append(const TSchedaSondaggio& record) override;
 
+    // Writes the cards of `source` after the last whole record under the exclusive lock on the
+    // cards, a journal first that names the archive as it was: a crash before the journal's
+    // removal, which ends the append, leaves the next access to put the old archive back.
+    qint64 AppendAll(const ByteSource& source) override;
+
     // Hands every record to the visitor, in file order, with its card number (1-based);
     // stops early when the visitor returns false.
     void ScanAll(const Visitor& visitor) override;

@@ -65,7 +65,7 @@ public:
     // Adds every card of `source` (bytes in the file's layout; a partial card at the end is
     // left out) after the cards already there, in one transaction through COPY; returns the
     // cards added.
-    qint64 AppendAll(const ByteSource& source);
+    qint64 AppendAll(const ByteSource& source) override;
     // The same into an archive that holds no card, checked in the copy's own transaction with
     // the table locked, so that of two copies at once only one is made; none when it holds
     // cards (nothing is added).

@@ -84,6 +84,7 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
     btnChiudi = textButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnGuida);
+    bottom->addWidget(buildImportButton());
     bottom->addStretch();
     bottom->addWidget(btnChiudi);
     layout->addLayout(bottom);

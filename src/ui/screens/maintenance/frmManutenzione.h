@@ -37,6 +37,9 @@ public:
     QCheckBox* chkTestiConservazione;
     QPushButton* btnConserva;
 
+    // Importing cards (frmManutenzioneImport.cpp).
+    QPushButton* btnImportaSchede;
+
     QPushButton* btnGuida;
     QPushButton* btnChiudi;
 
@@ -46,11 +49,13 @@ public slots:
     void btnRipristinaClick();
     void btnConservaClick();
     void btnGuidaClick();
+    void btnImportaSchedeClick();
 
 private:
     QWidget* buildCustomerSection();
     QWidget* buildBackupSection();
     QWidget* buildRetentionSection();
+    QPushButton* buildImportButton();
     // Reads the archive's backups again into their list.
     void listBackups();
     // Shows the cards numbered `numbers`, read from the archive, and their count.

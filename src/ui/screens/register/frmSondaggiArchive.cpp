@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/archive/SurveyArchive.h"
-#include "core/rules/SaveChecks.h"
+#include "core/rules/CardSave.h"
 #include "core/safety/Maintenance.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
@@ -138,20 +138,18 @@ void TfrmSondaggi::focusAfterSave(QWidget* editing, bool newCard) {
 }
 
 bool TfrmSondaggi::storeCard() {
-    const CardCheck check = checkCard({txtGiornoRit->text(), txtMeseRit->text(), lblAnnoRit->text(),
-                                       txtOreRit->text(), txtMinutiRit->text(), txtProdotto->text(),
-                                       txtDipendente->text(), txtCliente->text()});
-    if (!check.surveyDate.isEmpty()) lblDataRit->setText(check.surveyDate);
-    if (check.problem) {
-        if (check.problem->plainBox)
-            env().messages->plain(this, check.problem->message);
+    const PreparedCard prepared = prepareCard(fieldTexts());
+    if (!prepared.surveyDate.isEmpty()) lblDataRit->setText(prepared.surveyDate);
+    if (prepared.problem) {
+        if (prepared.problem->plainBox)
+            env().messages->plain(this, prepared.problem->message);
         else
-            env().messages->typed(this, MessageKind::Warning, check.problem->message);
-        fieldFor(check.problem->focus)->setFocus(Qt::OtherFocusReason);
+            env().messages->typed(this, MessageKind::Warning, prepared.problem->message);
+        fieldFor(prepared.problem->focus)->setFocus(Qt::OtherFocusReason);
         return false;
     }
 
-    const TSchedaSondaggio record = currentCard();
+    const TSchedaSondaggio& record = prepared.record;
     CardStore::Saved saved;
     try {
         // The day's backup comes before the first change of the day, of the same archive.

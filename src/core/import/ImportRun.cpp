@@ -1,0 +1,260 @@
+#include "core/import/ImportRun.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "core/Progress.h"
+#include "core/archive/SurveyArchive.h"
+#include "core/record/StoredBytes.h"
+#include "core/safety/Maintenance.h"
+#include "core/safety/MaintenanceError.h"
+#include "core/safety/OperationsLog.h"
+#include "core/safety/SafetyTexts.h"
+
+namespace CardImport {
+
+namespace {
+
+using Kind = MaintenanceError::Kind;
+
+// Rows between two words to the progress.
+constexpr qint64 kTellEvery = 1024;
+// Cards handed to the archive at a time.
+constexpr qsizetype kBlockCards = 512;
+
+// The archive's cards as two sorted lists of 64-bit hashes, of the whole record and of its
+// date, time, customer and product: a million cards take 16 MB. Two different cards with the
+// same hash are as likely as not once in 10^13 imports of a million cards.
+class ExistingCards {
+public:
+    void read(const QString& archivePath) {
+        if (!SurveyArchive::isServerLocation(archivePath) && !QFileInfo::exists(archivePath))
+            return;
+        const auto archive = SurveyArchive::forLocation(archivePath);
+        archive->OpenForReading();
+        m_whole.reserve(std::size_t(archive->Count()));
+        m_keys.reserve(m_whole.capacity());
+        archive->ScanAll([&](const TSchedaSondaggio& card, qint32) {
+            m_whole.push_back(wholeHash(card));
+            m_keys.push_back(keyHash(card));
+            return true;
+        });
+        archive->Close();
+        std::sort(m_whole.begin(), m_whole.end());
+        std::sort(m_keys.begin(), m_keys.end());
+    }
+
+    bool holds(const TSchedaSondaggio& card) const {
+        return std::binary_search(m_whole.begin(), m_whole.end(), wholeHash(card)) ||
+               std::binary_search(m_keys.begin(), m_keys.end(), keyHash(card));
+    }
+
+private:
+    static quint64 wholeHash(const TSchedaSondaggio& card) {
+        return quint64(qHashBits(&card, sizeof card, 0x5eed));
+    }
+    // The four fields as GetField reads them (trimmed), each with its length.
+    static quint64 keyHash(const TSchedaSondaggio& card) {
+        QByteArray key;
+        for (const Campo c : {Campo::DataRit, Campo::OraRit, Campo::Cliente, Campo::Prodotto}) {
+            const QByteArrayView field = StoredBytes::trimmed(rawField(card, c));
+            key += char(field.size());
+            key += field;
+        }
+        return quint64(qHashBits(key.constData(), std::size_t(key.size()), 0x5eed));
+    }
+
+    std::vector<quint64> m_whole;
+    std::vector<quint64> m_keys;
+};
+
+// Hands on the bytes of cards to add, whole cards in the file's order.
+using Take = std::function<void(QByteArrayView cards)>;
+
+void requireColumns(const ColumnChoice& columns) {
+    const QStringList missing = missingRequired(columns);
+    if (!missing.isEmpty())
+        throw ReadError(QStringLiteral("Attenzione: nessuna colonna del file è stata scelta per ") +
+                        missing.join(QStringLiteral(", ")) + u'.');
+}
+
+// Reads every row of the file through rowCard and hands each card to add to `take`.
+// Rows converted at a time on a thread of their own.
+constexpr qsizetype kBatchRows = 1024;
+
+// A batch of rows made cards: what the report counts of them, and the cards to add.
+struct Converted {
+    Report report;
+    QByteArray cards;
+};
+
+// Reads every row of the file through rowCard and hands the cards to add to `take`, in the
+// file's order. The file is read on this thread while its rows are made cards on others, a
+// batch at a time, and the batches are taken in order.
+Report walk(const Source& source, const ExistingCards& existing, Progress* progress,
+            const Take& take) {
+    requireColumns(source.columns);
+    const auto reader = openTable(source.path, source.sheet);
+    TableRow row;
+    if (!reader->next(row))
+        throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
+    const QStringList headers = row.cells;
+    const auto convert = [&](const std::vector<TableRow>& rows) {
+        Converted converted;
+        Report& report = converted.report;
+        converted.cards.reserve(qsizetype(rows.size()) * qsizetype(kRecordSize));
+        for (const TableRow& r : rows) {
+            ++report.rows;
+            RowCard made = rowCard(r, headers, source.columns);
+            if (made.problem) {
+                ++report.refused;
+                report.problems.push_back(std::move(*made.problem));
+                continue;
+            }
+            if (existing.holds(*made.card)) {
+                ++report.present;
+                if (!source.importPresent) continue;
+            }
+            ++report.accepted;
+            converted.cards.append(reinterpret_cast<const char*>(&*made.card),
+                                   qsizetype(kRecordSize));
+        }
+        return converted;
+    };
+    Report report;
+    const auto takeBatch = [&](Converted converted) {
+        report.rows += converted.report.rows;
+        report.accepted += converted.report.accepted;
+        report.refused += converted.report.refused;
+        report.present += converted.report.present;
+        for (RowProblem& problem : converted.report.problems) {
+            if (qsizetype(report.problems.size()) < kListedProblems)
+                report.problems.push_back(std::move(problem));
+        }
+        if (take && !converted.cards.isEmpty()) take(converted.cards);
+    };
+    // A few threads keep up with the reading; more would only hold more rows.
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u);
+    std::deque<std::future<Converted>> pending;
+    // Whatever ends the reading early, the batches under way finish before the rows go.
+    struct Drain {
+        std::deque<std::future<Converted>>& pending;
+        ~Drain() {
+            for (auto& batch : pending) {
+                if (batch.valid()) batch.wait();
+            }
+        }
+    } drain{pending};
+    std::vector<TableRow> batch;
+    batch.reserve(std::size_t(kBatchRows));
+    qint64 read = 0;
+    for (bool more = true; more;) {
+        more = reader->next(row);
+        if (more) {
+            batch.push_back(std::move(row));
+            row = TableRow{};
+            if (progress && ++read % kTellEvery == 0 &&
+                !progress->advance(reader->position(), reader->size()))
+                throw Cancelled{};
+        }
+        if (batch.size() == std::size_t(kBatchRows) || (!more && !batch.empty())) {
+            pending.push_back(std::async(
+                std::launch::async, [&convert, rows = std::move(batch)] { return convert(rows); }));
+            batch = {};
+            batch.reserve(std::size_t(kBatchRows));
+        }
+        while (!pending.empty() && (pending.size() > threads || !more)) {
+            Converted converted = pending.front().get();
+            pending.pop_front();
+            takeBatch(std::move(converted));
+        }
+    }
+    if (progress && !progress->advance(reader->size(), reader->size())) throw Cancelled{};
+    return report;
+}
+
+QString details(const QString& path, const Report& report, qint64 count) {
+    return QStringLiteral(
+               "file %1: %2 schede importate, %3 righe rifiutate, %4 già presenti; "
+               "ora l'archivio contiene %5 schede")
+        .arg(QFileInfo(path).fileName())
+        .arg(report.accepted)
+        .arg(report.refused)
+        .arg(report.present)
+        .arg(count);
+}
+
+}  // namespace
+
+QStringList readHeaders(const QString& path, const QString& sheet) {
+    const auto reader = openTable(path, sheet);
+    TableRow row;
+    if (!reader->next(row))
+        throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
+    return row.cells;
+}
+
+Report preview(const Source& source, const QString& archivePath, Progress* progress) {
+    ExistingCards existing;
+    existing.read(archivePath);
+    return walk(source, existing, progress, {});
+}
+
+Imported importCards(const SafetyContext& context, const Source& source, const Report* expected,
+                     Progress* progress) {
+    // A file that cannot be read, or a choice that leaves a required field out, adds nothing:
+    // not even the empty archive an access would create.
+    requireColumns(source.columns);
+    readHeaders(source.path, source.sheet);
+    Maintenance::backupBeforeSave(context);
+    ExistingCards existing;
+    Imported imported;
+    OperationsLog::Entry entry(context);
+    try {
+        existing.read(context.archivePath);
+        if (!entry.open())
+            throw MaintenanceError(Kind::LogFailed, SafetyTexts::kLogFailed, "log not writable");
+        const auto archive = SurveyArchive::forLocation(context.archivePath);
+        archive->OpenOrCreate();
+        imported.added = archive->AppendAll([&](const ByteSink& sink) {
+            QByteArray block;
+            block.reserve(kBlockCards * qsizetype(kRecordSize));
+            imported.report = walk(source, existing, progress, [&](QByteArrayView cards) {
+                block.append(cards);
+                if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
+                    sink(block);
+                    block.resize(0);
+                }
+            });
+            // The file changed since the user saw its preview: what was confirmed is not what
+            // would be added.
+            if (expected && !(imported.report == *expected))
+                throw ReadError(
+                    QStringLiteral("Attenzione: il file è cambiato dopo l'anteprima; "
+                                   "nessuna scheda è stata importata."));
+            if (!block.isEmpty()) sink(block);
+        });
+        imported.count = archive->Count();
+        archive->Close();
+    } catch (const ArchiveServerUnreachable& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
+    } catch (const ArchiveError& e) {
+        throw MaintenanceError(Kind::Access, SafetyTexts::kAccess, e.what());
+    }
+    if (imported.added > 0 && !entry.write(QStringLiteral("Importazione"),
+                                           details(source.path, imported.report, imported.count)))
+        throw MaintenanceError(Kind::Unlogged, SafetyTexts::kUnlogged, "log not written");
+    return imported;
+}
+
+QString problemLine(const RowProblem& problem) {
+    QString line = QStringLiteral("Riga %1").arg(problem.row);
+    if (!problem.column.isEmpty()) line += QStringLiteral(", colonna «") + problem.column + u'»';
+    return line + QStringLiteral(": ") + problem.reason;
+}
+
+}  // namespace CardImport

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+// A table read from a file row after row, never the whole file at once: a CSV file or a sheet
+// of a workbook (.xlsx). The first row holds the headers.
+namespace CardImport {
+
+// A file that cannot be read as a table: message() is the text for the user.
+class ReadError : public std::runtime_error {
+public:
+    explicit ReadError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct TableRow {
+    qint64 number = 0;  // the row of the file as a spreadsheet program counts them, from 1
+    QStringList cells;  // missing cells at the end are left out
+};
+
+class TableReader {
+public:
+    virtual ~TableReader() = default;
+    // The next row that holds any text; false at the end of the table. Throws ReadError.
+    virtual bool next(TableRow& row) = 0;
+    // How far the reading has come of the whole, in bytes of the file, for the progress.
+    virtual qint64 position() const = 0;
+    virtual qint64 size() const = 0;
+};
+
+// The reader for the file at `path` by its ending (".csv" or ".xlsx"); `sheet` names a sheet of
+// a workbook, empty for the first. Throws ReadError.
+std::unique_ptr<TableReader> openTable(const QString& path, const QString& sheet = QString());
+
+}  // namespace CardImport
