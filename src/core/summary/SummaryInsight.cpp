@@ -180,6 +180,7 @@ void InsightAccumulator::apply(int dateKey, double score, int spelling) {
     Group& g = m_groups[std::size_t(m_spellingGroup[std::size_t(spelling)])];
     ++g.count;
     g.total += score;
+    g.nps.add(score);
 }
 
 int InsightAccumulator::spellingOf(std::string_view name) {
@@ -241,6 +242,7 @@ void InsightAccumulator::addTotals(const InsightAccumulator& later,
         Group& group = m_groups[std::size_t(groups[g])];
         group.count += later.m_groups[g].count;
         group.total += later.m_groups[g].total;
+        group.nps.add(later.m_groups[g].nps);
     }
 }
 
@@ -271,6 +273,7 @@ Insight InsightAccumulator::finish() {
         subject.total = group.total;
         subject.average = roundedAverage(group.total, group.count);
         subject.averageText = hundredthsText(subject.average);
+        subject.nps = group.nps;
         m_insight.subjects.append(std::move(subject));
     }
     Insight done = std::move(m_insight);
