@@ -247,6 +247,12 @@ void InsightAccumulator::addTotals(const InsightAccumulator& later,
 }
 
 Insight InsightAccumulator::finish() {
+    // Every card's NPS; the summary's own pass may count each customer's latest card instead.
+    const auto& d = m_insight.distribution;
+    m_insight.nps.promoters = d[9] + d[10];
+    m_insight.nps.passives = d[7] + d[8];
+    m_insight.nps.detractors = d[0] + d[1] + d[2] + d[3] + d[4] + d[5] + d[6];
+    m_insight.nps.leftOut = m_insight.scores - m_insight.nps.counted();
     for (qsizetype i = 0; i < m_insight.periods.size(); ++i) {
         Period& period = m_insight.periods[i];
         period.count = m_periodCounts[std::size_t(i)];
