@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "ReportCommand.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
@@ -46,6 +47,8 @@ const char kUsage[] =
     "  export ARCHIVIO FILE.xlsx|FILE.csv [--exact] [CAMPO=TESTO ...]\n"
     "  init URI\n"
     "  copy ORIGINE DESTINAZIONE\n"
+    "  report ARCHIVIO prodotti|dipendenti (--dal GG/MM/AAAA --al GG/MM/AAAA | "
+    "--mese-precedente) [--testo TESTO] [--confronto] FILE.pdf|FILE.xlsx\n"
     "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
 
 void out(const QString& text) {
@@ -242,16 +245,18 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"backup", backup},       {"restore", restore}, {"delete", remove},
-    {"anonymise", anonymise}, {"retain", retain},   {"verify", verify},
-    {"export", exportCards},  {"init", init},       {"copy", copy},
+    {"backup", backup},      {"restore", restore},
+    {"delete", remove},      {"anonymise", anonymise},
+    {"retain", retain},      {"verify", verify},
+    {"export", exportCards}, {"init", init},
+    {"copy", copy},          {"report", ReportCommand::run},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const auto app = ReportCommand::application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() < 2)
         return usage(QStringLiteral("Attenzione: indicare il comando e l'archivio."));
     for (const Command& command : kCommands) {
