@@ -7,11 +7,8 @@
 #include <cstring>
 
 #include "core/export/SummaryExport.h"
-#include "core/record/Windows1252.h"
-#include "core/report/InsightReport.h"
-#include "core/report/ListReport.h"
 #include "core/summary/SummaryBuilder.h"
-#include "ui/widgets/ReportOutput.h"
+#include "ui/widgets/SummaryPdf.h"
 
 namespace ReportCommand {
 
@@ -95,20 +92,7 @@ bool validDate(const QString& text) {
 }
 
 int writePdf(const Arguments& a, const Summary::Result& summary) {
-    QStringList lines;
-    lines.reserve(summary.lines.size());
-    summary.lines.forEachLine(0, summary.lines.size(), 4096, [&](qsizetype, QByteArrayView line) {
-        lines.append(fromWindows1252(line));
-    });
-    ReportTemplate frxReport = ListReport::makeTemplate();
-    ListReport::fill(frxReport, ListReport::summaryTitle(summary.title),
-                     ListReport::summaryLines(lines, summary.intervalText, summary.averageText,
-                                              &summary.insight, summary.complete));
-    PreparedReport report = frxReport.prepare(QDate::currentDate());
-    report.pages.append(InsightReport::chartPage(
-        summary.insight, ListReport::chartTitle(summary.title, summary.insight.ranked),
-        report.page));
-    if (!ReportOutput::writePdf(report, a.target)) {
+    if (!SummaryPdf::write(summary, a.target, QDate::currentDate())) {
         say(stderr, QStringLiteral("Attenzione: non è stato possibile scrivere il file ") +
                         a.target + u'.');
         return kFailed;

@@ -64,4 +64,8 @@ bool contains(std::string_view lowered) {
     return set.find(lowered) != set.end();
 }
 
+void forEach(const std::function<void(std::string_view)>& visit) {
+    for (const std::string& word : words()) visit(word);
+}
+
 }  // namespace StopWords

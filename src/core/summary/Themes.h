@@ -3,10 +3,11 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // What customers write about: the words and two-word phrases of the `Feedback` and `Note` of
@@ -42,15 +43,23 @@ struct Themes {
 // other with no punctuation between them; each term once. Views stay valid until the next read.
 class ThemeTerms {
 public:
+    // The terms in order, once each.
     void read(QByteArrayView feedback, QByteArrayView note);
     const std::vector<std::string_view>& terms() const { return m_terms; }
     bool has(std::string_view term) const;
 
-private:
-    void lower(QByteArrayView text);
+    // Hands every term of the texts to `term(view, word)` in the order met, a term met twice
+    // twice: the summary's pass counts without sorting them. For a word (`word` true) `term`
+    // answers whether it is kept: a stop word is not, and makes no pair.
+    template <class Term>
+    void visit(QByteArrayView feedback, QByteArrayView note, Term term);
 
+private:
+    void lower(QByteArrayView feedback, QByteArrayView note);
+
+    // The texts lowered, each run of letters a word, a blank between words and a full stop
+    // where punctuation ends a phrase: a pair of words is the view over both.
     std::string m_lowered;
-    std::string m_pairs;
     std::vector<std::string_view> m_terms;
 };
 
@@ -69,17 +78,56 @@ private:
     struct Counts {
         int detractors = 0;
         int promoters = 0;
+        int lastCard = -1;  // the card that counted it last: a term counts once per card
+        bool stop = false;  // a stop word, known before any card
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
+    // Terms by their text, with open addressing: one cheap hash per term met, and the stop
+    // words among them, so that a word is looked up once.
+    class Table {
+    public:
+        Table();
+        Counts& operator[](std::string_view term);
+        template <class Visit>
+        void forEach(Visit visit) const {
+            for (const auto& [text, counts] : m_entries) visit(text, counts);
         }
+
+    private:
+        void grow();
+        std::vector<std::uint32_t> m_slots;  // an entry's index + 1; 0 for a free slot
+        std::vector<std::uint64_t> m_hashes;
+        std::deque<std::pair<std::string, Counts>> m_entries;
     };
-    std::unordered_map<std::string, Counts, Hash, std::equal_to<>> m_counts;
+    Table m_counts;
     ThemeTerms m_terms;
     int m_detractorCards = 0;
     int m_promoterCards = 0;
+    int m_cards = 0;
 };
+
+bool isStopWordOrShort(std::string_view word);
+
+template <class Term>
+void ThemeTerms::visit(QByteArrayView feedback, QByteArrayView note, Term term) {
+    lower(feedback, note);
+    const std::string_view all(m_lowered);
+    std::size_t previous = std::string_view::npos;  // start of the last word kept
+    std::size_t i = 0;
+    while (i < all.size()) {
+        if (all[i] == '.') previous = std::string_view::npos;
+        if (all[i] == ' ' || all[i] == '.') {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < all.size() && all[i] != ' ' && all[i] != '.') ++i;
+        if (!term(all.substr(start, i - start), true)) {
+            previous = std::string_view::npos;
+            continue;
+        }
+        if (previous != std::string_view::npos) term(all.substr(previous, i - previous), false);
+        previous = start;
+    }
+}
 
 }  // namespace Summary
