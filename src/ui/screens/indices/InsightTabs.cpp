@@ -27,9 +27,8 @@ QTableWidget* table(const QString& objectName, const QString& accessibleName,
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < headers.size(); ++c)
-        grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Every column as wide as its texts: a narrow panel scrolls sideways rather than cut them.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setTabKeyNavigation(false);
     return grid;
 }
@@ -102,7 +101,7 @@ void ComparisonPage::setInsight(const Summary::Insight& insight) {
 ThemesPage::ThemesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("panTemi"));
     const QStringList headers{QStringLiteral("Tema"), QStringLiteral("Schede"),
-                              QStringLiteral("Volte più spesso")};
+                              QStringLiteral("Volte")};
     auto* worse = note(QStringLiteral("titTemiDetrattori"), this);
     worse->setText(QStringLiteral("Cosa non va (detrattori):"));
     grdTemiDetrattori = table(QStringLiteral("grdTemiDetrattori"),
@@ -147,7 +146,9 @@ void ThemesPage::fill(QTableWidget* grid, const QList<Summary::Theme>& themes) {
         const Summary::Theme& t = themes[row];
         grid->setItem(row, 0, cell(t.text, QString(), Qt::AlignLeft | Qt::AlignVCenter));
         grid->setItem(row, 1, cell(QString::number(t.cards)));
-        grid->setItem(row, 2, cell(t.ratioText(), t.ratioText() + QStringLiteral(" volte")));
+        auto* ratio = cell(t.ratioText(), t.ratioText() + QStringLiteral(" volte più spesso"));
+        ratio->setToolTip(QStringLiteral("Quante volte più spesso compare in questo gruppo"));
+        grid->setItem(row, 2, ratio);
     }
 }
 
