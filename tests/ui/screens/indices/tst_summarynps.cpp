@@ -2,8 +2,12 @@
 // whom it counts (a setting on the screen), the ranking's NPS column, the comparison with the
 // earlier intervals (arrows read as words) and the themes, whose choice lists their cards.
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -140,6 +144,26 @@ private slots:
         // Every listed card that cites it, the passive's among them.
         QCOMPARE(page->lstSchedeTema->lines()->rowCount(), 4);
         QCOMPARE(page->lblSchedeTema->text(), QStringLiteral("Schede che citano «attesa»: 4"));
+    }
+
+    // From the keyboard alone: the setting, and on the themes' tab both tables and the list.
+    void theKeyboardReachesTheNewParts() {
+        auto s = open();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        InsightPanel* p = s->panAnalisi;
+        p->tabAnalisi->setCurrentWidget(p->panTemi);
+        s->txtTrova->setFocus();
+        QSet<QWidget*> met;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            met.insert(QApplication::focusWidget());
+        }
+        QVERIFY(met.contains(p->cmbConteggioNps));
+        QVERIFY(met.contains(p->panTemi->grdTemiDetrattori));
+        QVERIFY(met.contains(p->panTemi->grdTemiPromotori));
+        QVERIFY(met.contains(p->panTemi->lstSchedeTema));
+        QVERIFY(!met.contains(p->panConfronto->grdConfronto));  // on a tab not shown
     }
 };
 
