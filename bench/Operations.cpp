@@ -233,6 +233,21 @@ Result summaryDipendenti(const Context& c) {
 Result summaryDipendentiText(const Context& c) {
     return summary(c, "summary-dipendenti-text");
 }
+Result summaryYear(const Context& c) {
+    return summary(c, "summary-year");
+}
+Result summaryYearInsight(const Context& c) {
+    return summary(c, "summary-year-insight");
+}
+// A month's report with its comparison, as a scheduled `valutiva-archive report` writes it.
+Result reportPdf(const Context& c) {
+    const QString out = c.folder + QStringLiteral("/Riepilogo.pdf");
+    QFile::remove(out);
+    Result result = timed(
+        [&] { return SummaryHook::reportToPdf(c.archive, summaryRequest(u"report-pdf"), out); });
+    QFile::remove(out);
+    return result;
+}
 
 // Notes the paint events a widget receives.
 class PaintWatch : public QObject {
@@ -468,6 +483,10 @@ constexpr Operation kOperations[] = {
     {"summary-dipendenti", "summary, employees, no text", Needs::Core, false, summaryDipendenti},
     {"summary-dipendenti-text", "summary, employees, text", Needs::Core, false,
      summaryDipendentiText},
+    {"summary-year", "summary, products, a year, alone", Needs::Core, false, summaryYear},
+    {"summary-year-insight", "summary, products, a year, NPS + comparison + themes", Needs::Core,
+     false, summaryYearInsight},
+    {"report-pdf", "report of a month to PDF, with comparison", Needs::Screen, true, reportPdf},
     {"export", "export of every card (file written)", Needs::Core, false, exportAll},
     {"export-xlsx", "export of every card to .xlsx", Needs::Core, false, exportXlsx},
     {"export-csv", "export of every card to CSV", Needs::Core, false, exportCsv},
@@ -510,7 +529,19 @@ SummaryHook::Request summaryRequest(QStringView name) {
     if (name.startsWith(u"summary-dipendenti")) request.kind = Kind::Dipendenti;
     if (name == u"summary-prodotti-text") request.text = QStringLiteral("revisione");
     if (name == u"summary-dipendenti-text") request.text = QStringLiteral("romano");
+    if (name.startsWith(u"summary-year")) {
+        // A year against the year before: both hold cards.
+        request.start = QStringLiteral("01/01/2025");
+        request.end = QStringLiteral("31/12/2025");
+        request.insight = name == u"summary-year-insight";
+    }
+    if (name == u"report-pdf") {
+        request.start = QStringLiteral("01/03/2025");
+        request.end = QStringLiteral("31/03/2025");
+        request.insight = true;
+    }
     if (name == u"screen-summary") {
+        request.insight = true;
         // The largest list a summary screen can show: every card.
         request.start = QStringLiteral("01/01/1900");
         request.end = QStringLiteral("31/12/2999");

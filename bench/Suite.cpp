@@ -369,6 +369,11 @@ void Suite::print(QTextStream& out, const SuiteClock& clock) const {
         targetRow(out, Operations::titleOf(name) + QStringLiteral(" ≤ ½ `sqlite3` query"), m(name),
                   scaled(m("ref-sqlite-query"), 0.5));
     }
+    // Side by side over the same year: what the NPS, the comparison and the themes add.
+    targetRow(out, Operations::titleOf("summary-year-insight") + QStringLiteral(" ≤ 1.3 × alone"),
+              m("summary-year-insight"), scaled(m("summary-year"), 1.3));
+    targetRow(out, Operations::titleOf("report-pdf") + QStringLiteral(" ≤ 3 s"), m("report-pdf"),
+              3.0);
     targetRow(out, QStringLiteral("export ≤ `sqlite3 -html`"), m("export"), m("ref-sqlite-html"));
     targetRow(out, QStringLiteral("export to .xlsx ≤ 15 s"), m("export-xlsx"), 15.0);
     memoryTargetRow(out, QStringLiteral("export to .xlsx ≤ 300 MB"), peak("export-xlsx"),

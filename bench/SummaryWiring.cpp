@@ -1,6 +1,7 @@
 #include "SummaryHook.h"
 #include "core/summary/SummaryBuilder.h"
 #include "ui/screens/indices/SummaryScreen.h"
+#include "ui/widgets/SummaryPdf.h"
 
 namespace SummaryHook {
 
@@ -11,7 +12,10 @@ IndexKind indexKind(Kind kind) {
 }
 
 Summary::Request summaryRequest(const Request& request) {
-    return Summary::Request{request.text, request.start, request.end};
+    Summary::Request built{request.text, request.start, request.end};
+    built.compare = request.insight;
+    built.themes = request.insight;
+    return built;
 }
 
 }  // namespace
@@ -20,6 +24,14 @@ Result build(const QString& archivePath, const Request& request) {
     const Summary::Result summary =
         Summary::build(indexKind(request.kind), archivePath, summaryRequest(request));
     return Result{summary.lines.size(), summary.averageText};
+}
+
+QString reportToPdf(const QString& archivePath, const Request& request, const QString& pdfPath) {
+    const Summary::Result summary =
+        Summary::build(indexKind(request.kind), archivePath, summaryRequest(request));
+    if (!SummaryPdf::write(summary, pdfPath, QDate::currentDate()))
+        return QStringLiteral("not written");
+    return QStringLiteral("%1 lines").arg(summary.lines.size());
 }
 
 QWidget* openScreen(const Request& request) {

@@ -36,7 +36,8 @@ inline OpenGrid rankingGrid(int rows) {
     InsightPanel* panel = screen->panAnalisi;
     QList<Summary::Subject> subjects;
     for (int i = 0; i < rows; ++i)
-        subjects.append({QStringLiteral("Prodotto %1").arg(i), 10, 80.0, 8.0, QStringLiteral("8")});
+        subjects.append(
+            {QStringLiteral("Prodotto %1").arg(i), 10, 80.0, 8.0, QStringLiteral("8"), {}});
     panel->ranking->setSubjects(subjects);
     panel->tabAnalisi->setCurrentWidget(panel->grdClassifica->parentWidget());
     panel->lblClassificaAssente->hide();

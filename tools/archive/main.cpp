@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ImportCommand.h"
+#include "ReportCommand.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
@@ -49,6 +50,8 @@ const char kUsage[] =
     "CAMPO=INTESTAZIONE]\n"
     "  init URI\n"
     "  copy ORIGINE DESTINAZIONE\n"
+    "  report ARCHIVIO prodotti|dipendenti (--dal GG/MM/AAAA --al GG/MM/AAAA | "
+    "--mese-precedente) [--testo TESTO] [--confronto] FILE.pdf|FILE.xlsx\n"
     "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
 
 void out(const QString& text) {
@@ -255,15 +258,15 @@ const Command kCommands[] = {
     {"backup", backup},       {"restore", restore}, {"delete", remove},
     {"anonymise", anonymise}, {"retain", retain},   {"verify", verify},
     {"export", exportCards},  {"init", init},       {"copy", copy},
-    {"import", importCards},
+    {"import", importCards},  {"report", ReportCommand::run},
 };
 // clang-format on
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const auto app = ReportCommand::application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     // The settings beside the tool, as for its backups, say whether a server may be used
     // without its certificate verified.
     const QString settings =

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "app/DesktopEnvironment.h"
 #include "app/ScreenRegistry.h"
@@ -19,6 +21,7 @@
 #include "core/rules/Formats.h"
 #include "core/safety/Maintenance.h"
 #include "core/settings/ArchiveSettings.h"
+#include "ui/screens/indices/InsightPanel.h"
 #include "ui/screens/indices/IntervalScreen.h"
 #include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/indices/frmMenuGradimento.h"
@@ -181,6 +184,37 @@ QList<ScreenShot> renderMainScreens() {
             {QStringLiteral("summary"),
              QStringLiteral("Il riepilogo dell'indice di gradimento di prodotti e servizi"),
              grabScreen(&summary, kMainSize)});
+    }
+    // Both summaries on a small and a large display, each with another tab of the figures.
+    const struct {
+        const char* name;
+        IndexKind kind;
+        QSize size;
+        int tab;
+    } summaries[] = {
+        {"summary-products-1024x768", IndexKind::ProdottiServizi, QSize(1024, 768), 4},
+        {"summary-products-1920x1080", IndexKind::ProdottiServizi, QSize(1920, 1080), 3},
+        {"summary-employees-1024x768", IndexKind::Dipendenti, QSize(1024, 768), 2},
+        {"summary-employees-1920x1080", IndexKind::Dipendenti, QSize(1920, 1080), 4},
+    };
+    for (const auto& shot : summaries) {
+        std::unique_ptr<TSummaryScreen> summary;
+        if (shot.kind == IndexKind::ProdottiServizi)
+            summary = std::make_unique<TfrmRiepCosti>(screens.frmMenuRiepCosti());
+        else
+            summary = std::make_unique<TfrmRiepDipendenti>(screens.frmMenuRiepDipendenti());
+        summary->setRequest(
+            {QString(), QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025")});
+        summary->setWindowState(Qt::WindowNoState);
+        summary->resize(shot.size);
+        summary->show();
+        QApplication::processEvents();
+        summary->panAnalisi->tabAnalisi->setCurrentIndex(shot.tab);
+        QApplication::processEvents();
+        shots.append({QString::fromLatin1(shot.name),
+                      QStringLiteral("Il riepilogo con NPS, confronto e temi"),
+                      summary->grab().toImage()});
+        summary->hide();
     }
 
     setEnv(previous);

@@ -1,6 +1,7 @@
 #include "core/export/SummaryExport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/summary/RankingModel.h"
 
@@ -31,6 +32,76 @@ private:
 
 double share(int part, int whole) {
     return whole > 0 ? double(part) / whole : 0;
+}
+
+// The NPS and its segments; the comparison with the earlier intervals; the themes.
+void writeNps(FigureRows& rows, const Summary::Insight& insight) {
+    XlsxBook::Sheet& sheet = rows.sheet();
+    const Summary::NpsCounts& nps = insight.nps;
+    qint64 row = rows.next();
+    sheet.text(row, 0, QStringLiteral("NPS"), true);
+    if (!nps.empty()) {
+        sheet.number(row, 1, nps.score());
+        sheet.text(row, 2, nps.marginText());
+    } else {
+        sheet.text(row, 1, nps.scoreText());
+    }
+    row = rows.next();
+    sheet.text(row, 0, QStringLiteral("Voti contati per l'NPS"));
+    sheet.number(row, 1, nps.counted());
+    sheet.text(row, 2, Summary::countModeText(insight.countMode));
+    row = rows.next();
+    sheet.text(row, 0, QStringLiteral("Voti esclusi (non interi o fuori scala)"));
+    sheet.number(row, 1, nps.leftOut);
+    const std::pair<const char*, int> segments[] = {
+        {"Promotori (9-10)", nps.promoters},
+        {"Passivi (7-8)", nps.passives},
+        {"Detrattori (0-6)", nps.detractors},
+    };
+    for (const auto& [caption, count] : segments) {
+        row = rows.next();
+        sheet.text(row, 0, QString::fromUtf8(caption));
+        sheet.number(row, 1, count);
+        sheet.percent(row, 2, share(count, nps.counted()));
+    }
+    rows.gap();
+
+    if (insight.comparison.gathered) {
+        for (const Summary::ComparedInterval* earlier :
+             {&insight.comparison.previous, &insight.comparison.yearBefore}) {
+            rows.captions({earlier->caption, QStringLiteral("Ora"), QStringLiteral("Prima"),
+                           QStringLiteral("Variazione"), QStringLiteral("Esito")});
+            row = rows.next();
+            sheet.text(
+                row, 0,
+                earlier->present ? earlier->intervalText : QStringLiteral("fuori dal calendario"));
+            for (const Summary::ComparedFigure& f : compare(insight.current, earlier->tally)) {
+                row = rows.next();
+                sheet.text(row, 0, f.caption);
+                sheet.text(row, 1, f.now);
+                sheet.text(row, 2, f.before);
+                sheet.text(row, 3, f.change);
+                sheet.text(row, 4, f.verdict);
+            }
+            rows.gap();
+        }
+    }
+    if (insight.themes.gathered) {
+        const std::pair<QString, const QList<Summary::Theme>*> tables[] = {
+            {QStringLiteral("Cosa non va (temi dei detrattori)"), &insight.themes.detractors},
+            {QStringLiteral("Cosa apprezzano (temi dei promotori)"), &insight.themes.promoters},
+        };
+        for (const auto& [caption, themes] : tables) {
+            rows.captions({caption, QStringLiteral("Schede"), QStringLiteral("Volte più spesso")});
+            for (const Summary::Theme& t : *themes) {
+                row = rows.next();
+                sheet.text(row, 0, t.text);
+                sheet.number(row, 1, t.cards);
+                sheet.number(row, 2, std::round(t.ratio * 10) / 10);
+            }
+            rows.gap();
+        }
+    }
 }
 
 }  // namespace
@@ -85,6 +156,8 @@ void writeFigureSheet(XlsxBook& book, const QString& sheetName, const QString& s
     }
     rows.gap();
 
+    writeNps(rows, insight);
+
     rows.captions({QStringLiteral("Voto"), QStringLiteral("Voti")});
     for (int score = 0; score < int(insight.distribution.size()); ++score) {
         row = rows.next();
@@ -104,7 +177,7 @@ void writeFigureSheet(XlsxBook& book, const QString& sheetName, const QString& s
     if (!insight.ranked) return;
     rows.gap();
     rows.captions({subjectCaption, QStringLiteral("Schede"), QStringLiteral("Media"),
-                   QStringLiteral("Campione")});
+                   QStringLiteral("Campione"), QStringLiteral("NPS")});
     // As the screen first shows it: highest average first.
     QList<Summary::Subject> ranking = insight.subjects;
     std::stable_sort(
@@ -116,6 +189,7 @@ void writeFigureSheet(XlsxBook& book, const QString& sheetName, const QString& s
         sheet.number(row, 1, subject.count);
         sheet.average(row, 2, subject.average);
         sheet.text(row, 3, subject.smallSample() ? QStringLiteral("ridotto") : QString());
+        if (!subject.nps.empty()) sheet.number(row, 4, subject.nps.score());
     }
 }
 

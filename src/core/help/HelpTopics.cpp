@@ -173,7 +173,37 @@ const QString kG3 = QStringLiteral(
 const QString kG4 = QStringLiteral(
     "Per ottenere il riepilogo del grado di soddisfazione dichiarato da tutti i clienti, è "
     "sufficiente lasciare vuoto il campo del prodotto o servizio oppure quello del dipendente. "
-    "Il riepilogo può essere stampato premendo l'apposito pulsante.");
+    "Il riepilogo può essere stampato premendo l'apposito pulsante: la stampa riporta anche "
+    "l'NPS, il confronto e i temi.");
+
+const QString kG5 = QStringLiteral(
+    "Accanto alla media compare l'NPS (Net Promoter Score), la cifra con cui molte aziende "
+    "misurano quanto i clienti le raccomanderebbero: la percentuale di promotori (voti 9 e 10) "
+    "meno quella di detrattori (voti da 0 a 6); i passivi (voti 7 e 8) non contano né in più né "
+    "in meno. Va da -100 (tutti detrattori) a +100 (tutti promotori). Il margine \"± N punti\" "
+    "dice di quanto la cifra può scostarsi per puro caso: con pochi voti il margine è ampio. "
+    "Contano soltanto i voti interi da 0 a 10, e la finestra dice quanti voti ne sono rimasti "
+    "fuori. L'elenco \"L'NPS conta\" sceglie se contare ogni scheda, come la media, oppure "
+    "solo l'ultima scheda di ogni cliente nell'intervallo, così che un cliente intervistato "
+    "più volte conti una volta sola; la classifica riporta l'NPS di ogni voce.");
+
+const QString kG6 = QStringLiteral(
+    "La scheda Confronto mette ogni cifra (schede, media, NPS e quota di promotori, passivi e "
+    "detrattori) accanto alla stessa cifra del periodo di uguale durata subito precedente e "
+    "dello stesso periodo dell'anno prima, con la variazione: ▲ in aumento, ▼ in calo. "
+    "\"Significativo\" vuol dire che la differenza è troppo grande per essere dovuta al caso "
+    "(con una sicurezza del 95%); \"non significativo\" che potrebbe esserlo, per esempio "
+    "perché i voti sono pochi. Con meno di due voti da una parte il confronto non si può "
+    "giudicare.");
+
+const QString kG7 = QStringLiteral(
+    "La scheda Temi mostra le parole e le coppie di parole che i clienti scrivono nel "
+    "commento e nelle note: a sinistra quelle che compaiono più spesso tra i detrattori che tra "
+    "i promotori (cosa non va), a destra il contrario (cosa apprezzano). Le parole si leggono "
+    "in minuscolo, senza le parole troppo comuni (articoli, preposizioni, forme di essere e "
+    "avere...), ognuna una volta per scheda; compaiono quelle presenti in almeno tre schede. "
+    "La colonna Volte dice quante volte più spesso la parola compare in quel gruppo. Scegliendo "
+    "un tema con un clic o con Invio, sotto le tabelle compaiono le schede che lo citano.");
 
 // Today's surveys and archive export.
 
@@ -257,7 +287,7 @@ QStringList maintenanceParagraphs() {
 }
 
 QStringList indicesParagraphs() {
-    return {kG1, kG2, kG3, kG4};
+    return {kG1, kG2, kG3, kG4, kG5, kG6, kG7};
 }
 
 }  // namespace
@@ -309,8 +339,8 @@ HelpTopic fileExports() {
                  "i voti sono numeri che si possono sommare e ordinare, ogni altro valore resta "
                  "esattamente com'è in archivio. La prima riga è bloccata e porta i filtri. Il "
                  "riepilogo di un indice di gradimento aggiunge un secondo foglio con le cifre: "
-                 "numero di schede, media, segmenti, distribuzione dei voti, andamento e "
-                 "classifica."),
+                 "numero di schede, media, segmenti, NPS con il suo margine, confronto con i "
+                 "periodi precedenti, temi, distribuzione dei voti, andamento e classifica."),
              QStringLiteral(
                  "Il file CSV è pensato per altri programmi, non per i fogli di calcolo: è in "
                  "UTF-8, con il punto e virgola come separatore e una riga di intestazione. Un "

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/summary/InsightText.h"
+
 namespace InsightReport {
 
 namespace {
@@ -176,8 +178,10 @@ PreparedPage chartPage(const Summary::Insight& insight, const QString& title,
             .arg(insight.segmentText(insight.satisfied), insight.segmentText(insight.neutral),
                  insight.segmentText(insight.dissatisfied));
     items.text(kSegmenti, QRectF(3, 8, width - 6, 5), segments, 8.5, HAlign::Left, true);
+    items.text(kNps, QRectF(3, 13, width - 6, 5), Summary::npsLine(insight), 8.5, HAlign::Left,
+               true);
     if (insight.smallSample()) {
-        items.text(QStringLiteral("txtCampionePiccolo"), QRectF(3, 13, width - 6, 4),
+        items.text(QStringLiteral("txtCampionePiccolo"), QRectF(3, 18, width - 6, 4),
                    QStringLiteral("Campione ridotto: meno di %1 voti, le percentuali sono poco "
                                   "indicative.")
                        .arg(Summary::kSmallSample),
@@ -187,8 +191,8 @@ PreparedPage chartPage(const Summary::Insight& insight, const QString& title,
     // Two plots one under the other, each as wide as the page allows.
     const double left = 18;
     const double right = width - 4;
-    const double plotHeight = (area.height() - 62) / 2;
-    const double firstTop = 30;
+    const double plotHeight = (area.height() - 66) / 2;
+    const double firstTop = 34;
     const double secondTop = firstTop + plotHeight + 22;
 
     items.text(QStringLiteral("txtGraficoDistribuzione"), QRectF(3, firstTop - 11, 200, 5),

@@ -13,6 +13,7 @@ namespace InsightReport {
 // Names of the page's texts, for whoever reads the page back.
 inline const QString kTitolo = QStringLiteral("txtTitoloGrafici");
 inline const QString kSegmenti = QStringLiteral("txtSegmenti");
+inline const QString kNps = QStringLiteral("txtNps");  // the NPS, its margin, whom it counts
 inline const QString kValoreBarra = QStringLiteral("txtValoreBarra");  // the count over a bar
 inline const QString kVoto = QStringLiteral("txtVoto");                // the score under a bar
 inline const QString kValorePunto = QStringLiteral("txtValorePunto");  // the average over a point

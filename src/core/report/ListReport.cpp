@@ -1,6 +1,7 @@
 #include "core/report/ListReport.h"
 
 #include "core/record/TextRules.h"
+#include "core/summary/InsightText.h"
 #include "core/summary/SummaryBuilder.h"
 
 namespace ListReport {
@@ -102,7 +103,8 @@ QStringList summaryLines(const QStringList& lines, const QString& interval, cons
     if (!complete)
         all << Summary::kLetturaInterrotta;
     else if (insight)
-        all << insight->reportLines(kCaptionWidth);
+        all << insight->reportLines(kCaptionWidth)
+            << Summary::npsReportLines(*insight, kCaptionWidth);
     return all;
 }
 

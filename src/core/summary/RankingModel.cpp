@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// Below -100: a subject without whole scores has no NPS and sorts as the lowest.
+double npsKey(const Summary::Subject& s) {
+    return s.nps.empty() ? -1000 : s.nps.score();
+}
+
+}  // namespace
+
 RankingModel::RankingModel(QString subjectHeader, QObject* parent)
     : QAbstractTableModel(parent), m_subjectHeader(std::move(subjectHeader)) {}
 
@@ -36,6 +45,8 @@ QVariant RankingModel::data(const QModelIndex& index, int role) const {
                     return QString::number(s.count);
                 case Average:
                     return s.averageText;
+                case Nps:
+                    return s.nps.scoreText();
                 case Note:
                     return s.smallSample() ? QStringLiteral("campione ridotto") : QString();
             }
@@ -48,18 +59,23 @@ QVariant RankingModel::data(const QModelIndex& index, int role) const {
                     return s.count;
                 case Average:
                     return s.average;
+                case Nps:
+                    return npsKey(s);
                 case Note:
                     return s.smallSample();
             }
             break;
         case Qt::ToolTipRole:
+            if (index.column() == Nps && !s.nps.empty())
+                return QStringLiteral("NPS %1, margine %2")
+                    .arg(s.nps.scoreText(), s.nps.marginText());
             if (index.column() == Note && s.smallSample()) {
                 return QStringLiteral("Meno di %1 voti: media poco indicativa")
                     .arg(Summary::kSmallSample);
             }
             break;
         case Qt::TextAlignmentRole:
-            if (index.column() == Count || index.column() == Average) {
+            if (index.column() == Count || index.column() == Average || index.column() == Nps) {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             }
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -78,6 +94,8 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
             return QStringLiteral("Voti");
         case Average:
             return QStringLiteral("Media");
+        case Nps:
+            return QStringLiteral("NPS");
         case Note:
             return QStringLiteral("Nota");
     }
@@ -105,6 +123,8 @@ void RankingModel::sortRows() {
                 return s.count;
             case Average:
                 return s.average;
+            case Nps:
+                return npsKey(s);
             case Note:
                 return s.smallSample() ? 1 : 0;
         }

@@ -7,13 +7,14 @@
 #include "core/summary/SummaryInsight.h"
 
 // The ranking of a summary of every subject: one row per product or service (or employee)
-// with its number of scores, its average and the small-sample note. Sorting by a column
+// with its number of scores, its average, its NPS and the small-sample note. Sorting by a column
 // compares names as text and the other columns as numbers; equal rows keep name order.
 class RankingModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Subject, Count, Average, Note, ColumnCount };
-    // The value a column sorts by: the name, the count, the rounded average, the note flag.
+    enum Column { Subject, Count, Average, Nps, Note, ColumnCount };
+    // The value a column sorts by: the name, the count, the rounded average, the NPS (a subject
+    // without whole scores below every other), the note flag.
     static constexpr int SortRole = Qt::UserRole;
 
     // `subjectHeader`: "Prodotto o servizio" or "Dipendente".

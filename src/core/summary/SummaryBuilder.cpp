@@ -8,6 +8,7 @@
 #include "core/record/ScoreText.h"
 #include "core/record/TextRules.h"
 #include "core/search/CardSearch.h"
+#include "core/summary/SummaryExtras.h"
 
 namespace Summary {
 
@@ -59,8 +60,12 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     struct Part {
         CardLines lines;
         InsightAccumulator insight;
+        ExtrasAccumulator extras;
         bool stopped = false;
     };
+    const ExtrasSetup setup =
+        start && end ? extrasSetup(*start, *end, request.countMode, request.compare, request.themes)
+                     : ExtrasSetup{};
     // Each part adds its cards at once, which is exact while every score is a whole number; an
     // archive with a score such as 8,5 is read again, each part keeping its cards for the
     // join to add in archive order.
@@ -69,7 +74,7 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
             archivePath, parts, selection.searchedConditions(),
             [&](qint32 cards) {
                 Part part{CardLines(archivePath), InsightAccumulator(start, end, ranked, mode),
-                          false};
+                          ExtrasAccumulator(setup), false};
                 // Room for every card of the part (see CardSearch: unwritten pages cost nothing).
                 part.lines.reserve(cards);
                 if (mode == InsightAccumulator::Mode::Deferred) part.insight.reserve(cards);
@@ -82,7 +87,12 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
                     part.stopped = true;
                     return false;
                 }
-                if (*date < *start || *end < *date) return true;
+                if (*date < *start || *end < *date) {
+                    // The earlier intervals are read in the same pass.
+                    if (part.extras.earlier(*date))
+                        part.extras.addEarlier(record, *date, cardNumber, info.scoreField);
+                    return true;
+                }
                 part.lines.append(cardNumber);
                 const std::optional<double> value =
                     ScoreText::ofField(rawField(record, info.scoreField));
@@ -90,10 +100,11 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
                     part.stopped = true;
                     return false;
                 }
-                part.insight.add(*date, *value,
-                                 ranked
-                                     ? CardLine::trimmedBytes(rawField(record, info.searchedField))
-                                     : QByteArrayView());
+                const QByteArrayView subject =
+                    ranked ? CardLine::trimmedBytes(rawField(record, info.searchedField))
+                           : QByteArrayView();
+                part.insight.add(*date, *value, subject);
+                part.extras.addListed(record, *date, cardNumber, *value, subject);
                 return true;
             });
     };
@@ -105,12 +116,15 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
 
     bool stopped = bool(outcome.failure);
     InsightAccumulator insight(start, end, ranked);
+    ExtrasAccumulator extras(setup);
     joinParts(result.lines, outcome.states, [](Part& part) -> CardLines& { return part.lines; });
     for (Part& part : outcome.states) {
         insight.merge(std::move(part.insight));
+        extras.merge(std::move(part.extras));
         stopped = stopped || part.stopped;
     }
     result.insight = insight.finish();
+    extras.finish(result.insight);
     result.total = result.insight.total;
     if (stopped) return result;
 
@@ -121,6 +135,31 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
         QStringLiteral("Totale voci in elenco: ") + QString::number(result.lines.size());
     result.averageText = averageText(result.total, result.lines.size());
     return result;
+}
+
+CardLines listedWithTheme(IndexKind kind, const QString& archivePath, const Request& request,
+                          const QString& theme) {
+    const Selection selection(kind, request);
+    const std::string key = themeKey(theme);
+    struct Part {
+        CardLines lines;
+        ThemeTerms terms;
+    };
+    ArchiveScan::Outcome<Part> outcome = ArchiveScan::inParts<Part>(
+        archivePath, ArchiveScan::partsFor(archivePath), selection.searchedConditions(),
+        [&] {
+            return Part{CardLines(archivePath), {}};
+        },
+        [&](Part& part, const TSchedaSondaggio& record, qint32 cardNumber) {
+            if (!selection.inInterval(record)) return true;
+            part.terms.read(CardLine::trimmedBytes(rawField(record.Feedback)),
+                            CardLine::trimmedBytes(rawField(record.Note)));
+            if (part.terms.has(key)) part.lines.append(cardNumber);
+            return true;
+        });
+    CardLines lines(archivePath);
+    joinParts(lines, outcome.states, [](Part& part) -> CardLines& { return part.lines; });
+    return lines;
 }
 
 }  // namespace Summary

@@ -24,6 +24,13 @@ struct Request {
     QString searchText;
     QString startDate;
     QString endDate;
+    // Whom the NPS counts: every card, or each customer's latest card in the interval.
+    CountMode countMode = CountMode::EveryCard;
+    // The interval of equal length just before and the same one a year before, read in the
+    // same pass.
+    bool compare = true;
+    // The words of the detractors' and promoters' texts.
+    bool themes = true;
 };
 
 // What the summary says, on the screen and on paper alike, when its building stopped.
@@ -78,6 +85,11 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
 
 // The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size.
 Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts);
+
+// The listed cards of the summary of `request` whose `Feedback` or `Note` holds the theme
+// `theme` (a word or two-word phrase as the themes table shows it), in archive order.
+CardLines listedWithTheme(IndexKind kind, const QString& archivePath, const Request& request,
+                          const QString& theme);
 
 // Whether the text is a real calendar date written "dd/mm/yyyy": two-digit day and month,
 // four-digit year from 0001 to 9999, only "/" between them. Nothing else is accepted.

@@ -180,6 +180,7 @@ void InsightAccumulator::apply(int dateKey, double score, int spelling) {
     Group& g = m_groups[std::size_t(m_spellingGroup[std::size_t(spelling)])];
     ++g.count;
     g.total += score;
+    g.nps.add(score);
 }
 
 int InsightAccumulator::spellingOf(std::string_view name) {
@@ -241,10 +242,17 @@ void InsightAccumulator::addTotals(const InsightAccumulator& later,
         Group& group = m_groups[std::size_t(groups[g])];
         group.count += later.m_groups[g].count;
         group.total += later.m_groups[g].total;
+        group.nps.add(later.m_groups[g].nps);
     }
 }
 
 Insight InsightAccumulator::finish() {
+    // Every card's NPS; the summary's own pass may count each customer's latest card instead.
+    const auto& d = m_insight.distribution;
+    m_insight.nps.promoters = d[9] + d[10];
+    m_insight.nps.passives = d[7] + d[8];
+    m_insight.nps.detractors = d[0] + d[1] + d[2] + d[3] + d[4] + d[5] + d[6];
+    m_insight.nps.leftOut = m_insight.scores - m_insight.nps.counted();
     for (qsizetype i = 0; i < m_insight.periods.size(); ++i) {
         Period& period = m_insight.periods[i];
         period.count = m_periodCounts[std::size_t(i)];
@@ -271,6 +279,7 @@ Insight InsightAccumulator::finish() {
         subject.total = group.total;
         subject.average = roundedAverage(group.total, group.count);
         subject.averageText = hundredthsText(subject.average);
+        subject.nps = group.nps;
         m_insight.subjects.append(std::move(subject));
     }
     Insight done = std::move(m_insight);

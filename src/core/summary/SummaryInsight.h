@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "core/record/StoredBytes.h"
+#include "core/summary/Comparison.h"
+#include "core/summary/NetPromoter.h"
+#include "core/summary/Themes.h"
 
 // How the scores of a summary spread and move: the distribution, the satisfied, neutral and
 // dissatisfied segments, the average per period of the interval and, for a summary of every
@@ -51,6 +54,7 @@ struct Subject {
     double total = 0;
     double average = 0;  // rounded to hundredths, as averageText shows it
     QString averageText;
+    NpsCounts nps;  // by the summary's count mode
     bool smallSample() const { return count < kSmallSample; }
 };
 
@@ -66,6 +70,12 @@ struct Insight {
     QList<Period> periods;    // every period of the interval, in order
     bool ranked = false;      // the summary covers every subject, so the ranking is there
     QList<Subject> subjects;  // in order of their first card
+
+    CountMode countMode = CountMode::EveryCard;
+    NpsCounts nps;          // of the listed cards, by countMode
+    Tally current;          // the listed cards, as the comparison takes them
+    Comparison comparison;  // against the earlier intervals, when asked for
+    Themes themes;          // of the detractors' and promoters' texts, when asked for
 
     bool smallSample() const { return scores < kSmallSample; }
     // "42,9% (3)": the share of the scores and their number.
@@ -143,6 +153,7 @@ private:
     struct Group {
         int count = 0;
         double total = 0;
+        NpsCounts nps;
     };
     // Spellings in order of their first card, each with its group and its number of cards.
     // Keys point into `m_names`, whose strings never move once added.

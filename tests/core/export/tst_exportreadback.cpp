@@ -420,9 +420,14 @@ private slots:
         QCOMPARE(values(u"16/03"_s), QStringList{u"float 0"_s});
         // The ranking, highest average first, the spellings of one product as one.
         QCOMPARE(values(u"Prodotto o servizio"_s),
-                 (QStringList{u"Schede"_s, u"Media"_s, u"Campione"_s}));
-        QCOMPARE(values(u"Caldaia"_s), (QStringList{u"float 2"_s, u"float 9.5"_s, u"ridotto"_s}));
-        QCOMPARE(values(u"Stufa"_s), (QStringList{u"float 2"_s, u"float 7"_s, u"ridotto"_s}));
+                 (QStringList{u"Schede"_s, u"Media"_s, u"Campione"_s, u"NPS"_s}));
+        QCOMPARE(values(u"Caldaia"_s),
+                 (QStringList{u"float 2"_s, u"float 9.5"_s, u"ridotto"_s, u"float 100"_s}));
+        QCOMPARE(values(u"Stufa"_s),
+                 (QStringList{u"float 2"_s, u"float 7"_s, u"ridotto"_s, u"float -50"_s}));
+        // The NPS of 9, 10, 6 and 8: (2 - 1) / 4; sqrt((0,75 - 0,0625) / 4) x 196 = 81,3.
+        QCOMPARE(values(u"NPS"_s), (QStringList{u"float 25"_s, u"± 81 punti"_s}));
+        QCOMPARE(values(u"Promotori (9-10)"_s), (QStringList{u"float 2"_s, u"percentage 0.5"_s}));
         QStringList ranking;
         for (const ReadRow& row : figures) {
             if (!row.isEmpty() && (row[0].text == u"Caldaia" || row[0].text == u"Stufa"))

@@ -59,6 +59,9 @@ const QStringList& indicesOpenings() {
         u"Il riepilogo che si ottiene visualizza un elenco di tutti i voti registrati nel "
         u"periodo specificato"_s,
         u"Per ottenere il riepilogo del grado di soddisfazione dichiarato da tutti i clienti"_s,
+        u"Accanto alla media compare l'NPS (Net Promoter Score)"_s,
+        u"La scheda Confronto mette ogni cifra"_s,
+        u"La scheda Temi mostra le parole e le coppie di parole"_s,
     };
     return openings;
 }
@@ -108,11 +111,11 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("count");
-    QTest::newRow("launcher") << u"launcher"_s << u"Uno sguardo a Valutiva"_s << 21;
+    QTest::newRow("launcher") << u"launcher"_s << u"Uno sguardo a Valutiva"_s << 24;
     QTest::newRow("register") << u"register"_s << u"App Registro Sondaggi"_s << 10;
     QTest::newRow("today") << u"today"_s << u"Riepilogo sondaggi di oggi"_s << 3;
     QTest::newRow("export") << u"export"_s << u"Esportazione registro sondaggi in Excel"_s << 3;
-    QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 4;
+    QTest::newRow("indices") << u"indices"_s << u"App Indici Gradimento"_s << 7;
     QTest::newRow("exports") << u"exports"_s << u"Esportazioni in Excel (.xlsx) e in CSV"_s << 5;
     QTest::newRow("maintenance") << u"maintenance"_s << u"Manutenzione archivio"_s << 6;
     QTest::newRow("import") << u"import"_s << u"Importazione di schede da CSV e da Excel"_s << 4;
@@ -158,12 +161,12 @@ void TestHelpTopics::openingWords_data() {
     add(u"launcher"_s, 0,
         u"Valutiva è un software studiato per registrare le opinioni e il grado di "
         u"soddisfazione dei clienti"_s);
-    add(u"launcher"_s, 15, kMaintenanceOpening);
-    add(u"launcher"_s, 16, kLocalNetworkParagraph);
-    add(u"launcher"_s, 17, kPasswordOpening);
-    add(u"launcher"_s, 18, u"Finché resta in uso la password iniziale"_s);
-    add(u"launcher"_s, 19, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
-    add(u"launcher"_s, 20, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
+    add(u"launcher"_s, 18, kMaintenanceOpening);
+    add(u"launcher"_s, 19, kLocalNetworkParagraph);
+    add(u"launcher"_s, 20, kPasswordOpening);
+    add(u"launcher"_s, 21, u"Finché resta in uso la password iniziale"_s);
+    add(u"launcher"_s, 22, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
+    add(u"launcher"_s, 23, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
     add(u"maintenance"_s, 0, kMaintenanceOpening);
     add(u"import"_s, 0, u"Il pulsante Importa schede… della Manutenzione archivio"_s);
     add(u"import"_s, 3, u"Importa, dopo la conferma, fa la copia di sicurezza del giorno"_s);
@@ -194,7 +197,7 @@ void TestHelpTopics::wholeParagraphs_data() {
     QTest::newRow("register 8") << u"register"_s << 7 << registerOpenings()[7];
     QTest::newRow("launcher 6") << u"launcher"_s << 5 << registerOpenings()[4];
     QTest::newRow("launcher 9") << u"launcher"_s << 8 << registerOpenings()[7];
-    QTest::newRow("launcher 17") << u"launcher"_s << 16 << kLocalNetworkParagraph;
+    QTest::newRow("launcher 20") << u"launcher"_s << 19 << kLocalNetworkParagraph;
     QTest::newRow("today 3") << u"today"_s << 2 << kSaveFileParagraph;
     QTest::newRow("export 3") << u"export"_s << 2 << kSaveFileParagraph;
 }
@@ -209,8 +212,8 @@ void TestHelpTopics::wholeParagraphs() {
 void TestHelpTopics::launcherRepeatsRegisterAndIndices() {
     const QStringList launcher = HelpTopics::launcher().paragraphs;
     QCOMPARE(launcher.mid(1, 10), HelpTopics::surveyRegister().paragraphs);
-    QCOMPARE(launcher.mid(11, 4), HelpTopics::indices().paragraphs);
-    QCOMPARE(launcher.value(15), HelpTopics::maintenance().paragraphs.first());
+    QCOMPARE(launcher.mid(11, 7), HelpTopics::indices().paragraphs);
+    QCOMPARE(launcher.value(18), HelpTopics::maintenance().paragraphs.first());
 }
 
 void TestHelpTopics::exportAndTodayShareTheirText() {
@@ -287,7 +290,7 @@ void TestHelpTopics::paragraphsAreCleanProse() {
 }
 
 void TestHelpTopics::initialPasswordOpensDeliveredFile() {
-    const QString paragraph = HelpTopics::launcher().paragraphs.value(17);
+    const QString paragraph = HelpTopics::launcher().paragraphs.value(20);
     QVERIFY2(paragraph.startsWith(kPasswordOpening), qPrintable(paragraph));
 
     // The password is the one double-quoted word of the sentence about the first access.

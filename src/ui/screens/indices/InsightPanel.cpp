@@ -5,7 +5,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -19,6 +21,7 @@
 #include "core/summary/RankingModel.h"
 #include "core/summary/SummaryBuilder.h"
 #include "ui/screens/indices/ChartParts.h"
+#include "ui/screens/indices/InsightTabs.h"
 #include "ui/screens/indices/TrendChart.h"
 #include "ui/widgets/ListScreenParts.h"
 #include "ui/widgets/Widgets.h"
@@ -76,6 +79,28 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
         // The value is read as it is, labelled by its caption.
         caption->setBuddy(value);
     }
+    infNps = label(QStringLiteral("infNps"), QStringLiteral("NPS (da -100 a +100):"), this, true);
+    lblNps = label(QStringLiteral("lblNps"), QStringLiteral("n.d."), this, true,
+                   QColor(0x1F, 0x3A, 0x5F));
+    lblNps->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    infNps->setBuddy(lblNps);
+    lblNpsSegmenti = label(QStringLiteral("lblNpsSegmenti"), QString(), this, false);
+    lblNpsSegmenti->setWordWrap(true);
+    lblNpsSegmenti->setAccessibleName(QStringLiteral("Promotori, passivi e detrattori"));
+    lblNpsNota = label(QStringLiteral("lblNpsNota"), QString(), this, false);
+    lblNpsNota->setWordWrap(true);
+    lblNpsNota->setAccessibleName(QStringLiteral("Voti contati per l'NPS"));
+    infConteggioNps =
+        label(QStringLiteral("infConteggioNps"), QStringLiteral("L'NPS conta:"), this, false);
+    cmbConteggioNps = new QComboBox(this);
+    cmbConteggioNps->setObjectName(QStringLiteral("cmbConteggioNps"));
+    cmbConteggioNps->setFont(textFont(10));
+    cmbConteggioNps->addItem(QStringLiteral("Ogni scheda"));
+    cmbConteggioNps->addItem(QStringLiteral("Solo l'ultima scheda di ogni cliente"));
+    cmbConteggioNps->setAccessibleName(QStringLiteral("Schede contate per l'NPS"));
+    infConteggioNps->setBuddy(cmbConteggioNps);
+    connect(cmbConteggioNps, &QComboBox::activated, this,
+            [this] { emit countModeChanged(countMode()); });
     lblCampionePiccolo = label(QStringLiteral("lblCampionePiccolo"), QString(), this, false,
                                QColor(0xB0, 0x4A, 0x00));
     lblCampionePiccolo->setWordWrap(true);
@@ -118,8 +143,8 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
     grdClassifica->verticalHeader()->setDefaultSectionSize(22);
     QHeaderView* header = grdClassifica->horizontalHeader();
     header->setSectionResizeMode(RankingModel::Subject, QHeaderView::Stretch);
-    for (int column :
-         {int(RankingModel::Count), int(RankingModel::Average), int(RankingModel::Note)}) {
+    for (int column : {int(RankingModel::Count), int(RankingModel::Average), int(RankingModel::Nps),
+                       int(RankingModel::Note)}) {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     header->setSortIndicator(RankingModel::Average, Qt::DescendingOrder);
@@ -142,9 +167,13 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
     rankingLayout->addWidget(grdClassifica);
     rankingLayout->addWidget(lblClassificaAssente);
 
-    tabAnalisi->addTab(chvDistribuzione, QStringLiteral("Distribuzione dei voti"));
+    tabAnalisi->addTab(chvDistribuzione, QStringLiteral("Distribuzione"));
     tabAnalisi->addTab(chvAndamento, QStringLiteral("Andamento"));
     tabAnalisi->addTab(rankingPage, QStringLiteral("Classifica"));
+    panConfronto = new ComparisonPage(tabAnalisi);
+    tabAnalisi->addTab(panConfronto, QStringLiteral("Confronto"));
+    panTemi = new ThemesPage(tabAnalisi);
+    tabAnalisi->addTab(panTemi, QStringLiteral("Temi"));
 
     auto* figures = new QGridLayout;
     figures->setHorizontalSpacing(12);
@@ -153,13 +182,21 @@ InsightPanel::InsightPanel(IndexKind kind, QWidget* parent) : QWidget(parent) {
         figures->addWidget(rows[row].first, row, 0);
         figures->addWidget(rows[row].second, row, 1);
     }
+    figures->addWidget(infNps, 4, 0);
+    figures->addWidget(lblNps, 4, 1);
     figures->setColumnStretch(0, 1);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(infConteggioNps);
+    countRow->addWidget(cmbConteggioNps, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 0, 0, 0);
+    layout->setContentsMargins(4, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(title);
     layout->addLayout(figures);
+    layout->addWidget(lblNpsSegmenti);
+    layout->addWidget(lblNpsNota);
+    layout->addLayout(countRow);
     layout->addWidget(lblCampionePiccolo);
     layout->addWidget(lblLetturaInterrotta);
     layout->addSpacing(4);
@@ -225,6 +262,7 @@ void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
         lblCampionePiccolo->clear();
     }
     lblCampionePiccolo->setVisible(!lblCampionePiccolo->text().isEmpty());
+    showNps(insight);
     lblLetturaInterrotta->setVisible(!complete);
 
     // Distribution: each bar in the colour of its segment.
@@ -255,7 +293,38 @@ void InsightPanel::setInsight(const Summary::Insight& insight, bool complete) {
     }
     chvAndamento->setAccessibleDescription(averages.join(QStringLiteral("; ")));
 
+    panConfronto->setInsight(insight);
+    panTemi->setThemes(insight.themes);
     ranking->setSubjects(insight.subjects);
     grdClassifica->setVisible(insight.ranked);
     lblClassificaAssente->setVisible(!insight.ranked);
+}
+
+Summary::CountMode InsightPanel::countMode() const {
+    return cmbConteggioNps->currentIndex() == 1 ? Summary::CountMode::LatestPerCustomer
+                                                : Summary::CountMode::EveryCard;
+}
+
+void InsightPanel::showNps(const Summary::Insight& insight) {
+    const Summary::NpsCounts& nps = insight.nps;
+    lblNps->setText(nps.empty() ? nps.scoreText()
+                                : nps.scoreText() + QStringLiteral("  ") + nps.marginText());
+    const int n = nps.counted();
+    lblNpsSegmenti->setText(QStringLiteral("Promotori (9-10): %1 (%2)   Passivi (7-8): %3 (%4)   "
+                                           "Detrattori (0-6): %5 (%6)")
+                                .arg(Summary::shareText(nps.promoters, n))
+                                .arg(nps.promoters)
+                                .arg(Summary::shareText(nps.passives, n))
+                                .arg(nps.passives)
+                                .arg(Summary::shareText(nps.detractors, n))
+                                .arg(nps.detractors));
+    QString counted = QStringLiteral("Contati: %1 voti (%2)")
+                          .arg(n)
+                          .arg(Summary::countModeText(insight.countMode));
+    if (nps.leftOut > 0)
+        counted += QStringLiteral("; esclusi %1 voti non interi o fuori dalla scala 0-10")
+                       .arg(nps.leftOut);
+    lblNpsNota->setText(counted + QLatin1Char('.'));
+    cmbConteggioNps->setCurrentIndex(
+        insight.countMode == Summary::CountMode::LatestPerCustomer ? 1 : 0);
 }

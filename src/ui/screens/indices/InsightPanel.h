@@ -6,7 +6,10 @@
 #include "core/summary/SummaryInsight.h"
 #include "ui/screens/indices/TrendChart.h"
 
+class ComparisonPage;
 class QBarSet;
+class QComboBox;
+class ThemesPage;
 class QBarCategoryAxis;
 class QCategoryAxis;
 class QChartView;
@@ -38,6 +41,13 @@ public:
     QLabel* lblNeutrali;
     QLabel* infInsoddisfatti;
     QLabel* lblInsoddisfatti;
+    // The NPS with its margin, its segments, the scores it leaves out and whom it counts.
+    QLabel* infNps;
+    QLabel* lblNps;
+    QLabel* lblNpsSegmenti;
+    QLabel* lblNpsNota;
+    QLabel* infConteggioNps;
+    QComboBox* cmbConteggioNps;
     QLabel* lblCampionePiccolo;  // small sample, or no scores at all
     QLabel* lblLetturaInterrotta;
     QTabWidget* tabAnalisi;
@@ -55,7 +65,16 @@ public:
     QTableView* grdClassifica;
     RankingModel* ranking;
     QLabel* lblClassificaAssente;  // in place of the ranking when a search text was given
+    ComparisonPage* panConfronto;
+    ThemesPage* panTemi;
+
+    Summary::CountMode countMode() const;
+
+signals:
+    // The user chose whom the NPS counts: the summary is to be built again.
+    void countModeChanged(Summary::CountMode mode);
 
 private:
     void buildDistribution();
+    void showNps(const Summary::Insight& insight);
 };

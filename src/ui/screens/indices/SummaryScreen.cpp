@@ -1,5 +1,6 @@
 #include "ui/screens/indices/SummaryScreen.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,11 +9,13 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "core/help/HelpTopics.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/InsightPanel.h"
+#include "ui/screens/indices/InsightTabs.h"
 #include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
@@ -160,7 +163,8 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
 
     setTabOrder(txtTrova, btnTrova);
     setTabOrder(btnTrova, lstRecords);
-    setTabOrder(lstRecords, panAnalisi->tabAnalisi);
+    setTabOrder(lstRecords, panAnalisi->cmbConteggioNps);
+    setTabOrder(panAnalisi->cmbConteggioNps, panAnalisi->tabAnalisi);
     setTabOrder(panAnalisi->tabAnalisi, panAnalisi->grdClassifica);
     setTabOrder(panAnalisi->grdClassifica, btnStampa);
     setTabOrder(btnStampa, btnEsportaXlsx);
@@ -174,6 +178,19 @@ TSummaryScreen::TSummaryScreen(IndexKind kind, QWidget* owner)
     connect(btnEsportaCsv, &QPushButton::clicked, this, &TSummaryScreen::btnEsportaCsvClick);
     connect(btnEsci, &QPushButton::clicked, this, &TSummaryScreen::btnEsciClick);
     connect(imgGuida, &ClickablePicture::clicked, this, &TSummaryScreen::imgGuidaClick);
+    connect(panAnalisi, &InsightPanel::countModeChanged, this, [this](Summary::CountMode mode) {
+        m_request.countMode = mode;
+        FormShow();
+    });
+    connect(panAnalisi->panTemi, &ThemesPage::themeChosen, this, &TSummaryScreen::showTheme);
+}
+
+void TSummaryScreen::showTheme(const QString& theme) {
+    CardLines lines = Summary::listedWithTheme(m_kind, Files::archive(), m_request, theme);
+    ThemesPage* page = panAnalisi->panTemi;
+    page->lblSchedeTema->setText(
+        QStringLiteral("Schede che citano «%1»: %2").arg(theme).arg(lines.size()));
+    page->lstSchedeTema->lines()->setLines(std::move(lines));
 }
 
 void TSummaryScreen::showEvent(QShowEvent* event) {
@@ -196,6 +213,9 @@ void TSummaryScreen::FormShow() {
         lblIntervallo->setText(summary.intervalText);
         txtTrova->setFocus();
         lblTrovate->setText(summary.countText);
+    } else {
+        // The search field waits for a complete summary: the lines read so far take the focus.
+        lstRecords->setFocus();
     }
     lblTotCosti->setText(summary.averageText);
 }

@@ -64,6 +64,8 @@ public slots:
     void btnEsportaCsvClick();
     void btnEsciClick();
     void imgGuidaClick();
+    // Lists the summary's cards that cite `theme`, beside the themes.
+    void showTheme(const QString& theme);
 
 protected:
     void showEvent(QShowEvent* event) override;

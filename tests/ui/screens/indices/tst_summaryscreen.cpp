@@ -349,7 +349,7 @@ private slots:
         QStringList printed;
         for (const QString& line : PdfText::lines(m_env->printed.first(), 1))
             printed << line.simplified();
-        const QStringList expected{
+        QStringList expected{
             QStringLiteral("Indice di Gradimento caldaia"),
             CardLine::text(m_cards[0]).simplified(),
             CardLine::text(m_cards[2]).simplified(),
@@ -362,8 +362,30 @@ private slots:
             QStringLiteral("NEUTRALI (7-8): 100,0% (2)"),
             QStringLiteral("INSODDISFATTI (0-6): 0,0% (0)"),
             QStringLiteral("CAMPIONE RIDOTTO: MENO DI 30 VOTI, PERCENTUALI POCO INDICATIVE"),
-            QStringLiteral("Stampa eseguita in data 03/03/2025"),
+            QStringLiteral("NPS (DA -100 A +100): 0 ± 0 punti"),
+            QStringLiteral("PROMOTORI (9-10): 0,0% (0)"),
+            QStringLiteral("PASSIVI (7-8): 100,0% (2)"),
+            QStringLiteral("DETRATTORI (0-6): 0,0% (0)"),
+            QStringLiteral("VOTI CONTATI PER L'NPS: 2 (ogni scheda)"),
         };
+        // No card before March: the comparison has nothing on the other side.
+        QStringList comparisons;
+        for (const char* title : {"CONFRONTO CON IL PERIODO PRECEDENTE (dal 29/01/2025 al "
+                                  "28/02/2025)",
+                                  "CONFRONTO CON LO STESSO PERIODO DELL'ANNO PRIMA (dal "
+                                  "01/03/2024 al 31/03/2024)"}) {
+            comparisons << QString::fromUtf8(title) << QStringLiteral("Schede ora 2 prima 0 ▲ +2")
+                        << QStringLiteral("Media ora 7,00 prima n.d.")
+                        << QStringLiteral("NPS ora 0 prima n.d.")
+                        << QStringLiteral("Promotori ora 0,0% prima n.d.")
+                        << QStringLiteral("Passivi ora 100,0% prima n.d.")
+                        << QStringLiteral("Detrattori ora 0,0% prima n.d.");
+        }
+        expected << comparisons << QStringLiteral("COSA NON VA (TEMI DEI DETRATTORI):")
+                 << QStringLiteral("nessun tema in almeno 3 schede")
+                 << QStringLiteral("COSA APPREZZANO (TEMI DEI PROMOTORI):")
+                 << QStringLiteral("nessun tema in almeno 3 schede")
+                 << QStringLiteral("Stampa eseguita in data 03/03/2025");
         QCOMPARE(printed, expected);
         // The charts follow on a page of their own.
         QCOMPARE(PdfText::info(m_env->printed.first()).pages, 2);

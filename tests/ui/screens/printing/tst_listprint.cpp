@@ -237,7 +237,13 @@ private slots:
              << QStringLiteral("SODDISFATTI (9-10):        42,9% (3)")
              << QStringLiteral("NEUTRALI (7-8):            28,6% (2)")
              << QStringLiteral("INSODDISFATTI (0-6):       28,6% (2)")
-             << QStringLiteral("CAMPIONE RIDOTTO: MENO DI 30 VOTI, PERCENTUALI POCO INDICATIVE");
+             << QStringLiteral("CAMPIONE RIDOTTO: MENO DI 30 VOTI, PERCENTUALI POCO INDICATIVE")
+             // (3 - 2) / 7 = 14,3; sqrt((5/7 - 1/49) / 7) x 196 = 61,7.
+             << QStringLiteral("NPS (DA -100 A +100):      +14  ± 62 punti")
+             << QStringLiteral("PROMOTORI (9-10):          42,9% (3)")
+             << QStringLiteral("PASSIVI (7-8):             28,6% (2)")
+             << QStringLiteral("DETRATTORI (0-6):          28,6% (2)")
+             << QStringLiteral("VOTI CONTATI PER L'NPS:    7 (ogni scheda)");
         const PreparedReport& report = m_env->printedReports.first();
         QCOMPARE(report.pages[0].texts(QStringLiteral("txtRiepilogo")), body);
         QStringList firstPage{QStringLiteral("Indice di Gradimento Caldaia")};
