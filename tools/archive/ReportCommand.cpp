@@ -133,11 +133,6 @@ int run(const QString& archive, const QStringList& rest) {
     const QString suffix = QFileInfo(a.target).suffix().toLower();
     if (suffix != u"pdf" && suffix != u"xlsx")
         return usage(QStringLiteral("Attenzione: il file del riepilogo va chiamato .pdf o .xlsx."));
-    // A report never takes the place of a file already there.
-    if (QFileInfo::exists(a.target)) {
-        say(stderr, QStringLiteral("Attenzione: il file %1 esiste già.").arg(a.target));
-        return kFailed;
-    }
     const Summary::Result summary = Summary::build(a.kind, archive, a.request);
     if (!summary.complete) {
         say(stderr, Summary::kLetturaInterrotta);

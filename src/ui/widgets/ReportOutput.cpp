@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPolygonF>
+#include <optional>
 
+#include "core/export/ExportFile.h"
+#include "core/export/FileExport.h"
 #include "core/report/ReportTemplate.h"
 #include "core/report/TextCut.h"
 #include "ui/widgets/Environment.h"
@@ -30,6 +34,37 @@ Qt::Alignment alignment(const TextStyle& style) {
     }
     return a | (style.vAlign == VAlign::Center ? Qt::AlignVCenter : Qt::AlignTop);
 }
+
+// The PDF writer's device: the export layer's checked writes, so that a file that cannot be
+// written whole stops the report and never takes the target's name.
+class CheckedOutput final : public QIODevice {
+public:
+    explicit CheckedOutput(const QString& path) : m_output(path) {}
+
+    // The data to the disk; throws FileExport::Failed when any write failed.
+    void finish() {
+        close();
+        if (m_failure) throw *m_failure;
+        m_output.finish();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_failure) return -1;
+        try {
+            m_output.write(QByteArrayView(data, size));
+        } catch (const FileExport::Failed& failed) {
+            m_failure = failed;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    ExportFile::Output m_output;
+    std::optional<FileExport::Failed> m_failure;
+};
 
 }  // namespace
 
@@ -142,11 +177,22 @@ bool paint(QPagedPaintDevice& device, const PreparedReport& report, int fromPage
 }
 
 bool writePdf(const PreparedReport& report, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setPageLayout(pageLayout(report.page));
-    writer.setTitle(report.name);
-    writer.setCreator(QStringLiteral("Valutiva"));
-    return paint(writer, report, 1, int(report.pages.size()));
+    const FileExport::Result result =
+        FileExport::run(path, [&](const QString& temporary, FileExport::Ticker&) {
+            CheckedOutput device(temporary);
+            device.open(QIODevice::WriteOnly);
+            bool painted = false;
+            {
+                QPdfWriter writer(&device);
+                writer.setPageLayout(pageLayout(report.page));
+                writer.setTitle(report.name);
+                writer.setCreator(QStringLiteral("Valutiva"));
+                painted = paint(writer, report, 1, int(report.pages.size()));
+            }  // the writer puts the file's last part on closing
+            device.finish();
+            if (!painted) throw FileExport::Failed{};
+        });
+    return result.outcome == FileExport::Outcome::Written;
 }
 
 bool prepare(QWidget* parent, ReportTemplate& report) {

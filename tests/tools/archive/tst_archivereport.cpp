@@ -2,6 +2,7 @@
 // back with pdftotext) or the workbook (read back by LibreOffice), for the dates given or the
 // last whole month, and its answers to a command line that is not valid.
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,11 +85,16 @@ private slots:
         QCOMPARE(PdfText::info(pdf).pages, 2);
         QVERIFY(PdfText::text(pdf, 2).contains(u"NPS: 0 ± 80 punti"));
 
-        // The same file again is refused: a report never replaces a file.
+        // A scheduled job writes the same name every month: the file is replaced, whole.
         const Run again =
             runTool({u"report"_s, m_archive, u"prodotti"_s, u"--mese-precedente"_s, pdf});
-        QCOMPARE(again.exitCode, 1);
-        QVERIFY(again.err.contains(u"esiste già"));
+        QCOMPARE(again.exitCode, 0);
+        const QString replaced = PdfText::text(pdf).simplified();
+        QVERIFY2(!replaced.contains(u"CONFRONTO CON IL PERIODO PRECEDENTE"), qPrintable(replaced));
+        QVERIFY(replaced.contains(u"PROMOTORI (9-10): 50,0% (3)"));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({u"*mese*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"mese.pdf"_s});
     }
 
     void datesAndTextToXlsx() {

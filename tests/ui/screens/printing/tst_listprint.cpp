@@ -10,9 +10,11 @@
 #include "core/record/DateText.h"
 #include "core/report/InsightReport.h"
 #include "core/summary/SummaryBuilder.h"
+#include "support/ExportFaults.h"
 #include "support/PdfText.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/ListPrint.h"
+#include "ui/widgets/ReportOutput.h"
 
 namespace {
 
@@ -97,6 +99,11 @@ private:
         return m_env->printed.size() == 1 ? m_env->printed.first() : QString();
     }
 
+    static QByteArray fileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
 private slots:
     void init() {
         m_env = std::make_unique<TestEnvironment>();
@@ -178,6 +185,42 @@ private slots:
         QCOMPARE(printed[1], digits.left(fitting));
         QCOMPARE(printed[2], after);
         QVERIFY(fitting > 150 && fitting < 200);
+    }
+
+    void aPdfThatCannotBeWrittenWholeLeavesTheOlderFile_data() {
+        QTest::addColumn<qint64>("writtenBeforeTheDiskIsFull");
+        QTest::addColumn<bool>("flushFails");
+        QTest::newRow("no byte") << qint64{0} << false;
+        QTest::newRow("part of the file") << qint64{1500} << false;
+        QTest::newRow("every byte, the flush refused") << qint64{1} << true;
+    }
+    void aPdfThatCannotBeWrittenWholeLeavesTheOlderFile() {
+        QFETCH(qint64, writtenBeforeTheDiskIsFull);
+        QFETCH(bool, flushFails);
+        const QStringList items{cardLine(1, QStringLiteral("Rossi Mario"))};
+        m_env->confirmationAnswers = {true};
+        QVERIFY(printSummary(&m_screen, QStringLiteral("Caffè"), items,
+                             QStringLiteral("Dal 01/03/2025 al 31/03/2025"),
+                             QStringLiteral("7,00")));
+        const PreparedReport report = m_env->printedReports.first();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("riepilogo.pdf"));
+        QVERIFY(ReportOutput::writePdf(report, path));
+        const QByteArray older = fileBytes(path);
+        QVERIFY(older.startsWith("%PDF"));
+
+        ExportFaults faults;
+        if (flushFails) {
+            faults.countWrites();
+            faults.failFlushes(EIO);
+        } else {
+            faults.failWritesAfter(writtenBeforeTheDiskIsFull);
+        }
+        QVERIFY(!ReportOutput::writePdf(report, path));
+        QCOMPARE(fileBytes(path), older);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("riepilogo.pdf")});
     }
 
     void aSummaryEndsWithSeparatorIntervalCountAndAverage() {
