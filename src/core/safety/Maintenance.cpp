@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/archive/ArchiveOperator.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/DateText.h"
 #include "core/record/TextRules.h"
@@ -263,6 +264,12 @@ Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts)
 
 Outcome applyRetention(const SafetyContext& context) {
     if (context.settings.retentionMonths <= 0 || !archivePresent(context.archivePath)) return {};
+    // On a server, the desks whose operator may apply it do; the others leave it to them.
+    if (SurveyArchive::isServerLocation(context.archivePath) &&
+        !withArchiveFailuresTold([&] {
+             return ArchiveOperator::rights(context.archivePath);
+         }).mayErase)
+        return {};
     return anonymiseBefore(context, context.now.date().addMonths(-context.settings.retentionMonths),
                            context.settings.retentionWithTexts);
 }

@@ -69,7 +69,7 @@ Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts)
 
 // The retention period of the settings, applied at start-up after the password: with
 // `MesiConservazione` N above 0, anonymiseBefore the same day N months ago. Nothing when it
-// is 0.
+// is 0. On a server, nothing when the signed-in operator may not erase (valutiva_privacy).
 Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;

@@ -255,6 +255,27 @@ private slots:
                  QStringLiteral("6"));
     }
 
+    // At start-up the retention of the settings is applied by a desk whose operator may erase;
+    // the others leave the cards as they are, and are told nothing.
+    void retentionAtStartUpIsLeftToThoseWhoMay_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("operatori") << "anna" << 0;
+        QTest::newRow("responsabili") << "bruno" << 0;
+        QTest::newRow("privacy") << "carla" << 6;
+    }
+    void retentionAtStartUpIsLeftToThoseWhoMay() {
+        QFETCH(QString, name);
+        QFETCH(int, changed);
+        ArchiveOperator::signIn(m_uri, name, name + QStringLiteral("-pass"));
+        const QByteArray before = everything();
+        SafetyContext later = context();
+        later.now = QDateTime(QDate(2100, 1, 1), QTime(9, 0));
+        later.settings.retentionMonths = 1;
+        QCOMPARE(Maintenance::applyRetention(later).cards.size(), changed);
+        QCOMPARE(everything() == before, changed == 0);
+    }
+
     void theAuditTrailIsReadNewestFirstByDayAndOperator() {
         as("anna");
         ArchiveAudit::recordExport(m_uri, 3);
