@@ -136,7 +136,10 @@ const QString kM6 = QStringLiteral(
     "di ogni postazione. La password non va mai scritta in quel file, ma nel file delle "
     "password di PostgreSQL. Tutte le finestre funzionano sul server come sul file, e la "
     "finestra Informazioni mostra quale archivio è in uso. Se il server non risponde, il "
-    "programma lo segnala e indica che cosa controllare.");
+    "programma lo segnala e indica che cosa controllare. Con l'archivio su un server le "
+    "postazioni non fanno copie di sicurezza dell'archivio: una scheda eliminata resta per "
+    "alcuni giorni nel cestino del server, da cui chi ne ha il diritto può rimetterla "
+    "nell'archivio, e le copie dell'intero archivio sono compito dell'amministratore del server.");
 
 // Satisfaction indices.
 
