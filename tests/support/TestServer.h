@@ -116,12 +116,18 @@ public:
                     QStringLiteral("-c"), sql});
     }
 
-    // From now on every role but the administrator (valutiva) gives its password on the socket,
-    // checked by SCRAM-SHA-256, as the desks of a firm's operators do.
+    // From now on every role but the administrator (valutiva) gives its password, checked by
+    // SCRAM-SHA-256, as the desks of a firm's operators do.
     bool requirePasswords() {
         QFile hba(dataFolder() + QStringLiteral("/pg_hba.conf"));
+        // On the socket and on the loopback address alike.
         if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            hba.write("local all valutiva trust\nlocal all all scram-sha-256\n") < 0)
+            hba.write("local all valutiva trust\n"
+                      "host all valutiva 127.0.0.1/32 trust\n"
+                      "host all valutiva ::1/128 trust\n"
+                      "local all all scram-sha-256\n"
+                      "host all all 127.0.0.1/32 scram-sha-256\n"
+                      "host all all ::1/128 scram-sha-256\n") < 0)
             return false;
         hba.close();
         // A restart rather than a reload: the next connection surely reads the new rules.

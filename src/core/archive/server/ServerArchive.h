@@ -19,11 +19,14 @@ struct pg_conn;
 // A deletion moves the later positions down in the same transaction, so the numbers stay those
 // of a file holding the same cards.
 //
-// Every value goes to the server as a bound parameter. Appends are serialised by a lock held
-// until their transaction ends, so that saves of several desks get distinct consecutive
+// Every value goes to the server as a bound parameter. A save is one call of a function of the
+// server (ServerSchema.cpp), its own transaction and one round trip: it checks the operator's
+// group, takes the locks, writes the card and its audit row. Appends are serialised by a lock
+// held until their transaction ends, so that saves of several desks get distinct consecutive
 // numbers; overwrites check the stored bytes in the statement that writes them. A change of
 // many cards takes the lock on the arrangement exclusively, which saves and scans take shared,
-// and is one transaction: it is made whole or not at all.
+// and is one transaction: it is made whole or not at all; its deletions, erasures and restores
+// are the server's functions too.
 //
 // Connections are kept for the next access of the same location once an access ends cleanly.
 // A server that cannot be reached, refuses the login, drops the connection or leaves a wait
