@@ -13,10 +13,13 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "ImportCommand.h"
 #include "ReportCommand.h"
+#include "core/archive/ArchiveAudit.h"
+#include "core/archive/ArchiveOperator.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
@@ -52,6 +55,7 @@ const char kUsage[] =
     "  copy ORIGINE DESTINAZIONE\n"
     "  report ARCHIVIO prodotti|dipendenti (--dal GG/MM/AAAA --al GG/MM/AAAA | "
     "--mese-precedente) [--testo TESTO] [--confronto] FILE.pdf|FILE.xlsx\n"
+    "  log URI [--from GG/MM/AAAA] [--to GG/MM/AAAA]\n"
     "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
 
 void out(const QString& text) {
@@ -115,8 +119,13 @@ int restore(const QString& archive, const QStringList& rest) {
     const Maintenance::Outcome o = Maintenance::restore(context(archive), rest[0]);
     out(QStringLiteral("Archivio ripristinato: ora ") + SafetyTexts::holds(o.count) + u'.');
     if (o.partialBytes > 0) out(SafetyTexts::partialCardRestored(o.partialBytes));
-    out(QStringLiteral("Copia dell'archivio precedente: ") +
-        QDir::toNativeSeparators(o.backupPath));
+    if (o.erasedAgain > 0)
+        out(QStringLiteral("Schede anonimizzate di nuovo, come lo erano prima del ripristino: %1")
+                .arg(o.erasedAgain));
+    // A server keeps no copy of the archive it replaced: its own backups are the administrator's.
+    if (!o.backupPath.isEmpty())
+        out(QStringLiteral("Copia dell'archivio precedente: ") +
+            QDir::toNativeSeparators(o.backupPath));
     return 0;
 }
 
@@ -202,6 +211,7 @@ int exportCards(const QString& archive, QStringList rest) {
         exact ? FileExport::CsvValues::Exact : FileExport::CsvValues::Guarded);
     switch (result.outcome) {
         case FileExport::Outcome::Written:
+            ArchiveAudit::recordExport(archive, result.cards);
             out(QString::number(result.cards));
             return 0;
         case FileExport::Outcome::TooManyCards:
@@ -223,6 +233,33 @@ int exportCards(const QString& archive, QStringList rest) {
                        "file %2.")
             .arg(archive, target));
     return kFailed;
+}
+
+// The audit trail of the archive on a server, newest first, one row a line (tab-separated: the
+// server's time, the operator, the desk, the operation, the cards, the details), for the days
+// from --from to --to.
+int log(const QString& uri, const QStringList& rest) {
+    if (!SurveyArchive::isServerLocation(uri))
+        return usage(QStringLiteral("Attenzione: indicare l'URI postgresql:// del server."));
+    AuditFilter filter;
+    filter.limit = std::numeric_limits<qint32>::max();
+    for (qsizetype i = 0; i < rest.size(); i += 2) {
+        const bool from = rest[i] == QStringLiteral("--from");
+        if ((!from && rest[i] != QStringLiteral("--to")) || i + 1 >= rest.size())
+            return usage(QStringLiteral("Attenzione: argomento non previsto: ") + rest[i]);
+        const std::optional<QDate> day = DateText::parse(rest[i + 1]);
+        if (!day) {
+            err(SafetyTexts::noSuchDate(rest[i + 1]));
+            return kFailed;
+        }
+        (from ? filter.from : filter.to) = *day;
+    }
+    for (const AuditEntry& entry : ArchiveAudit::read(uri, filter)) {
+        out(QStringList{entry.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), entry.role,
+                        entry.desk, entry.operation, ArchiveAudit::cardsText(entry), entry.details}
+                .join(u'\t'));
+    }
+    return 0;
 }
 
 int init(const QString& uri, const QStringList& rest) {
@@ -259,6 +296,7 @@ const Command kCommands[] = {
     {"anonymise", anonymise}, {"retain", retain},   {"verify", verify},
     {"export", exportCards},  {"init", init},       {"copy", copy},
     {"import", importCards},  {"report", ReportCommand::run},
+    {"log", log},
 };
 // clang-format on
 
@@ -291,6 +329,10 @@ int main(int argc, char** argv) {
                 e.kind() == Kind::LogFailed || e.kind() == Kind::Unlogged ||
                 e.kind() == Kind::Unfinished)
                 err(QString::fromLocal8Bit(e.what()));
+            return kFailed;
+        } catch (const ArchiveNotAllowed& e) {
+            err(SafetyTexts::kNotAllowed);
+            err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         } catch (const ArchiveError& e) {
             const auto* unreachable = dynamic_cast<const ArchiveServerUnreachable*>(&e);

@@ -141,7 +141,11 @@ const QString kM6 = QStringLiteral(
     "certificato della sua autorità su ogni postazione. Se il certificato non può essere "
     "verificato, il programma non si collega e lo segnala. Su una rete lenta gli elenchi "
     "mostrano \"Lettura in corso...\" nelle righe non ancora arrivate, che si completano da "
-    "sole, e la ricerca mostra il suo avanzamento e si può interrompere con \"Annulla\".");
+    "sole, e la ricerca mostra il suo avanzamento e si può interrompere con \"Annulla\". Con "
+    "l'archivio su un server le "
+    "postazioni non fanno copie di sicurezza dell'archivio: una scheda eliminata resta per "
+    "alcuni giorni nel cestino del server, da cui chi ne ha il diritto può rimetterla "
+    "nell'archivio, e le copie dell'intero archivio sono compito dell'amministratore del server.");
 
 // Satisfaction indices.
 

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <optional>
 
+#include "core/archive/ArchiveAudit.h"
+#include "core/archive/ArchiveOperator.h"
+#include "core/archive/ArchiveTrash.h"
 #include "core/archive/SurveyArchive.h"
 
 struct pg_conn;
@@ -16,11 +19,14 @@ struct pg_conn;
 // A deletion moves the later positions down in the same transaction, so the numbers stay those
 // of a file holding the same cards.
 //
-// Every value goes to the server as a bound parameter. Appends are serialised by a lock held
-// until their transaction ends, so that saves of several desks get distinct consecutive
+// Every value goes to the server as a bound parameter. A save is one call of a function of the
+// server (ServerSchema.cpp), its own transaction and one round trip: it checks the operator's
+// group, takes the locks, writes the card and its audit row. Appends are serialised by a lock
+// held until their transaction ends, so that saves of several desks get distinct consecutive
 // numbers; overwrites check the stored bytes in the statement that writes them. A change of
 // many cards takes the lock on the arrangement exclusively, which saves and scans take shared,
-// and is one transaction: it is made whole or not at all.
+// and is one transaction: it is made whole or not at all; its deletions, erasures and restores
+// are the server's functions too.
 //
 // Connections are kept for the next access of the same location once an access ends cleanly.
 // A server that cannot be reached, refuses the login, drops the connection or leaves a wait
@@ -76,6 +82,21 @@ public:
     // The URI without any password, as messages may show it.
     static QString withoutPassword(const QString& uri);
 
+    // Closes the idle connections kept under `poolKey` (ServerCredentials::poolKey).
+    static void dropIdleConnections(const QString& poolKey);
+
+    // What the connection's role may do, as the server's groups grant it.
+    OperatorRights Rights();
+    // Sets the connection's role's password to `replacement`, encrypted here first.
+    void SetPassword(const QByteArray& role, const QByteArray& replacement);
+
+    // The audit trail and the trash (core/archive/ArchiveAudit.h, ArchiveTrash.h).
+    QList<AuditEntry> AuditRows(const AuditFilter& filter);
+    QStringList AuditRoles();
+    void RecordExport(qint64 cards);
+    QList<TrashedCard> TrashRows();
+    qint32 PutBack(qint64 id);
+
     // The longest wait for the server to answer a statement or to take what the program sends
     // (30 s); a statement on many cards at once (a copy, a change of many cards and the tidying
     // after them) waits kBulkWaits times as long. The connection's own connect timeout bounds
@@ -127,15 +148,19 @@ private:
                    const Visitor& visitor);
     TSchedaSondaggio ReadAtOpen(qint32 index);
     void copyOutOpen(qint64 count, const ByteSink& sink);
-    void commitSave(qint32 cardNumber);
-    void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added);
+    void endBackend(int backend);
+    bool overwrite(qint32 index, const TSchedaSondaggio* expected, const TSchedaSondaggio& record);
+    void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added,
+                const char* table = kTable);
     void putCopy(const char* data, int size);
     qint64 appendAll(const ByteSource& source, bool onlyToEmpty);
     void tidyAfterCopy() noexcept;
 
     QString m_uri;
     QString m_shownLocation;
+    QString m_poolKey;  // where the connection goes back when the access ends
     pg_conn* m_conn = nullptr;
     bool m_pooled = false;  // the connection came from the pool and has not answered yet
+    bool m_sent = false;    // the last statement reached libpq's connection, and may have run
     int m_arrangementHolds = 0;
 };
