@@ -24,10 +24,11 @@ namespace Maintenance {
 inline const QString kAnonymous = QStringLiteral("Anonimo");
 
 struct Outcome {
-    QList<qint32> cards;      // the card numbers changed, in order
-    qint32 count = 0;         // the cards in the archive afterwards
-    QString backupPath;       // the backup made before the change; empty when nothing changed
-    qint64 partialBytes = 0;  // a restore: bytes of a partial card after the last whole one
+    QList<qint32> cards;            // the card numbers changed, in order
+    qint32 count = 0;               // the cards in the archive afterwards
+    QString backupPath;             // the backup made before the change; empty when nothing changed
+    qint64 partialBytes = 0;        // a restore: bytes of a partial card after the last whole one
+    qint32 madeAnonymousAgain = 0;  // a restore: cards whose erasure it made again
 };
 
 // Makes a backup with the time in its name now and returns its path (the tool's `backup`).
@@ -54,7 +55,8 @@ TSchedaSondaggio anonymised(const TSchedaSondaggio& card, bool withTexts);
 QList<qint32> findCustomer(const QString& archivePath, QStringView name);
 
 // Makes the cards of customer `name` anonymous in place. Cards that are anonymous already
-// are not counted.
+// are not counted. With an archive file, the log keeps a fingerprint of each card changed
+// (ErasureFingerprints), for restores.
 Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool withTexts);
 
 // Makes every card surveyed before `day` (its `DataRit`) anonymous in place, and removes the
@@ -68,7 +70,9 @@ Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;
 // returns that backup's path in the outcome. A file that is not an archive of whole, sound
-// cards (ArchiveCheck::requireRestorable) is refused before anything is done.
+// cards (ArchiveCheck::requireRestorable) is refused before anything is done. With an archive
+// file, every restored card whose bytes match a fingerprint of the log is made anonymous again
+// as that erasure made it, in the same change, and counted in madeAnonymousAgain.
 Outcome restore(const SafetyContext& context, const QString& backupPath);
 
 }  // namespace Maintenance

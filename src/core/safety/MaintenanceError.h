@@ -21,6 +21,7 @@ public:
         Unlogged,        // the change was made, but its line could not be added to the log
         Access,          // the archive could not be read or written: nothing was changed
         Unfinished,      // the change is in the journal; the next access finishes it
+        FingerprintKey,  // the key of the erasures' fingerprints is missing, damaged or another
     };
 
     MaintenanceError(Kind kind, const QString& message, const std::string& cause)
