@@ -119,7 +119,14 @@ const QString kM4 = QStringLiteral(
     "L'elenco delle copie di sicurezza ne mostra la data e la dimensione. Per tornare a una "
     "copia basta selezionarla e fare clic su Ripristina: dell'archivio attuale viene fatta "
     "prima una nuova copia, così anche il ripristino può essere annullato ripristinando "
-    "quest'ultima.");
+    "quest'ultima. Le schede che dopo la data della copia erano state rese anonime tornano "
+    "anonime anche nell'archivio ripristinato, e il messaggio dice quante sono: il registro "
+    "delle operazioni conserva di ogni scheda resa anonima un'impronta che la riconosce senza "
+    "contenerne i dati. Non è riconosciuta una scheda modificata dopo la copia e resa anonima in "
+    "seguito: in questo caso conviene cancellare di nuovo i dati del cliente dopo il ripristino. "
+    "Le impronte si calcolano con una chiave custodita nel file Registro_Operazioni.chiave "
+    "accanto all'archivio: se il file manca, il programma non rende anonime altre schede e non "
+    "ripristina copie finché non viene rimesso al suo posto.");
 
 const QString kM5 = QStringLiteral(
     "Il periodo di conservazione rende anonime tutte le schede dei sondaggi anteriori alla "
