@@ -41,7 +41,10 @@ inline QString freshArchive() {
         qWarning("no test server: %s", qPrintable(server->problem()));
         return {};
     }
-    if (!server->psql(QStringLiteral("DROP TABLE IF EXISTS valutiva_schede"), database)) {
+    if (!server->psql(
+            QStringLiteral(
+                "DROP TABLE IF EXISTS valutiva_schede, valutiva_registro, valutiva_cestino"),
+            database)) {
         qWarning("cannot empty the test server's archive: %s", qPrintable(server->output()));
         return {};
     }

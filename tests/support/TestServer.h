@@ -116,6 +116,62 @@ public:
                     QStringLiteral("-c"), sql});
     }
 
+    // From now on every role but the administrator (valutiva) gives its password on the socket,
+    // checked by SCRAM-SHA-256, as the desks of a firm's operators do.
+    bool requirePasswords() {
+        QFile hba(dataFolder() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            hba.write("local all valutiva trust\nlocal all all scram-sha-256\n") < 0)
+            return false;
+        hba.close();
+        // A restart rather than a reload: the next connection surely reads the new rules.
+        return stop(false) && start();
+    }
+
+    // A login role with a SCRAM-SHA-256 password, in each of `groups` (made by the archive's
+    // init). The name and password are the test's own.
+    bool addOperator(const QString& name, const QString& password, const QStringList& groups) {
+        if (!psql(QStringLiteral("SET password_encryption = 'scram-sha-256'; CREATE ROLE %1 LOGIN "
+                                 "PASSWORD '%2'")
+                      .arg(name, password)))
+            return false;
+        for (const QString& group : groups) {
+            if (!psql(QStringLiteral("GRANT %1 TO %2").arg(group, name))) return false;
+        }
+        return true;
+    }
+
+    // Runs one SQL statement given whole by the test as the login role `name`.
+    bool psqlAs(const QString& name, const QString& password, const QString& sql,
+                const QString& database = QStringLiteral("postgres")) {
+        return run(
+            QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
+             uri(database).replace(QStringLiteral("user=valutiva"), QStringLiteral("user=") + name),
+             QStringLiteral("-c"), sql},
+            {{QStringLiteral("PGPASSWORD"), password}});
+    }
+
+    // The answer of one query given whole by the test, as the administrator: its rows, one a
+    // line, the columns split by '|'.
+    QString query(const QString& sql, const QString& database = QStringLiteral("postgres")) {
+        if (!run(QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
+                 {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                  QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                  QStringLiteral("-d"), uri(database), QStringLiteral("-c"), sql}))
+            return QStringLiteral("failed: ") + m_output;
+        return m_output.trimmed();
+    }
+
+    // Rereads the server's settings and pg_hba.conf.
+    bool reload() {
+        return run(m_pgCtl, {QStringLiteral("-D"), dataFolder(), QStringLiteral("reload")});
+    }
+
+    // The server's log.
+    QString logPath() const { return m_dir->filePath(QStringLiteral("log")); }
+
 private:
     static QString binFolder() {
         QProcess config;
@@ -137,9 +193,15 @@ private:
 
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
 
-    bool run(const QString& program, const QStringList& arguments) {
+    bool run(const QString& program, const QStringList& arguments,
+             const QList<QPair<QString, QString>>& environment = {}) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
+        if (!environment.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const auto& [key, value] : environment) env.insert(key, value);
+            process.setProcessEnvironment(env);
+        }
         process.setWorkingDirectory(m_dir->path());
         if (::geteuid() == 0) {
             QStringList all{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),

@@ -61,6 +61,26 @@ public:
 using ByteSink = std::function<void(QByteArrayView bytes)>;
 using ByteSource = std::function<void(const ByteSink& sink)>;
 
+// The text that stands for the customer of an anonymous card.
+inline const QString kAnonymousCustomer = QStringLiteral("Anonimo");
+
+// What a change of many cards is for, told to the archive before it names its writes: an archive
+// that keeps its own account of every change (a server's audit trail) records it, and one that
+// keeps cards elsewhere too (a server's trash) reaches them. The file keeps neither.
+struct ChangePurpose {
+    enum class Kind {
+        Other,
+        Deletion,         // the removal of one card
+        CustomerErasure,  // the writes make the cards of `customer` anonymous
+        Retention,        // the writes make the cards surveyed before a day anonymous
+        Restore,          // the replacement puts a backup's cards in place; `source` names it
+    };
+    Kind kind = Kind::Other;
+    QString customer;
+    bool withTexts = false;  // an erasure that empties the comments and notes too
+    QString source;
+};
+
 // What a change of many cards sees and says, inside SurveyArchive::ChangeMany: it reads the
 // archive as it is and names the cards to write, the card to remove or the bytes to put in
 // place of the whole archive. Nothing reaches the archive before the plan has ended.
@@ -83,6 +103,12 @@ public:
     virtual void remove(qint32 index) = 0;
     // The archive becomes the bytes of `source`, in the file's layout. Alone in its change.
     virtual void replaceWith(const ByteSource& source) = 0;
+
+    // What the change is for (see ChangePurpose), told before its writes; nothing by default.
+    virtual void describe(const ChangePurpose& purpose) { (void)purpose; }
+    // After a restore: the cards that the archive made anonymous again because an erasure or a
+    // retention of its own had made them so before (none by default).
+    virtual qint32 erasedAgain() const { return 0; }
 };
 
 // Records the archive file reads at a time while scanning (about 440 KB): the block the kernel

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/archive/ArchiveOperator.h"
 #include "core/archive/server/ConnectionString.h"
+#include "core/archive/server/ServerCredentials.h"
 #include "core/archive/server/ServerStatements.h"
 
 using namespace ServerSql;
@@ -57,6 +59,18 @@ PGconn* takeFromPool(const QString& uri) {
     return conn;
 }
 
+void dropFromPool(const QString& uri) {
+    std::vector<PGconn*> dropped;
+    {
+        const std::lock_guard<std::mutex> guard(poolMutex());
+        auto& idle = pool();
+        const auto [first, last] = idle.equal_range(uri);
+        for (auto it = first; it != last; ++it) dropped.push_back(it->second);
+        idle.erase(first, last);
+    }
+    for (PGconn* conn : dropped) PQfinish(conn);
+}
+
 void giveToPool(const QString& uri, PGconn* conn) {
     {
         const std::lock_guard<std::mutex> guard(poolMutex());
@@ -73,6 +87,10 @@ void giveToPool(const QString& uri, PGconn* conn) {
 
 ServerArchive::ServerArchive(QString uri)
     : m_uri(std::move(uri)), m_shownLocation(withoutPassword(m_uri)) {}
+
+void ServerArchive::dropIdleConnections(const QString& poolKey) {
+    dropFromPool(poolKey);
+}
 
 ServerArchive::~ServerArchive() {
     Close();
@@ -96,8 +114,9 @@ void ServerArchive::fail(const QString& what, bool lost) const {
 void ServerArchive::connect(bool fresh) {
     Close();
     if (!fresh) {
-        if (PGconn* conn = takeFromPool(m_uri)) {
+        if (PGconn* conn = takeFromPool(ServerCredentials::poolKey(m_uri))) {
             if (PQstatus(conn) == CONNECTION_OK) {
+                m_poolKey = ServerCredentials::poolKey(m_uri);
                 m_conn = conn;
                 m_pooled = true;
                 return;
@@ -114,10 +133,8 @@ void ServerArchive::connect(bool fresh) {
             QStringLiteral("the archive's address is not a connection string that libpq reads (%1)")
                 .arg(m_shownLocation)
                 .toStdString());
-    const QByteArray text = conninfo->toUtf8();
-    const char* keys[] = {"dbname", "fallback_application_name", nullptr};
-    const char* values[] = {text.constData(), "Valutiva", nullptr};
-    m_conn = PQconnectdbParams(keys, values, 1);
+    m_poolKey = ServerCredentials::poolKey(m_uri);
+    m_conn = ServerCredentials::connect(m_uri, conninfo->toUtf8());
     if (!m_conn) throw std::bad_alloc();
     m_pooled = false;
     // The server's notices (a shutdown under way, say) are not for the user's terminal.
@@ -152,7 +169,7 @@ void ServerArchive::Close() noexcept {
     m_arrangementHolds = 0;
     PGconn* conn = std::exchange(m_conn, nullptr);
     if (keep)
-        giveToPool(m_uri, conn);
+        giveToPool(m_poolKey, conn);
     else
         PQfinish(conn);
 }
@@ -169,11 +186,10 @@ ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& par
     const std::vector<const char*> values = parameters.values();
     const std::vector<int> lengths = parameters.lengths();
     for (;;) {
-        Result result =
+        m_sent =
             PQsendQueryParams(m_conn, sql, parameters.size(), parameters.types().data(),
-                              values.data(), lengths.data(), parameters.formats().data(), 1)
-                ? answer(wait)
-                : Result(nullptr);
+                              values.data(), lengths.data(), parameters.formats().data(), 1) == 1;
+        Result result = m_sent ? answer(wait) : Result(nullptr);
         if (result.ok()) {
             m_pooled = false;
             return result;
@@ -182,10 +198,16 @@ ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& par
         // the access starts again on a new one.
         const bool lost = result.lostConnection(m_conn);
         if (m_pooled && lost) {
+            m_sent = false;
             connect(true);
             continue;
         }
         const char* state = result.state();
+        if (state && std::strcmp(state, kInsufficientPrivilege) == 0)
+            throw ArchiveNotAllowed(
+                QStringLiteral("the server does not let this operator do that (%1): %2")
+                    .arg(m_shownLocation, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed())
+                    .toStdString());
         if (state && std::strcmp(state, kLockNotAvailable) == 0)
             fail(QStringLiteral("the archive stayed locked by another user"));
         if (state && std::strcmp(state, kUndefinedTable) == 0)
@@ -214,33 +236,6 @@ qint64 ServerArchive::maxPosition() {
     return result.int4(0);
 }
 
-void ServerArchive::Init() {
-    const bool wasOpen = isOpen();
-    if (!wasOpen) connect(true);
-    guarded([&] {
-        // The primary key is checked at the end of each statement, so that a deletion can move
-        // every later card down by one in one statement. Its index holds the searched fields'
-        // lowered columns beside the card numbers: a search reads that index alone, much
-        // smaller than the table, and the cards only where they meet the search.
-        const QByteArray create =
-            "CREATE TABLE IF NOT EXISTS valutiva_schede ("
-            " posizione integer NOT NULL CHECK (posizione > 0),"
-            " scheda bytea NOT NULL CHECK (octet_length(scheda) = " +
-            number(kRecordSize) +
-            "),"
-            " salvataggio uuid" +
-            searchColumnDefinitions() +
-            ", CONSTRAINT valutiva_schede_pkey PRIMARY KEY (posizione) INCLUDE (" +
-            searchColumnList().mid(2) + ") DEFERRABLE INITIALLY IMMEDIATE)";
-        command(create.constData());
-        // Only saves have a mark: the cards of a copy add nothing to its index.
-        command(
-            "CREATE UNIQUE INDEX IF NOT EXISTS valutiva_schede_salvataggio"
-            " ON valutiva_schede (salvataggio) WHERE salvataggio IS NOT NULL");
-    });
-    if (!wasOpen) Close();
-}
-
 qint32 ServerArchive::Count() {
     return guarded([&] { return qint32(maxPosition()); });
 }
@@ -251,86 +246,104 @@ TSchedaSondaggio ServerArchive::ReadAt(qint32 index) {
 
 void ServerArchive::WriteAt(qint32 index, const TSchedaSondaggio& record) {
     guarded([&] {
-        command("BEGIN");
-        command(kLockArrangementShared);
-        static const QByteArray update = "UPDATE valutiva_schede SET scheda = $2" +
-                                         searchAssignments(3) + " WHERE posizione = $1";
-        Parameters parameters;
-        parameters.text(number(qint64(index) + 1)).bytes(cardBytes(record));
-        const Result result = exec(update.constData(), withSearched(parameters, record));
-        if (result.affected() != 1)
+        if (!overwrite(index, nullptr, record))
             fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1));
-        commitSave(index + 1);
     });
 }
 
 void ServerArchive::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio& expected,
                                        const TSchedaSondaggio& record) {
     guarded([&] {
-        command("BEGIN");
-        command(kLockArrangementShared);
-        // Checked and written by one statement: the row stays locked from the one to the other.
-        static const QByteArray update = "UPDATE valutiva_schede SET scheda = $3" +
-                                         searchAssignments(4) +
-                                         " WHERE posizione = $1 AND (scheda = $2 OR scheda = $3)";
-        Parameters parameters;
-        parameters.text(number(qint64(index) + 1))
-            .bytes(cardBytes(expected))
-            .bytes(cardBytes(record));
-        const Result result = exec(update.constData(), withSearched(parameters, record));
-        if (result.affected() != 1) {
-            rollbackQuietly();
+        if (!overwrite(index, &expected, record))
             throw ArchiveCardChanged(QStringLiteral("card %1 changed since it was opened (%2)")
                                          .arg(qint64(index) + 1)
                                          .arg(m_shownLocation)
                                          .toStdString(),
                                      index + 1);
-        }
-        commitSave(index + 1);
     });
 }
 
-// An overwrite whose commit went unanswered may or may not be in the archive: saving again
-// rewrites the same card.
-void ServerArchive::commitSave(qint32 cardNumber) {
+// One statement, its own transaction: the server checks the card, writes it and records the
+// save in its audit trail in one round trip. Whether it was written, as far as the server said:
+// an answer that was lost may or may not have been a write, and saving again rewrites the same
+// card.
+bool ServerArchive::overwrite(qint32 index, const TSchedaSondaggio* expected,
+                              const TSchedaSondaggio& record) {
+    static const QByteArray call =
+        "SELECT valutiva_sovrascrivi($1::integer, $2, $3" + searchValueList(4) + ")";
+    Parameters parameters;
+    parameters.text(number(qint64(index) + 1))
+        .bytes(expected ? cardBytes(*expected) : QByteArray())
+        .bytes(cardBytes(record));
+    withSearched(parameters, record);
+    if (!expected) parameters.null(1);
     QString lost;
+    int backend = 0;
     try {
-        const Result result = ask("COMMIT");
-        if (result.ok()) return;
-        if (!result.lostConnection(m_conn)) fail(QStringLiteral("the server refused the save"));
-        lost = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const Result result = exec(call.constData(), parameters);
+        return result.bytes(0).size() == 1 && result.bytes(0)[0] == 1;
     } catch (const ArchiveServerUnreachable& e) {
+        if (!m_sent) throw;
         lost = QString::fromStdString(e.what());
+        backend = PQbackendPID(m_conn);
     }
-    const QString message =
-        QStringLiteral("the server did not confirm the save (%1): %2").arg(m_shownLocation, lost);
-    throw ArchiveUnconfirmedSave(message.toStdString(), cardNumber);
+    // The answer was lost: a new connection ends the statement if it still runs, and tells
+    // whether the card holds the new bytes.
+    const QByteArray bytes = cardBytes(record);
+    const auto until = std::chrono::steady_clock::now() + kOutcomeWindow;
+    for (int attempt = 0; attempt == 0 || std::chrono::steady_clock::now() < until; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        bool answered = false;
+        try {
+            connect(true);
+            endBackend(backend);
+            const Result found =
+                exec("SELECT scheda = $2 FROM valutiva_schede WHERE posizione = $1::integer",
+                     {number(qint64(index) + 1), bytes});
+            if (found.rows() == 1 && found.bytes(0).size() == 1 && found.bytes(0)[0] == 1)
+                return true;
+            answered = true;
+            throw ArchiveServerUnreachable(QStringLiteral("the save was not made (%1): %2")
+                                               .arg(m_shownLocation, lost)
+                                               .toStdString());
+        } catch (const ArchiveServerUnreachable&) {
+            if (answered) throw;
+        }
+    }
+    // Saving again rewrites the same card, as after a save that was not made.
+    throw ArchiveServerUnreachable(
+        QStringLiteral("the server did not say whether the save was made (%1): %2")
+            .arg(m_shownLocation, lost)
+            .toStdString());
+}
+
+// Ends the session `backend` of this role if it is still there, so that a statement whose answer
+// was lost cannot commit after the archive was asked whether it did.
+void ServerArchive::endBackend(int backend) {
+    if (backend <= 0) return;
+    exec("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = $1::integer",
+         {number(backend)});
 }
 
 qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
     const QByteArray token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     return guarded([&] {
-        command("BEGIN");
-        command(kLockArrangementShared);
-        // Held until the commit: the next append counts this card.
-        command(kLockAppends);
-        static const QByteArray insert =
-            "INSERT INTO valutiva_schede (posizione, scheda, salvataggio" + searchColumnList() +
-            ") SELECT coalesce(max(posizione), 0) + 1, $1, $2::uuid" + searchValueList(3) +
-            " FROM valutiva_schede RETURNING posizione";
+        // One statement: the server numbers the card, adds it and records the save.
+        static const QByteArray call =
+            "SELECT valutiva_aggiungi($1, $2::uuid" + searchValueList(3) + ")";
         Parameters parameters;
         parameters.bytes(cardBytes(record)).text(token);
-        const Result result = exec(insert.constData(), withSearched(parameters, record));
-        const qint32 position = result.int4(0);
         QString lost;
         try {
-            if (ask("COMMIT").ok()) return position;
-            lost = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            const Result result = exec(call.constData(), withSearched(parameters, record));
+            return result.int4(0);
         } catch (const ArchiveServerUnreachable& e) {
+            if (!m_sent) throw;
             lost = QString::fromStdString(e.what());
         }
-        // The answer to the commit was lost: the card is in the archive only if the commit
-        // was made, which a new connection can tell by the save's own mark.
+        const int backend = PQbackendPID(m_conn);
+        // The answer was lost: the card is in the archive only if the statement committed,
+        // which a new connection can tell by the save's own mark.
         // The server is asked again for a while, so that a save made is never reported failed
         // (and made twice when the user saves again).
         bool answered = false;
@@ -339,6 +352,7 @@ qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
             try {
                 connect(true);
+                endBackend(backend);
                 const Result found = exec(
                     "SELECT posizione FROM valutiva_schede WHERE salvataggio = $1::uuid", {token});
                 if (found.rows() == 1) return found.int4(0);

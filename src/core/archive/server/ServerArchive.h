@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "core/archive/ArchiveOperator.h"
 #include "core/archive/SurveyArchive.h"
 
 struct pg_conn;
@@ -75,6 +76,14 @@ public:
     // The URI without any password, as messages may show it.
     static QString withoutPassword(const QString& uri);
 
+    // Closes the idle connections kept under `poolKey` (ServerCredentials::poolKey).
+    static void dropIdleConnections(const QString& poolKey);
+
+    // What the connection's role may do, as the server's groups grant it.
+    OperatorRights Rights();
+    // Sets the connection's role's password to `replacement`, encrypted here first.
+    void SetPassword(const QByteArray& role, const QByteArray& replacement);
+
     // The longest wait for the server to answer a statement or to take what the program sends
     // (30 s); a statement on many cards at once (a copy, a change of many cards and the tidying
     // after them) waits kBulkWaits times as long. The connection's own connect timeout bounds
@@ -124,15 +133,19 @@ private:
                    const Visitor& visitor);
     TSchedaSondaggio ReadAtOpen(qint32 index);
     void copyOutOpen(qint64 count, const ByteSink& sink);
-    void commitSave(qint32 cardNumber);
-    void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added);
+    void endBackend(int backend);
+    bool overwrite(qint32 index, const TSchedaSondaggio* expected, const TSchedaSondaggio& record);
+    void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added,
+                const char* table = kTable);
     void putCopy(const char* data, int size);
     qint64 appendAll(const ByteSource& source, bool onlyToEmpty);
     void tidyAfterCopy() noexcept;
 
     QString m_uri;
     QString m_shownLocation;
+    QString m_poolKey;  // where the connection goes back when the access ends
     pg_conn* m_conn = nullptr;
     bool m_pooled = false;  // the connection came from the pool and has not answered yet
+    bool m_sent = false;    // the last statement reached libpq's connection, and may have run
     int m_arrangementHolds = 0;
 };

@@ -202,15 +202,14 @@ void ServerArchive::CopyOut(const ByteSink& sink) {
     });
 }
 
-namespace {
-const QByteArray kCopyIn =
-    "COPY valutiva_schede (posizione, scheda" + searchColumnList() + ") FROM STDIN (FORMAT binary)";
-}  // namespace
-
-// The cards of `source` as rows from `firstPosition` on, through COPY in its binary format.
-void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint64& added) {
+// The cards of `source` as rows of `table` from `firstPosition` on, through COPY in its binary
+// format.
+void ServerArchive::copyIn(const ByteSource& source, qint64 firstPosition, qint64& added,
+                           const char* table) {
     {
-        const Result started = ask(kCopyIn.constData());
+        const QByteArray copy = QByteArray("COPY ") + table + " (posizione, scheda" +
+                                searchColumnList() + ") FROM STDIN (FORMAT binary)";
+        const Result started = ask(copy.constData());
         if (started.status() != PGRES_COPY_IN)
             fail(QStringLiteral("the archive's server refused the copy"));
     }
@@ -290,6 +289,9 @@ qint64 ServerArchive::appendAll(const ByteSource& source, bool onlyToEmpty) {
         }
         qint64 added = 0;
         copyIn(source, first, added);
+        // Only the administrator, who owns the table, may copy cards in, and records it.
+        exec("SELECT valutiva_scrivi_registro('Copia', NULL, $1::bigint, '', NULL, false)",
+             {number(added)});
         command("COMMIT", Wait::Bulk);
         if (added >= kSearchBlockRecords) tidyAfterCopy();
         return added;
@@ -305,7 +307,9 @@ void ServerArchive::tidyAfterCopy() noexcept {
 }
 
 // A change of many cards inside the transaction that holds the arrangement exclusively: its
-// statements run at once and count only when the transaction commits.
+// statements run at once and count only when the transaction commits. Deletions, erasures and
+// restores go through the server's functions, which check the operator's group and record the
+// change in the audit trail; the writes of an erasure are sent together when the plan ends.
 class ServerArchive::Change final : public CardsChange {
 public:
     Change(ServerArchive& archive, qint32 count) : m_archive(archive), m_count(count) {}
@@ -317,38 +321,86 @@ public:
     }
     void scan(const Visitor& visitor) override { m_archive.scan(0, m_count, visitor); }
     void copyOut(const ByteSink& sink) override { m_archive.copyOutOpen(m_count, sink); }
+    void describe(const ChangePurpose& purpose) override { m_purpose = purpose; }
+    qint32 erasedAgain() const override { return m_erasedAgain; }
 
     void writeAt(qint32 index, const TSchedaSondaggio& record) override {
         requireIndex(index);
+        m_changed = true;
+        // The server makes the cards anonymous itself, by the same rule.
+        if (erasing()) {
+            m_written.push_back(index + 1);
+            return;
+        }
+        // Any other write is the administrator's own, who owns the table.
         static const QByteArray update = "UPDATE valutiva_schede SET scheda = $2" +
                                          searchAssignments(3) + " WHERE posizione = $1";
         Parameters parameters;
         parameters.text(number(qint64(index) + 1)).bytes(cardBytes(record));
         m_archive.exec(update.constData(), withSearched(parameters, record));
-        m_changed = true;
+        m_written.push_back(index + 1);
     }
     void remove(qint32 index) override {
         requireIndex(index);
-        const QByteArray position = number(qint64(index) + 1);
         Parameters parameters;
-        parameters.text(position);
-        m_archive.exec("DELETE FROM valutiva_schede WHERE posizione = $1", parameters);
-        m_archive.exec("UPDATE valutiva_schede SET posizione = posizione - 1 WHERE posizione > $1",
-                       parameters, Wait::Bulk);
+        parameters.text(number(qint64(index) + 1));
+        m_archive.exec("SELECT valutiva_elimina($1::integer)", parameters, Wait::Bulk);
         m_changed = true;
     }
     void replaceWith(const ByteSource& source) override {
-        m_archive.command("DELETE FROM valutiva_schede", Wait::Bulk);
+        // The cards go into a table of this session first; the server's function puts them in
+        // place. Other sessions cannot read it; the function's owner must.
+        m_archive.command(
+            "CREATE TEMP TABLE valutiva_ripristino (LIKE valutiva_schede) ON COMMIT DROP");
+        m_archive.command("GRANT SELECT ON pg_temp.valutiva_ripristino TO PUBLIC");
         qint64 added = 0;
-        m_archive.copyIn(source, 1, added);
+        m_archive.copyIn(source, 1, added, "pg_temp.valutiva_ripristino");
+        Parameters parameters;
+        parameters.text(m_purpose.source.toUtf8());
+        const Result result =
+            m_archive.exec("SELECT valutiva_ripristina($1)", parameters, Wait::Bulk);
+        m_erasedAgain = result.int4(0);
         m_changed = true;
         m_copied = added >= kSearchBlockRecords;
+    }
+
+    // What the plan named and is still to be sent, before the commit.
+    void finish() {
+        if (m_written.empty()) return;
+        QByteArray cards = "{";
+        for (const qint32 n : m_written) cards += (cards.size() > 1 ? "," : "") + number(n);
+        cards += '}';
+        if (!erasing()) {
+            m_archive.exec(
+                "SELECT valutiva_scrivi_registro('Modifica', $1::integer[], $2::bigint, '',"
+                " NULL, false)",
+                {cards, number(qint64(m_written.size()))});
+            return;
+        }
+        Parameters parameters;
+        const bool customer = m_purpose.kind == ChangePurpose::Kind::CustomerErasure;
+        parameters.text(customer ? "Anonimizzazione cliente" : "Conservazione")
+            .text(cards)
+            .text(m_purpose.withTexts ? "true" : "false");
+        // The customer as the trash's searched column holds it: stored, then lowered.
+        TSchedaSondaggio key;
+        PutField(key, Campo::Cliente, m_purpose.customer);
+        QByteArray lowered;
+        appendLowered(lowered, key, campoLayout(Campo::Cliente));
+        parameters.bytes(lowered);
+        if (!customer) parameters.null(3);
+        m_archive.exec("SELECT valutiva_anonimizza($1, $2::integer[], $3::boolean, $4)", parameters,
+                       Wait::Bulk);
     }
 
     bool changed() const { return m_changed; }
     bool copied() const { return m_copied; }
 
 private:
+    bool erasing() const {
+        return m_purpose.kind == ChangePurpose::Kind::CustomerErasure ||
+               m_purpose.kind == ChangePurpose::Kind::Retention;
+    }
     void requireIndex(qint32 index) const {
         if (index < 0 || index >= m_count)
             m_archive.fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1));
@@ -356,6 +408,9 @@ private:
 
     ServerArchive& m_archive;
     qint32 m_count;
+    ChangePurpose m_purpose;
+    std::vector<qint32> m_written;
+    qint32 m_erasedAgain = 0;
     bool m_changed = false;
     bool m_copied = false;
 };
@@ -393,6 +448,7 @@ bool ServerArchive::ChangeMany(const Plan& plan, const std::function<void()>& af
         command(kLockAppends);
         Change change(*this, qint32(maxPosition()));
         plan(change);
+        change.finish();
         if (!change.changed()) {
             command("ROLLBACK");
             return false;

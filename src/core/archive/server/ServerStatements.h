@@ -38,6 +38,8 @@ inline constexpr const char* kReleaseArrangement =
 
 // SQLSTATE of a lock that stayed busy past lock_timeout.
 inline constexpr const char* kLockNotAvailable = "55P03";
+// SQLSTATE of a statement the role has no right to.
+inline constexpr const char* kInsufficientPrivilege = "42501";
 // SQLSTATE of a table that does not exist.
 inline constexpr const char* kUndefinedTable = "42P01";
 
@@ -96,12 +98,18 @@ public:
     Parameters& bytes(QByteArray value) { return add(std::move(value), 1, ServerSql::kByteaOid); }
     int size() const { return int(m_values.size()); }
     void set(int at, QByteArray value) { m_values[std::size_t(at)] = std::move(value); }
+    // Parameter `at` (0-based) becomes NULL.
+    void null(int at) {
+        m_nulls.resize(m_values.size());
+        m_nulls[std::size_t(at)] = true;
+    }
     // The number of the next parameter, as "$n".
     QByteArray next() const { return '$' + QByteArray::number(size() + 1); }
 
     std::vector<const char*> values() const {
         std::vector<const char*> out;
-        for (const QByteArray& v : m_values) out.push_back(v.constData());
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            out.push_back(i < m_nulls.size() && m_nulls[i] ? nullptr : m_values[i].constData());
         return out;
     }
     std::vector<int> lengths() const {
@@ -120,6 +128,7 @@ private:
         return *this;
     }
     std::vector<QByteArray> m_values;
+    std::vector<bool> m_nulls;
     std::vector<int> m_formats;
     std::vector<Oid> m_types;
 };
