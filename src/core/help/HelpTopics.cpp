@@ -238,6 +238,15 @@ const QString kL16Offer = QStringLiteral(
     "di cambiarla: rispondendo Sì si apre la finestra Cambia password, dove si sceglie una "
     "password personale. Dopo il cambio la proposta non compare più.");
 
+const QString kL16Server = QStringLiteral(
+    "Se l'archivio è su un server PostgreSQL, ogni operatore ha un nome e una password propri, "
+    "assegnati dall'amministratore: la finestra di accesso chiede il nome dell'operatore "
+    "(Alt+O) e la password, e il server stabilisce che cosa ciascuno può fare. Il pulsante "
+    "Cambia password cambia sul server la password dell'operatore: servono il nome, la vecchia "
+    "password e due volte la nuova. I pulsanti delle operazioni che l'operatore non è "
+    "autorizzato a eseguire restano visibili ma disattivati, e il loro suggerimento spiega "
+    "perché; la finestra Informazioni mostra quale operatore è collegato.");
+
 const QString kL17 = QStringLiteral(
     "Valutiva può essere utilizzato anche su chiavetta USB. È sufficiente copiare la cartella "
     "del programma sulla chiavetta e fare doppio clic sull'icona dell'applicazione che vi si "
@@ -274,7 +283,7 @@ HelpTopic launcher() {
     QStringList paragraphs{kL1};
     paragraphs += registerParagraphs();
     paragraphs += indicesParagraphs();
-    paragraphs += {kM1, kL15, kL16, kL16Offer, kL17, kL18};
+    paragraphs += {kM1, kL15, kL16, kL16Offer, kL16Server, kL17, kL18};
     return {QStringLiteral("Uno sguardo a Valutiva"), paragraphs};
 }
 

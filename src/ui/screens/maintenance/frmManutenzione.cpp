@@ -24,6 +24,7 @@
 #include "core/safety/SafetyTexts.h"
 #include "ui/screens/ScreenLinks.h"
 #include "ui/widgets/Files.h"
+#include "ui/widgets/OperatorSession.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
 
@@ -97,6 +98,10 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
     connect(btnConserva, &QPushButton::clicked, this, &TfrmManutenzione::btnConservaClick);
     connect(btnGuida, &QPushButton::clicked, this, &TfrmManutenzione::btnGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+
+    // What the operator signed in at a server may not do stays visible, off, saying why.
+    for (QPushButton* change : {btnAnonimizza, btnRipristina, btnConserva})
+        OperatorSession::allow(change, OperatorSession::Right::Erase);
 
     clearFound();
     listBackups();
