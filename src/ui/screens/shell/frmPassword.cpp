@@ -77,6 +77,9 @@ TfrmPassword::TfrmPassword()
                        false) {
     imgLogo =
         new Picture(QStringLiteral("imgLogo"), QStringLiteral("padlock"), this, QSize(360, 220));
+    imgLogoServer = new Picture(QStringLiteral("imgLogoServer"), QStringLiteral("padlock-small"),
+                                this, QSize(360, 160));
+    imgLogoServer->hide();
     lblRigo05 = new QLabel(kAskPassword, this);
     lblRigo05->setObjectName(QStringLiteral("lblRigo05"));
     txtOperatore = operatorEdit(this);
@@ -100,6 +103,7 @@ TfrmPassword::TfrmPassword()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(imgLogo, 0, Qt::AlignHCenter);
+    layout->addWidget(imgLogoServer, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(lblOperatore);
     layout->addWidget(withFocusFrame(txtOperatore, QStringLiteral("effOperatore")));
@@ -124,10 +128,12 @@ TfrmPassword::TfrmPassword()
 
 void TfrmPassword::showMode() {
     const bool server = OperatorSession::onServer();
+    imgLogo->setVisible(!server);
+    imgLogoServer->setVisible(server);
     lblOperatore->setVisible(server);
     frameOf(txtOperatore)->setVisible(server);
     lblRigo05->setText(server ? kAskOperator : kAskPassword);
-    setFixedSize(QSize(440, server ? 440 : 380));
+    setFixedSize(QSize(440, server ? 400 : 380));
     txtPasswordChange();
 }
 

@@ -15,6 +15,9 @@ public:
     TfrmPassword();
 
     Picture* imgLogo;
+    // With an archive on a server, in place of imgLogo, whose words name the first access to
+    // the password file.
+    Picture* imgLogoServer;
     QLabel* lblOperatore;  // shown with an archive on a server
     QLineEdit* txtOperatore;
     QLabel* lblRigo05;
