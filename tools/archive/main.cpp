@@ -108,7 +108,7 @@ int restore(const QString& archive, const QStringList& rest) {
         return usage(QStringLiteral("Attenzione: indicare la copia da ripristinare."));
     const Maintenance::Outcome o = Maintenance::restore(context(archive), rest[0]);
     out(QStringLiteral("Archivio ripristinato: ora ") + SafetyTexts::holds(o.count) + u'.');
-    if (o.madeAnonymousAgain > 0) out(SafetyTexts::madeAnonymousAgain(o.madeAnonymousAgain));
+    if (o.erasedAgain > 0) out(SafetyTexts::madeAnonymousAgain(o.erasedAgain));
     if (o.partialBytes > 0) out(SafetyTexts::partialCardRestored(o.partialBytes));
     out(QStringLiteral("Copia dell'archivio precedente: ") +
         QDir::toNativeSeparators(o.backupPath));

@@ -290,19 +290,20 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
                     length += bytes.size();
                 });
                 reapplying.finish();
-                outcome.madeAnonymousAgain = reapplying.count();
+                outcome.erasedAgain = reapplying.count();
             });
             outcome.count = qint32(length / kRecordSize);
             outcome.partialBytes = partialBytes;
+            // A server makes its own erasures again, from its own fingerprints.
+            outcome.erasedAgain += change.erasedAgain();
         },
         [&](const Outcome& outcome) -> QString {
             return QStringLiteral("da ") + QFileInfo(backupPath).fileName() +
                    QStringLiteral("; ora l'archivio ") + SafetyTexts::holds(outcome.count) +
-                   (outcome.madeAnonymousAgain > 0
-                        ? QStringLiteral("; ") + cardsText(outcome.madeAnonymousAgain) +
-                              (outcome.madeAnonymousAgain == 1
-                                   ? QStringLiteral(" resa di nuovo anonima")
-                                   : QStringLiteral(" rese di nuovo anonime"))
+                   (outcome.erasedAgain > 0
+                        ? QStringLiteral("; ") + cardsText(outcome.erasedAgain) +
+                              (outcome.erasedAgain == 1 ? QStringLiteral(" resa di nuovo anonima")
+                                                        : QStringLiteral(" rese di nuovo anonime"))
                         : QString());
         });
 }

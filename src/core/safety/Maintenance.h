@@ -24,11 +24,11 @@ namespace Maintenance {
 inline const QString kAnonymous = QStringLiteral("Anonimo");
 
 struct Outcome {
-    QList<qint32> cards;            // the card numbers changed, in order
-    qint32 count = 0;               // the cards in the archive afterwards
-    QString backupPath;             // the backup made before the change; empty when nothing changed
-    qint64 partialBytes = 0;        // a restore: bytes of a partial card after the last whole one
-    qint32 madeAnonymousAgain = 0;  // a restore: cards whose erasure it made again
+    QList<qint32> cards;      // the card numbers changed, in order
+    qint32 count = 0;         // the cards in the archive afterwards
+    QString backupPath;       // the backup made before the change; empty when nothing changed
+    qint64 partialBytes = 0;  // a restore: bytes of a partial card after the last whole one
+    qint32 erasedAgain = 0;   // a restore: cards whose erasure it made again
 };
 
 // Makes a backup with the time in its name now and returns its path (the tool's `backup`).
@@ -72,7 +72,7 @@ Outcome applyRetention(const SafetyContext& context);
 // returns that backup's path in the outcome. A file that is not an archive of whole, sound
 // cards (ArchiveCheck::requireRestorable) is refused before anything is done. With an archive
 // file, every restored card whose bytes match a fingerprint of the log is made anonymous again
-// as that erasure made it, in the same change, and counted in madeAnonymousAgain.
+// as that erasure made it, in the same change, and counted in erasedAgain.
 Outcome restore(const SafetyContext& context, const QString& backupPath);
 
 }  // namespace Maintenance

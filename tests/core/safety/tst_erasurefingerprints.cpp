@@ -112,13 +112,13 @@ void TestErasureFingerprints::restoreMakesThemAnonymousAgain() {
     const Maintenance::Outcome outcome = Maintenance::restore(f.context(), before);
     QCOMPARE(f.archive(), erased);
     const int mario = (count + 3) / 7;  // the cards 4, 11, 18...
-    QCOMPARE(outcome.madeAnonymousAgain, mario);
+    QCOMPARE(outcome.erasedAgain, mario);
     QCOMPARE(outcome.count, count);
     QCOMPARE(outcome.partialBytes, qint64(tail));
     QVERIFY2(f.log().contains(QStringLiteral("; %1 schede rese di nuovo anonime\n").arg(mario)),
              qPrintable(f.log()));
     // The archive as it was before the restore is already anonymous: nothing to make again.
-    QCOMPARE(Maintenance::restore(f.context(), outcome.backupPath).madeAnonymousAgain, 0);
+    QCOMPARE(Maintenance::restore(f.context(), outcome.backupPath).erasedAgain, 0);
     QCOMPARE(f.archive(), erased);
 }
 
@@ -142,7 +142,7 @@ void TestErasureFingerprints::aCardChangedAfterTheBackupIsLeftAlone() {
     const QByteArray erased = f.archive();
 
     const Maintenance::Outcome outcome = Maintenance::restore(f.context(), before);
-    QCOMPARE(outcome.madeAnonymousAgain, 1);
+    QCOMPARE(outcome.erasedAgain, 1);
     const QByteArray restored = f.archive();
     QCOMPARE(restored.mid(3 * kSize, kSize), old.mid(3 * kSize, kSize));
     QCOMPARE(restored.mid(10 * kSize, kSize), erased.mid(10 * kSize, kSize));
@@ -236,7 +236,7 @@ void TestErasureFingerprints::noKeyIsNeededBeforeTheFirstErasure() {
     SafetyFixture f;
     QVERIFY(f.write(f.path, cards(10)));
     const QString before = Maintenance::backupNow(f.context());
-    QCOMPARE(Maintenance::restore(f.context(), before).madeAnonymousAgain, 0);
+    QCOMPARE(Maintenance::restore(f.context(), before).erasedAgain, 0);
     QCOMPARE(Maintenance::anonymiseCustomer(f.context(), u"Nessuno", true).cards.size(), 0);
     QVERIFY(!QFileInfo::exists(keyFile(f)));
     QVERIFY(!f.log().contains(QStringLiteral("Impronte")));

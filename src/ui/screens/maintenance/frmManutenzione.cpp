@@ -309,9 +309,8 @@ void TfrmManutenzione::btnRipristinaClick() {
         this, MessageKind::Information,
         QStringLiteral("La copia di sicurezza è stata ripristinata: l'archivio ") +
             SafetyTexts::holds(outcome.count) + u'.' +
-            (outcome.madeAnonymousAgain > 0
-                 ? QStringLiteral("\n\n") +
-                       SafetyTexts::madeAnonymousAgain(outcome.madeAnonymousAgain)
+            (outcome.erasedAgain > 0
+                 ? QStringLiteral("\n\n") + SafetyTexts::madeAnonymousAgain(outcome.erasedAgain)
                  : QString()) +
             (outcome.partialBytes > 0
                  ? QStringLiteral("\n\n") + SafetyTexts::partialCardRestored(outcome.partialBytes)
