@@ -13,8 +13,11 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 
+#include "core/archive/ArchiveAudit.h"
+#include "core/archive/ArchiveOperator.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/export/ExportFile.h"
@@ -46,6 +49,7 @@ const char kUsage[] =
     "  export ARCHIVIO FILE.xlsx|FILE.csv [--exact] [CAMPO=TESTO ...]\n"
     "  init URI\n"
     "  copy ORIGINE DESTINAZIONE\n"
+    "  log URI [--from GG/MM/AAAA] [--to GG/MM/AAAA]\n"
     "ARCHIVIO, ORIGINE e DESTINAZIONE: un file o l'URI postgresql:// di un server.\n";
 
 void out(const QString& text) {
@@ -110,8 +114,10 @@ int restore(const QString& archive, const QStringList& rest) {
     out(QStringLiteral("Archivio ripristinato: ora ") + SafetyTexts::holds(o.count) + u'.');
     if (o.erasedAgain > 0) out(SafetyTexts::madeAnonymousAgain(o.erasedAgain));
     if (o.partialBytes > 0) out(SafetyTexts::partialCardRestored(o.partialBytes));
-    out(QStringLiteral("Copia dell'archivio precedente: ") +
-        QDir::toNativeSeparators(o.backupPath));
+    // A server keeps no copy of the archive it replaced: its own backups are the administrator's.
+    if (!o.backupPath.isEmpty())
+        out(QStringLiteral("Copia dell'archivio precedente: ") +
+            QDir::toNativeSeparators(o.backupPath));
     return 0;
 }
 
@@ -197,6 +203,7 @@ int exportCards(const QString& archive, QStringList rest) {
         exact ? FileExport::CsvValues::Exact : FileExport::CsvValues::Guarded);
     switch (result.outcome) {
         case FileExport::Outcome::Written:
+            ArchiveAudit::recordExport(archive, result.cards);
             out(QString::number(result.cards));
             return 0;
         case FileExport::Outcome::TooManyCards:
@@ -218,6 +225,33 @@ int exportCards(const QString& archive, QStringList rest) {
                        "file %2.")
             .arg(archive, target));
     return kFailed;
+}
+
+// The audit trail of the archive on a server, newest first, one row a line (tab-separated: the
+// server's time, the operator, the desk, the operation, the cards, the details), for the days
+// from --from to --to.
+int log(const QString& uri, const QStringList& rest) {
+    if (!SurveyArchive::isServerLocation(uri))
+        return usage(QStringLiteral("Attenzione: indicare l'URI postgresql:// del server."));
+    AuditFilter filter;
+    filter.limit = std::numeric_limits<qint32>::max();
+    for (qsizetype i = 0; i < rest.size(); i += 2) {
+        const bool from = rest[i] == QStringLiteral("--from");
+        if ((!from && rest[i] != QStringLiteral("--to")) || i + 1 >= rest.size())
+            return usage(QStringLiteral("Attenzione: argomento non previsto: ") + rest[i]);
+        const std::optional<QDate> day = DateText::parse(rest[i + 1]);
+        if (!day) {
+            err(SafetyTexts::noSuchDate(rest[i + 1]));
+            return kFailed;
+        }
+        (from ? filter.from : filter.to) = *day;
+    }
+    for (const AuditEntry& entry : ArchiveAudit::read(uri, filter)) {
+        out(QStringList{entry.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), entry.role,
+                        entry.desk, entry.operation, ArchiveAudit::cardsText(entry), entry.details}
+                .join(u'\t'));
+    }
+    return 0;
 }
 
 int init(const QString& uri, const QStringList& rest) {
@@ -243,9 +277,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"backup", backup},       {"restore", restore}, {"delete", remove},
-    {"anonymise", anonymise}, {"retain", retain},   {"verify", verify},
-    {"export", exportCards},  {"init", init},       {"copy", copy},
+    {"backup", backup}, {"restore", restore}, {"delete", remove},      {"anonymise", anonymise},
+    {"retain", retain}, {"verify", verify},   {"export", exportCards}, {"init", init},
+    {"copy", copy},     {"log", log},
 };
 
 }  // namespace
@@ -271,6 +305,10 @@ int main(int argc, char** argv) {
                 e.kind() == Kind::LogFailed || e.kind() == Kind::Unlogged ||
                 e.kind() == Kind::Unfinished)
                 err(QString::fromLocal8Bit(e.what()));
+            return kFailed;
+        } catch (const ArchiveNotAllowed& e) {
+            err(SafetyTexts::kNotAllowed);
+            err(QString::fromLocal8Bit(e.what()));
             return kFailed;
         } catch (const ArchiveError& e) {
             err(dynamic_cast<const ArchiveServerUnreachable*>(&e) ? SafetyTexts::kServerUnreachable

@@ -1,5 +1,6 @@
 #include "core/export/SurveyExport.h"
 
+#include "core/archive/ArchiveAudit.h"
 #include "core/export/SpreadsheetWriter.h"
 
 namespace SurveyExport {
@@ -31,6 +32,7 @@ std::optional<qsizetype> run(Kind kind, const QString& archivePath, const QStrin
                              std::function<QDate()> today) {
     const SurveyRows listed = rows(kind, archivePath, std::move(today));
     if (!write(kind, filePath, listed)) return std::nullopt;
+    ArchiveAudit::recordExport(archivePath, listed.count());
     return listed.count();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/archive/ArchiveOperator.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
@@ -12,6 +13,8 @@ auto withArchiveFailuresTold(F&& operation) -> decltype(operation()) {
     using Kind = MaintenanceError::Kind;
     try {
         return operation();
+    } catch (const ArchiveNotAllowed& e) {
+        throw MaintenanceError(Kind::NotAllowed, SafetyTexts::kNotAllowed, e.what());
     } catch (const ArchiveServerUnreachable& e) {
         throw MaintenanceError(Kind::Access, SafetyTexts::kServerUnreachable, e.what());
     } catch (const ArchiveChangeUnfinished& e) {

@@ -65,12 +65,19 @@ Backups::Source changeSource(Change& change) {
 }
 
 // The timed backup, and the day's one when it is still missing (a copy of the same bytes).
-QString backUp(const SafetyContext& context, const Backups::Source& source) {
+QString backUpNow(const SafetyContext& context, const Backups::Source& source) {
     QString timed = Backups::freeTimedPath(context.backupBase(), context.now);
     Backups::write(timed, source);
     const QString daily = Backups::dailyPath(context.backupBase(), context.now.date());
     if (!QFileInfo::exists(daily)) Backups::write(daily, Backups::fileSource(timed));
     return timed;
+}
+
+// The same before a change; none of an archive on a server: no desk keeps a copy of it on its
+// own (its deleted cards go to the server's trash, and its backups are the administrator's).
+QString backUp(const SafetyContext& context, const Backups::Source& source) {
+    if (SurveyArchive::isServerLocation(context.archivePath)) return {};
+    return backUpNow(context, source);
 }
 
 // One change of many cards: `plan` reads the archive, backs it up through `backUp` when it
@@ -90,7 +97,7 @@ Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&
             [&](Change& change) {
                 outcome.count = change.count();
                 plan(change, outcome);
-                if (!outcome.backupPath.isEmpty() && !entry.open()) logFailed();
+                if (outcome.changed && !entry.open()) logFailed();
             },
             [&] {
                 logged = entry.write(operation, details(outcome),
@@ -116,6 +123,7 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
         return true;
     });
     if (outcome.cards.isEmpty()) return;
+    outcome.changed = true;
     std::optional<ErasureFingerprints::Recorder> recorder;
     if (ErasureFingerprints::keptInLog(context)) recorder.emplace(context, withTexts);
     outcome.backupPath = backUp(context, changeSource(change));
@@ -134,7 +142,7 @@ QString backupNow(const SafetyContext& context) {
     QString path = withArchiveFailuresTold([&] {
         const auto archive = SurveyArchive::forLocation(context.archivePath);
         archive->OpenForReading();
-        return backUp(context, [&](const std::function<void(QByteArrayView)>& sink) {
+        return backUpNow(context, [&](const std::function<void(QByteArrayView)>& sink) {
             withArchiveFailuresTold([&] { archive->CopyOut(sink); });
         });
     });
@@ -144,6 +152,7 @@ QString backupNow(const SafetyContext& context) {
 }
 
 void backupBeforeSave(const SafetyContext& context) {
+    if (SurveyArchive::isServerLocation(context.archivePath)) return;
     const QString daily = Backups::dailyPath(context.backupBase(), context.now.date());
     // The first save of all creates the archive: there is nothing to back up yet.
     if (QFileInfo::exists(daily) || !archivePresent(context.archivePath)) return;
@@ -177,6 +186,8 @@ Outcome deleteCard(const SafetyContext& context, qint32 number,
                                            SafetyTexts::kCardChangedBeforeDeletion,
                                            "the card changed since it was opened");
             }
+            change.describe({ChangePurpose::Kind::Deletion, {}, false, {}});
+            outcome.changed = true;
             outcome.backupPath = backUp(context, changeSource(change));
             change.remove(number - 1);
             outcome.cards = {number};
@@ -193,6 +204,7 @@ bool isCustomer(const TSchedaSondaggio& card, QStringView name) {
 }
 
 TSchedaSondaggio anonymised(const TSchedaSondaggio& card, bool withTexts) {
+    // The server's functions make cards anonymous by the same rule (ServerSchema.cpp).
     TSchedaSondaggio out = card;
     PutField(out.Cliente, kAnonymous);
     PutField(out.TelCel, QStringView());
@@ -228,6 +240,7 @@ Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool w
     return changeMany(
         context, QStringLiteral("Anonimizzazione cliente"),
         [&](Change& change, Outcome& outcome) {
+            change.describe({ChangePurpose::Kind::CustomerErasure, key, withTexts, {}});
             anonymiseWhere(context, change, outcome, withTexts, fingerprints,
                            [&](const TSchedaSondaggio& card) {
                                return customerKey(GetField(card.Cliente)) == key;
@@ -246,6 +259,7 @@ Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts)
     Outcome result = changeMany(
         context, QStringLiteral("Conservazione"),
         [&](Change& change, Outcome& outcome) {
+            change.describe({ChangePurpose::Kind::Retention, {}, withTexts, {}});
             anonymiseWhere(context, change, outcome, withTexts, fingerprints,
                            [&](const TSchedaSondaggio& card) {
                                const std::optional<int> key = DateText::key(rawField(card.DataRit));
@@ -281,6 +295,9 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
             const ErasureFingerprints::Known known = ErasureFingerprints::keptInLog(context)
                                                          ? ErasureFingerprints::Known::read(context)
                                                          : ErasureFingerprints::Known();
+            change.describe(
+                {ChangePurpose::Kind::Restore, {}, false, QFileInfo(backupPath).fileName()});
+            outcome.changed = true;
             outcome.backupPath = backUp(context, changeSource(change));
             qint64 length = 0;
             change.replaceWith([&](const ByteSink& sink) {

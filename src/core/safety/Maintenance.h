@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <optional>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/record/SchedaSondaggio.h"
 #include "core/safety/SafetyContext.h"
 
@@ -21,20 +22,24 @@
 namespace Maintenance {
 
 // The text that stands for the customer of an anonymous card.
-inline const QString kAnonymous = QStringLiteral("Anonimo");
+inline const QString kAnonymous = kAnonymousCustomer;
 
 struct Outcome {
     QList<qint32> cards;      // the card numbers changed, in order
     qint32 count = 0;         // the cards in the archive afterwards
     QString backupPath;       // the backup made before the change; empty when nothing changed
+                              // and for an archive on a server (its trash keeps what goes)
     qint64 partialBytes = 0;  // a restore: bytes of a partial card after the last whole one
-    qint32 erasedAgain = 0;   // a restore: cards whose erasure it made again
+    qint32 erasedAgain = 0;   // a restore: cards made anonymous again because an erasure or
+                              // retention had made them so before
+    bool changed = false;     // whether the archive changed
 };
 
 // Makes a backup with the time in its name now and returns its path (the tool's `backup`).
 QString backupNow(const SafetyContext& context);
 
-// The day's backup, unless made already, before a save of the register. Throws
+// The day's backup, unless made already, before a save of the register (none for an archive on
+// a server: no desk keeps a copy of it). Throws
 // MaintenanceError (BackupFailed) when it cannot be made: the save must not go on.
 void backupBeforeSave(const SafetyContext& context);
 

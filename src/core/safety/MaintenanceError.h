@@ -20,6 +20,7 @@ public:
         LogFailed,       // the log could not be written: nothing was changed
         Unlogged,        // the change was made, but its line could not be added to the log
         Access,          // the archive could not be read or written: nothing was changed
+        NotAllowed,      // the server refused it to the signed-in operator: nothing was changed
         Unfinished,      // the change is in the journal; the next access finishes it
         FingerprintKey,  // the key of the erasures' fingerprints is missing, damaged or another
     };

@@ -44,6 +44,13 @@ inline const QString kReadAccess = QStringLiteral(
     "sull'archivio può essere completata solo da chi possiede anche quelli di scrittura.");
 
 // The archive's server cannot be reached, refuses the login or dropped the connection.
+// The server refused an operation that the signed-in operator has no right to.
+inline const QString kNotAllowed = QStringLiteral(
+    "Attenzione: il server dell'archivio non permette a questo operatore di fare questa "
+    "operazione. Nulla è stato cambiato.\n\n"
+    "Chiedere all'amministratore del server di concedere il diritto, oppure entrare come un "
+    "operatore che lo possiede.");
+
 inline const QString kServerUnreachable = QStringLiteral(
     "Attenzione: il server dell'archivio non risponde.\n\n"
     "Controllare che il server sia acceso e raggiungibile da questa postazione, che l'indirizzo "

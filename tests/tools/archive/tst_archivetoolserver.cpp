@@ -142,6 +142,8 @@ private slots:
         QVERIFY2(backup.startsWith(QDir::toNativeSeparators(m_dir->filePath(dated))),
                  qPrintable(backup));
         QCOMPARE(readFile(backup), bytes);
+        const QStringList backups =
+            QDir(m_dir->filePath(QStringLiteral("Backup"))).entryList(QDir::Files);
 
         run = tool({QStringLiteral("delete"), uri, QStringLiteral("2")}, m_dir->path());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -155,6 +157,37 @@ private slots:
             run.out.startsWith(QStringLiteral("Archivio ripristinato: ora contiene 3 schede.")));
         QCOMPARE(tool({QStringLiteral("copy"), uri, file("dopo.pro")}, m_dir->path()).exitCode, 0);
         QCOMPARE(readFile(file("dopo.pro")), bytes);
+        // No command wrote a copy of the archive of its own: only the backups asked for.
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("Backup"))).entryList(QDir::Files), backups);
+
+        // The server's audit trail, newest first: each change once, by the administrator.
+        run = tool({QStringLiteral("log"), uri}, m_dir->path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QStringList operations;
+        for (const QString& line : lines) {
+            const QStringList columns = line.split(u'\t');
+            QCOMPARE(columns.size(), 6);
+            QCOMPARE(columns[1], QStringLiteral("valutiva"));
+            operations << columns[3] + u' ' + columns[4];
+        }
+        QCOMPARE(operations, (QStringList{QStringLiteral("Ripristino 3 schede"),
+                                          QStringLiteral("Eliminazione scheda 2"),
+                                          QStringLiteral("Copia 3 schede")}));
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        run = tool({QStringLiteral("log"), uri, QStringLiteral("--from"), today,
+                    QStringLiteral("--to"), today},
+                   m_dir->path());
+        QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
+        run = tool({QStringLiteral("log"), uri, QStringLiteral("--to"),
+                    QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))},
+                   m_dir->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString());
+        run = tool(
+            {QStringLiteral("log"), uri, QStringLiteral("--from"), QStringLiteral("31/02/2026")},
+            m_dir->path());
+        QCOMPARE(run.exitCode, 1);
     }
 
     // Two copies into the same empty archive, started together and both under way before

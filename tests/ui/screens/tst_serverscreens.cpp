@@ -106,8 +106,8 @@ private slots:
         QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
         QCOMPARE(bytesOf(onServer(2)), bytesOf(form()->currentCard()));
         QCOMPARE(CardStore(m_uri).count(), 3);
-        // The day's backup was made beside the program, as for a file.
-        QVERIFY(QFile::exists(
+        // No copy of the server's archive is made on the desk: no day's backup as for a file.
+        QVERIFY(!QFile::exists(
             m_env->file(QStringLiteral("Backup/Registro_Sondaggi_") +
                         m_env->clockNow.date().toString(QStringLiteral("yyyy-MM-dd")) +
                         QStringLiteral(".pro"))));

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <optional>
 
+#include "core/archive/ArchiveAudit.h"
 #include "core/archive/ArchiveOperator.h"
+#include "core/archive/ArchiveTrash.h"
 #include "core/archive/SurveyArchive.h"
 
 struct pg_conn;
@@ -83,6 +85,13 @@ public:
     OperatorRights Rights();
     // Sets the connection's role's password to `replacement`, encrypted here first.
     void SetPassword(const QByteArray& role, const QByteArray& replacement);
+
+    // The audit trail and the trash (core/archive/ArchiveAudit.h, ArchiveTrash.h).
+    QList<AuditEntry> AuditRows(const AuditFilter& filter);
+    QStringList AuditRoles();
+    void RecordExport(qint64 cards);
+    QList<TrashedCard> TrashRows();
+    qint32 PutBack(qint64 id);
 
     // The longest wait for the server to answer a statement or to take what the program sends
     // (30 s); a statement on many cards at once (a copy, a change of many cards and the tidying

@@ -179,10 +179,11 @@ private slots:
         expected[0] = Maintenance::anonymised(expected[0], withTexts);
         expected[2] = Maintenance::anonymised(expected[2], withTexts);
         QCOMPARE(after, archiveOf(expected));
-        // The list follows: the customer has no cards left; the backup made first is listed.
+        // The list follows: the customer has no cards left; the backup made first is listed (a
+        // server's archive has none on the desk).
         QCOMPARE(m_screen->lblTrovate->text(),
                  QStringLiteral("Nessuna scheda del cliente in archivio."));
-        QCOMPARE(m_screen->tblBackup->model()->rowCount(), 2);
+        QCOMPARE(m_screen->tblBackup->model()->rowCount(), ServerRun::active() ? 0 : 2);
         QVERIFY2(log().contains(QStringLiteral("1, 3")), qPrintable(log()));
         QVERIFY(!log().contains(QStringLiteral("Rossi"), Qt::CaseInsensitive));
     }
@@ -261,7 +262,12 @@ private slots:
         QCOMPARE(m_env->lastMessage(), QStringLiteral("La copia di sicurezza è stata "
                                                       "ripristinata: l'archivio contiene 4 "
                                                       "schede."));
-        // The archive as it was before the restore is the newest backup now.
+        // The archive as it was before the restore is the newest backup now; a server's archive
+        // has none on the desk.
+        if (ServerRun::active()) {
+            QCOMPARE(m_screen->tblBackup->model()->rowCount(), 2);
+            return;
+        }
         QCOMPARE(m_screen->tblBackup->model()->rowCount(), 4);
         const QString newest =
             m_screen->tblBackup->model()->index(0, 0).data(Qt::UserRole).toString();
@@ -397,6 +403,7 @@ private slots:
     }
 
     void retentionFailureAtStartUpIsTold() {
+        SKIP_ON_SERVER("a backup before the change (none of a server's archive on the desk)");
         QFile file(m_env->file(QStringLiteral("Valutiva.ini")));
         QVERIFY(file.open(QIODevice::Append));
         file.write("[Privacy]\r\nMesiConservazione=12\r\n");
