@@ -143,7 +143,10 @@ const QString kM6 = QStringLiteral(
     "di ogni postazione. La password non va mai scritta in quel file, ma nel file delle "
     "password di PostgreSQL. Tutte le finestre funzionano sul server come sul file, e la "
     "finestra Informazioni mostra quale archivio è in uso. Se il server non risponde, il "
-    "programma lo segnala e indica che cosa controllare.");
+    "programma lo segnala e indica che cosa controllare. Con l'archivio sul server, la finestra "
+    "Manutenzione archivio mostra anche il registro delle operazioni del server, dalla più "
+    "recente, con i filtri Dal, Al e Operatore (per i responsabili), e il cestino con le schede "
+    "eliminate, che chi può ripristinare rimette in archivio con Rimetti in archivio.");
 
 // Satisfaction indices.
 

@@ -23,6 +23,7 @@
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
 #include "ui/screens/ScreenLinks.h"
+#include "ui/screens/maintenance/ServerRecords.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/OperatorSession.h"
 #include "ui/widgets/TextButton.h"
@@ -77,8 +78,12 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
-    layout->addWidget(buildCustomerSection(), 3);
+    const bool server = SurveyArchive::isServerLocation(Files::archive());
+    layout->addWidget(buildCustomerSection(), server ? 2 : 3);
     layout->addWidget(buildBackupSection(), 2);
+    panServer = new ServerRecords(this);
+    layout->addWidget(panServer, 3);
+    panServer->setVisible(server);
     layout->addWidget(buildRetentionSection());
 
     btnGuida = textButton(QStringLiteral("btnGuida"), QStringLiteral("Guida"), this);
@@ -105,6 +110,7 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
 
     clearFound();
     listBackups();
+    if (server) panServer->refresh();
 }
 
 QWidget* TfrmManutenzione::buildCustomerSection() {

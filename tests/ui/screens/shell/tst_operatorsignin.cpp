@@ -3,20 +3,27 @@
 // words, the password change screen changes the role's password on the server, the information
 // screen names who is signed in, and the buttons of what the operator may not do are off with
 // a hint saying why. With the archive file the gate is as it always was.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "core/archive/ArchiveOperator.h"
+#include "core/archive/CardStore.h"
+#include "core/record/SampleCards.h"
+#include "core/safety/Maintenance.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "support/TestServer.h"
+#include "ui/screens/maintenance/ServerRecords.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
 #include "ui/screens/register/frmSondaggi.h"
 #include "ui/screens/shell/frmAvvio.h"
 #include "ui/screens/shell/frmInfo.h"
 #include "ui/screens/shell/frmPassword.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/OperatorSession.h"
 
 namespace {
@@ -193,6 +200,8 @@ private slots:
 
     // Each group's operator sees off, with the reason as tooltip and description, what the
     // server would refuse them.
+    void auditTrailAndTrash();
+
     void whatTheOperatorMayNotDoIsOff_data() {
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<bool>("mayDelete");
@@ -227,6 +236,72 @@ private slots:
         screens().frmSondaggi()->hide();
     }
 };
+
+// The maintenance screen shows the server's audit trail, newest first and filtered by
+// operator, to those who may see it, and its trash, whose card comes back, to those who may
+// restore; to the others both stay off, saying why.
+void TestOperatorSignIn::auditTrailAndTrash() {
+    {
+        const auto archive = SurveyArchive::forLocation(m_uri);
+        archive->OpenOrCreate();
+        for (quint64 i = 0; i < 3; ++i) archive->Append(sampleCard(700 + i));
+    }
+    const QString privacy = addOperator({kPrivacy}, QStringLiteral("Parola-Privata-5"));
+    const QString plain = addOperator({kOperators}, QStringLiteral("Parola-Semplice-6"));
+    QVERIFY(!privacy.isEmpty() && !plain.isEmpty());
+    signIn(privacy, QStringLiteral("Parola-Privata-5"));
+    QVERIFY(screens().frmAvvio()->isVisible());
+    const qint64 before = CardStore(m_uri).count();
+    Maintenance::deleteCard(Files::safetyContext(), 2);
+
+    {
+        TfrmManutenzione maintenance;
+        ServerRecords* records = maintenance.panServer;
+        QVERIFY(records->isVisibleTo(&maintenance));
+        QAbstractItemModel* trail = records->tblRegistro->model();
+        QVERIFY(trail->rowCount() >= 1);
+        QCOMPARE(trail->index(0, 1).data().toString(), privacy);  // the newest first
+        QCOMPARE(trail->index(0, 3).data().toString(), QStringLiteral("Eliminazione"));
+        QCOMPARE(trail->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data e ora"));
+        // Only the plain operator's rows: none, they did nothing.
+        records->cmbOperatore->addItem(plain);
+        records->cmbOperatore->setCurrentText(plain);
+        QTest::mouseClick(records->btnMostra, Qt::LeftButton);
+        QCOMPARE(trail->rowCount(), 0);
+        records->txtDal->setText(QStringLiteral("31/02/2026"));
+        QTest::mouseClick(records->btnMostra, Qt::LeftButton);
+        QCOMPARE(m_env->lastMessage(),
+                 QStringLiteral("Attenzione: la data 31/02/2026 non esiste."));
+
+        QAbstractItemModel* trash = records->tblCestino->model();
+        QCOMPARE(trash->rowCount(), 1);
+        QCOMPARE(trash->index(0, 2).data().toString(), QStringLiteral("2"));
+        records->tblCestino->selectRow(0);
+        QTest::mouseClick(records->btnRimetti, Qt::LeftButton);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QCOMPARE(m_env->lastMessage(),
+                 QStringLiteral("La scheda è tornata in archivio con il numero %1.").arg(before));
+        QCOMPARE(CardStore(m_uri).count(), before);
+        QCOMPARE(trash->rowCount(), 0);
+    }
+
+    OperatorSession::signOut();
+    signIn(plain, QStringLiteral("Parola-Semplice-6"));
+    QVERIFY(screens().frmAvvio()->isVisible());
+    TfrmManutenzione maintenance;
+    ServerRecords* records = maintenance.panServer;
+    for (QWidget* off : std::initializer_list<QWidget*>{records->tblRegistro, records->btnMostra,
+                                                        records->cmbOperatore}) {
+        QVERIFY(!off->isEnabled());
+        QCOMPARE(off->accessibleDescription(),
+                 OperatorSession::whyNot(OperatorSession::Right::SeeAudit));
+    }
+    for (QWidget* off : std::initializer_list<QWidget*>{records->tblCestino, records->btnRimetti}) {
+        QVERIFY(!off->isEnabled());
+        QCOMPARE(off->toolTip(), OperatorSession::whyNot(OperatorSession::Right::Erase));
+    }
+    QCOMPARE(records->tblRegistro->model()->rowCount(), 0);
+}
 
 QTEST_MAIN(TestOperatorSignIn)
 #include "tst_operatorsignin.moc"
