@@ -6,8 +6,11 @@
 #include "ui/screens/shell/frmPassword.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/Files.h"
+#include "ui/widgets/OperatorSession.h"
 
 void applyRetentionAtStartUp() {
+    // On a server, only an operator who may erase applies it (the server would refuse).
+    if (!OperatorSession::has(OperatorSession::Right::Erase)) return;
     try {
         Maintenance::applyRetention(Files::safetyContext());
     } catch (const MaintenanceError& failure) {

@@ -170,8 +170,15 @@ void TestMaintenanceCrash::runOnce(const QString& op, int dieAt, qint64 killAfte
         QVERIFY2(log.isEmpty(),
                  QByteArray("the log names a change that the archive does not hold: " + log)
                      .constData());
-    else if (m_logged)
-        QVERIFY2(log.count('\n') == 1 && log.contains(operationOf(op)), log.constData());
+    else if (m_logged) {
+        // The change's line, and for an erasure the lines of its fingerprints: all or none.
+        QList<QByteArray> lines = log.split('\n');
+        QVERIFY2(log.endsWith('\n') && lines.takeLast().isEmpty(), log.constData());
+        QVERIFY2(lines.takeFirst().contains(operationOf(op)), log.constData());
+        QVERIFY2(op == u"anonymise" ? lines.size() == 1 : lines.isEmpty(), log.constData());
+        for (const QByteArray& line : std::as_const(lines))
+            QVERIFY2(line.contains("\tImpronte\tchiave "), log.constData());
+    }
 }
 
 void TestMaintenanceCrash::stoppedAtEveryStep_data() {

@@ -118,10 +118,8 @@ int restore(const QString& archive, const QStringList& rest) {
         return usage(QStringLiteral("Attenzione: indicare la copia da ripristinare."));
     const Maintenance::Outcome o = Maintenance::restore(context(archive), rest[0]);
     out(QStringLiteral("Archivio ripristinato: ora ") + SafetyTexts::holds(o.count) + u'.');
+    if (o.erasedAgain > 0) out(SafetyTexts::madeAnonymousAgain(o.erasedAgain));
     if (o.partialBytes > 0) out(SafetyTexts::partialCardRestored(o.partialBytes));
-    if (o.erasedAgain > 0)
-        out(QStringLiteral("Schede anonimizzate di nuovo, come lo erano prima del ripristino: %1")
-                .arg(o.erasedAgain));
     // A server keeps no copy of the archive it replaced: its own backups are the administrator's.
     if (!o.backupPath.isEmpty())
         out(QStringLiteral("Copia dell'archivio precedente: ") +

@@ -98,6 +98,22 @@ QList<ScreenShot> renderMainScreens() {
     QList<ScreenShot> shots;
     shots.append({QStringLiteral("password"), QStringLiteral("La schermata di accesso"),
                   grabScreen(screens.frmPassword(), screens.frmPassword()->size())});
+    {
+        // With the archive on a server, the gate asks for the operator's name too (nothing is
+        // asked of the server to draw it).
+        QFile ini(folder + SafetySettings::fileName());
+        if (ini.open(QIODevice::WriteOnly) &&
+            ini.write("[Archivio]\r\nServer=postgresql://server.example/valutiva\r\n") > 0) {
+            ini.close();
+            shots.append({QStringLiteral("password-server"),
+                          QStringLiteral("La schermata di accesso con l'archivio su un server"),
+                          grabScreen(screens.frmPassword(), QSize(440, 400))});
+            shots.append({QStringLiteral("password-change-server"),
+                          QStringLiteral("Il cambio della password di un operatore sul server"),
+                          grabScreen(screens.frmCambiaPassword(), QSize(440, 580))});
+            ini.remove();
+        }
+    }
     shots.append({QStringLiteral("launcher"), QStringLiteral("La schermata iniziale"),
                   grabScreen(screens.frmAvvio(), kMainSize)});
     shots.append({QStringLiteral("indices-menu"),

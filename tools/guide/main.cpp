@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
                     QImage(QStringLiteral(":/pictures/app-icon.svg")).scaled(256, 256));
 
     const QList<Chapter> chapters = {
-        {HelpTopics::launcher(), {QStringLiteral("password"), QStringLiteral("launcher")}},
+        {HelpTopics::launcher(),
+         {QStringLiteral("password"), QStringLiteral("password-server"),
+          QStringLiteral("launcher")}},
         {HelpTopics::surveyRegister(), {QStringLiteral("register"), QStringLiteral("datepicker")}},
         {HelpTopics::todaysSurveys(), {QStringLiteral("todays")}},
         {HelpTopics::archiveExport(), {QStringLiteral("export")}},

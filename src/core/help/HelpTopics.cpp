@@ -119,7 +119,14 @@ const QString kM4 = QStringLiteral(
     "L'elenco delle copie di sicurezza ne mostra la data e la dimensione. Per tornare a una "
     "copia basta selezionarla e fare clic su Ripristina: dell'archivio attuale viene fatta "
     "prima una nuova copia, così anche il ripristino può essere annullato ripristinando "
-    "quest'ultima.");
+    "quest'ultima. Le schede che dopo la data della copia erano state rese anonime tornano "
+    "anonime anche nell'archivio ripristinato, e il messaggio dice quante sono: il registro "
+    "delle operazioni conserva di ogni scheda resa anonima un'impronta che la riconosce senza "
+    "contenerne i dati. Non è riconosciuta una scheda modificata dopo la copia e resa anonima in "
+    "seguito: in questo caso conviene cancellare di nuovo i dati del cliente dopo il ripristino. "
+    "Le impronte si calcolano con una chiave custodita nel file Registro_Operazioni.chiave "
+    "accanto all'archivio: se il file manca, il programma non rende anonime altre schede e non "
+    "ripristina copie finché non viene rimesso al suo posto.");
 
 const QString kM5 = QStringLiteral(
     "Il periodo di conservazione rende anonime tutte le schede dei sondaggi anteriori alla "
@@ -130,22 +137,24 @@ const QString kM5 = QStringLiteral(
     "conservano i dati dei clienti; con 0, il valore iniziale, la funzione è disattivata.");
 
 const QString kM6 = QStringLiteral(
-    "Se i sondaggi sono registrati da più postazioni o da più filiali, l'archivio può stare su "
-    "un server PostgreSQL invece che nel file Registro_Sondaggi.pro: basta indicare "
-    "l'indirizzo del server nella voce Server della sezione [Archivio] del file Valutiva.ini "
-    "di ogni postazione. La password non va mai scritta in quel file, ma nel file delle "
-    "password di PostgreSQL. Tutte le finestre funzionano sul server come sul file, e la "
-    "finestra Informazioni mostra quale archivio è in uso. Se il server non risponde, il "
-    "programma lo segnala e indica che cosa controllare. Con un server in rete la connessione "
-    "è protetta e il programma verifica il certificato del server: l'amministratore mette il "
-    "certificato della sua autorità su ogni postazione. Se il certificato non può essere "
-    "verificato, il programma non si collega e lo segnala. Su una rete lenta gli elenchi "
-    "mostrano \"Lettura in corso...\" nelle righe non ancora arrivate, che si completano da "
-    "sole, e la ricerca mostra il suo avanzamento e si può interrompere con \"Annulla\". Con "
-    "l'archivio su un server le "
-    "postazioni non fanno copie di sicurezza dell'archivio: una scheda eliminata resta per "
-    "alcuni giorni nel cestino del server, da cui chi ne ha il diritto può rimetterla "
-    "nell'archivio, e le copie dell'intero archivio sono compito dell'amministratore del server.");
+    "Se i sondaggi sono registrati da più postazioni o da più filiali, l'archivio può stare su un "
+    "server PostgreSQL invece che nel file Registro_Sondaggi.pro: basta indicare l'indirizzo del "
+    "server nella voce Server della sezione [Archivio] del file Valutiva.ini di ogni postazione. "
+    "La password non va mai scritta in quel file, ma nel file delle password di PostgreSQL. Tutte "
+    "le finestre funzionano sul server come sul file, e la finestra Informazioni mostra quale "
+    "archivio è in uso. Se il server non risponde, il programma lo segnala e indica che cosa "
+    "controllare. Con un server in rete la connessione è protetta e il programma verifica il "
+    "certificato del server: l'amministratore mette il certificato della sua autorità su ogni "
+    "postazione. Se il certificato non può essere verificato, il programma non si collega e lo "
+    "segnala. Su una rete lenta gli elenchi mostrano \"Lettura in corso...\" nelle righe non "
+    "ancora arrivate, che si completano da sole, e la ricerca mostra il suo avanzamento e si può "
+    "interrompere con \"Annulla\". Con l'archivio su un server le postazioni non fanno copie di "
+    "sicurezza dell'archivio: una scheda eliminata resta per alcuni giorni nel cestino del "
+    "server, da cui chi ne ha il diritto può rimetterla nell'archivio, e le copie dell'intero "
+    "archivio sono compito dell'amministratore del server. Con l'archivio sul server, la finestra "
+    "Manutenzione archivio mostra anche il registro delle operazioni del server, dalla più "
+    "recente, con i filtri Dal, Al e Operatore (per i responsabili), e il cestino con le schede "
+    "eliminate, che chi può ripristinare rimette in archivio con Rimetti in archivio.");
 
 // Satisfaction indices.
 
@@ -270,6 +279,15 @@ const QString kL16Offer = QStringLiteral(
     "di cambiarla: rispondendo Sì si apre la finestra Cambia password, dove si sceglie una "
     "password personale. Dopo il cambio la proposta non compare più.");
 
+const QString kL16Server = QStringLiteral(
+    "Se l'archivio è su un server PostgreSQL, ogni operatore ha un nome e una password propri, "
+    "assegnati dall'amministratore: la finestra di accesso chiede il nome dell'operatore "
+    "(Alt+O) e la password, e il server stabilisce che cosa ciascuno può fare. Il pulsante "
+    "Cambia password cambia sul server la password dell'operatore: servono il nome, la vecchia "
+    "password e due volte la nuova. I pulsanti delle operazioni che l'operatore non è "
+    "autorizzato a eseguire restano visibili ma disattivati, e il loro suggerimento spiega "
+    "perché; la finestra Informazioni mostra quale operatore è collegato.");
+
 const QString kL17 = QStringLiteral(
     "Valutiva può essere utilizzato anche su chiavetta USB. È sufficiente copiare la cartella "
     "del programma sulla chiavetta e fare doppio clic sull'icona dell'applicazione che vi si "
@@ -306,7 +324,7 @@ HelpTopic launcher() {
     QStringList paragraphs{kL1};
     paragraphs += registerParagraphs();
     paragraphs += indicesParagraphs();
-    paragraphs += {kM1, kL15, kL16, kL16Offer, kL17, kL18};
+    paragraphs += {kM1, kL15, kL16, kL16Offer, kL16Server, kL17, kL18};
     return {QStringLiteral("Uno sguardo a Valutiva"), paragraphs};
 }
 

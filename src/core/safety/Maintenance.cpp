@@ -12,6 +12,7 @@
 #include "core/safety/ArchiveCheck.h"
 #include "core/safety/ArchiveFailures.h"
 #include "core/safety/Backups.h"
+#include "core/safety/ErasureFingerprints.h"
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/OperationsLog.h"
 #include "core/safety/SafetyTexts.h"
@@ -82,10 +83,10 @@ QString backUp(const SafetyContext& context, const Backups::Source& source) {
 
 // One change of many cards: `plan` reads the archive, backs it up through `backUp` when it
 // changes anything and names the change; `details` is the log's account of it, written only
-// once the change is committed.
+// once the change is committed, followed by the lines `more` holds by then.
 template <typename Plan, typename Details>
 Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&& plan,
-                   Details&& details) {
+                   Details&& details, const QList<OperationsLog::Line>* more = nullptr) {
     requireArchive(context.archivePath);
     Outcome outcome;
     OperationsLog::Entry entry(context);
@@ -99,7 +100,10 @@ Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&
                 plan(change, outcome);
                 if (outcome.changed && !entry.open()) logFailed();
             },
-            [&] { logged = entry.write(operation, details(outcome)); });
+            [&] {
+                logged = entry.write(operation, details(outcome),
+                                     more ? *more : QList<OperationsLog::Line>());
+            });
     });
     if (!outcome.backupPath.isEmpty()) Backups::prune(context);
     if (!logged)
@@ -108,10 +112,11 @@ Outcome changeMany(const SafetyContext& context, const QString& operation, Plan&
     return outcome;
 }
 
-// The cards that anonymised() changes among those `picked` chooses, rewritten in place.
+// The cards that anonymised() changes among those `picked` chooses, rewritten in place; their
+// fingerprints, for the log, in `fingerprints` (none for an archive on a server).
 template <typename Pick>
 void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outcome, bool withTexts,
-                    Pick&& picked) {
+                    QList<OperationsLog::Line>& fingerprints, Pick&& picked) {
     change.scan([&](const TSchedaSondaggio& card, qint32 number) {
         if (!picked(card)) return true;
         const TSchedaSondaggio after = anonymised(card, withTexts);
@@ -120,11 +125,15 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
     });
     if (outcome.cards.isEmpty()) return;
     outcome.changed = true;
+    std::optional<ErasureFingerprints::Recorder> recorder;
+    if (ErasureFingerprints::keptInLog(context)) recorder.emplace(context, withTexts);
     outcome.backupPath = backUp(context, changeSource(change));
     for (qint32 number : std::as_const(outcome.cards)) {
-        const TSchedaSondaggio card = anonymised(change.readAt(number - 1), withTexts);
-        change.writeAt(number - 1, card);
+        const TSchedaSondaggio before = change.readAt(number - 1);
+        if (recorder) recorder->add(before);
+        change.writeAt(number - 1, anonymised(before, withTexts));
     }
+    if (recorder) fingerprints = recorder->lines();
 }
 
 }  // namespace
@@ -228,36 +237,42 @@ Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool w
     const QString key = customerKey(name);
     if (key.isEmpty())
         throw MaintenanceError(Kind::NoCustomer, SafetyTexts::kNoCustomer, "no customer name");
+    QList<OperationsLog::Line> fingerprints;
     return changeMany(
         context, QStringLiteral("Anonimizzazione cliente"),
         [&](Change& change, Outcome& outcome) {
             change.describe({ChangePurpose::Kind::CustomerErasure, key, withTexts, {}});
-            anonymiseWhere(context, change, outcome, withTexts, [&](const TSchedaSondaggio& card) {
-                return customerKey(GetField(card.Cliente)) == key;
-            });
+            anonymiseWhere(context, change, outcome, withTexts, fingerprints,
+                           [&](const TSchedaSondaggio& card) {
+                               return customerKey(GetField(card.Cliente)) == key;
+                           });
         },
         [&](const Outcome& outcome) -> QString {
             return cardsText(outcome.cards.size()) + QStringLiteral(": ") + numbers(outcome.cards) +
                    (withTexts ? QStringLiteral("; con commenti e note") : QString());
-        });
+        },
+        &fingerprints);
 }
 
 Outcome anonymiseBefore(const SafetyContext& context, QDate day, bool withTexts) {
     const int firstKept = day.year() * 10000 + day.month() * 100 + day.day();
+    QList<OperationsLog::Line> fingerprints;
     Outcome result = changeMany(
         context, QStringLiteral("Conservazione"),
         [&](Change& change, Outcome& outcome) {
             change.describe({ChangePurpose::Kind::Retention, {}, withTexts, {}});
-            anonymiseWhere(context, change, outcome, withTexts, [&](const TSchedaSondaggio& card) {
-                const std::optional<int> key = DateText::key(rawField(card.DataRit));
-                return key && *key < firstKept;
-            });
+            anonymiseWhere(context, change, outcome, withTexts, fingerprints,
+                           [&](const TSchedaSondaggio& card) {
+                               const std::optional<int> key = DateText::key(rawField(card.DataRit));
+                               return key && *key < firstKept;
+                           });
         },
         [&](const Outcome& outcome) -> QString {
             return cardsText(outcome.cards.size()) + QStringLiteral(" rilevate prima del ") +
                    day.toString(QStringLiteral("dd/MM/yyyy")) +
                    (withTexts ? QStringLiteral("; con commenti e note") : QString());
-        });
+        },
+        &fingerprints);
     Backups::removeBefore(context.backupBase(), day);
     return result;
 }
@@ -283,24 +298,37 @@ Outcome restore(const SafetyContext& context, const QString& backupPath) {
     return changeMany(
         context, QStringLiteral("Ripristino"),
         [&](Change& change, Outcome& outcome) {
+            // Read under the change's locks, so that an erasure just made by another copy counts.
+            const ErasureFingerprints::Known known = ErasureFingerprints::keptInLog(context)
+                                                         ? ErasureFingerprints::Known::read(context)
+                                                         : ErasureFingerprints::Known();
             change.describe(
                 {ChangePurpose::Kind::Restore, {}, false, QFileInfo(backupPath).fileName()});
             outcome.changed = true;
             outcome.backupPath = backUp(context, changeSource(change));
             qint64 length = 0;
             change.replaceWith([&](const ByteSink& sink) {
+                ErasureFingerprints::Reapplying reapplying(known, sink);
                 Backups::fileSource(backupPath)([&](QByteArrayView bytes) {
-                    sink(bytes);
+                    reapplying.put(bytes);
                     length += bytes.size();
                 });
+                reapplying.finish();
+                outcome.erasedAgain = reapplying.count();
             });
             outcome.count = qint32(length / kRecordSize);
             outcome.partialBytes = partialBytes;
-            outcome.erasedAgain = change.erasedAgain();
+            // A server makes its own erasures again, from its own fingerprints.
+            outcome.erasedAgain += change.erasedAgain();
         },
         [&](const Outcome& outcome) -> QString {
             return QStringLiteral("da ") + QFileInfo(backupPath).fileName() +
-                   QStringLiteral("; ora l'archivio ") + SafetyTexts::holds(outcome.count);
+                   QStringLiteral("; ora l'archivio ") + SafetyTexts::holds(outcome.count) +
+                   (outcome.erasedAgain > 0
+                        ? QStringLiteral("; ") + cardsText(outcome.erasedAgain) +
+                              (outcome.erasedAgain == 1 ? QStringLiteral(" resa di nuovo anonima")
+                                                        : QStringLiteral(" rese di nuovo anonime"))
+                        : QString());
         });
 }
 

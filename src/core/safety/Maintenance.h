@@ -30,8 +30,8 @@ struct Outcome {
     QString backupPath;       // the backup made before the change; empty when nothing changed
                               // and for an archive on a server (its trash keeps what goes)
     qint64 partialBytes = 0;  // a restore: bytes of a partial card after the last whole one
-    qint32 erasedAgain = 0;   // a restore on a server: cards made anonymous again because an
-                              // erasure or retention had made them so before
+    qint32 erasedAgain = 0;   // a restore: cards made anonymous again because an erasure or
+                              // retention had made them so before
     bool changed = false;     // whether the archive changed
 };
 
@@ -60,7 +60,8 @@ TSchedaSondaggio anonymised(const TSchedaSondaggio& card, bool withTexts);
 QList<qint32> findCustomer(const QString& archivePath, QStringView name);
 
 // Makes the cards of customer `name` anonymous in place. Cards that are anonymous already
-// are not counted.
+// are not counted. With an archive file, the log keeps a fingerprint of each card changed
+// (ErasureFingerprints), for restores.
 Outcome anonymiseCustomer(const SafetyContext& context, QStringView name, bool withTexts);
 
 // Makes every card surveyed before `day` (its `DataRit`) anonymous in place, and removes the
@@ -74,7 +75,9 @@ Outcome applyRetention(const SafetyContext& context);
 
 // Puts the backup's bytes in place of the archive's, after a backup of the current archive;
 // returns that backup's path in the outcome. A file that is not an archive of whole, sound
-// cards (ArchiveCheck::requireRestorable) is refused before anything is done.
+// cards (ArchiveCheck::requireRestorable) is refused before anything is done. With an archive
+// file, every restored card whose bytes match a fingerprint of the log is made anonymous again
+// as that erasure made it, in the same change, and counted in erasedAgain.
 Outcome restore(const SafetyContext& context, const QString& backupPath);
 
 }  // namespace Maintenance

@@ -22,6 +22,7 @@ public:
         Access,          // the archive could not be read or written: nothing was changed
         NotAllowed,      // the server refused it to the signed-in operator: nothing was changed
         Unfinished,      // the change is in the journal; the next access finishes it
+        FingerprintKey,  // the key of the erasures' fingerprints is missing, damaged or another
     };
 
     MaintenanceError(Kind kind, const QString& message, const std::string& cause)

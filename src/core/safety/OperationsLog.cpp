@@ -31,14 +31,20 @@ bool Entry::open() {
     return m_file != -1;
 }
 
-bool Entry::write(QStringView operation, QStringView details) {
-    QString line = m_context.now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\t' +
-                   m_context.user + u'\t' + operation + u'\t' + details;
-    for (QChar& c : line) {
-        if (c == u'\n' || c == u'\r') c = u' ';
-    }
-    line += u'\n';
-    const QByteArray bytes = line.toUtf8();
+bool Entry::write(QStringView operation, QStringView details, const QList<Line>& more) {
+    const QString head =
+        m_context.now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\t' + m_context.user;
+    QString text;
+    const auto add = [&](QStringView lineOperation, QStringView lineDetails) {
+        QString line = head + u'\t' + lineOperation + u'\t' + lineDetails;
+        for (QChar& c : line) {
+            if (c == u'\n' || c == u'\r') c = u' ';
+        }
+        text += line + u'\n';
+    };
+    add(operation, details);
+    for (const Line& line : more) add(line.operation, line.details);
+    const QByteArray bytes = text.toUtf8();
     qint64 written = 0;
     return m_file != -1 && NativeFile::append(m_file, bytes.data(), bytes.size(), written) == 0 &&
            written == bytes.size();

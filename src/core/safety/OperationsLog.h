@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -12,8 +13,14 @@
 //   schede
 //
 // date and time, the system user, the operation, its cards (numbers or a count). A line never
-// holds the data of a card.
+// holds the data of a card. An erasure or a retention adds lines of its own after its line
+// (ErasureFingerprints), in the same form.
 namespace OperationsLog {
+
+struct Line {
+    QString operation;
+    QString details;
+};
 
 QString fileName();  // "Registro_Operazioni.log"
 QString path(const QString& archivePath);
@@ -34,8 +41,9 @@ public:
     Entry& operator=(const Entry&) = delete;
 
     bool open();
-    // Appends the line to the log opened; false when it cannot be written.
-    bool write(QStringView operation, QStringView details);
+    // Appends the line, and the `more` after it, to the log opened (one write); false when
+    // they cannot be written.
+    bool write(QStringView operation, QStringView details, const QList<Line>& more = {});
 
 private:
     const SafetyContext& m_context;

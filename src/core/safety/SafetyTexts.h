@@ -160,6 +160,40 @@ inline QString damagedCards(const QList<qint32>& numbers) {
     return text + QStringLiteral(" sono danneggiate.");
 }
 
+// The key with which the operations log knows the cards made anonymous (ErasureFingerprints):
+// why an erasure, a retention or a restore was refused, and which file.
+inline const QString kFingerprintKeyMissing = QStringLiteral(
+    "manca il file della chiave con cui il registro delle operazioni riconosce le schede rese "
+    "anonime. Senza di esso una copia di sicurezza ripristinata potrebbe riportare i dati di "
+    "clienti resi anonimi: rimettere il file al suo posto, accanto all'archivio.");
+inline const QString kFingerprintKeyDamaged = QStringLiteral(
+    "il file della chiave con cui il registro delle operazioni riconosce le schede rese "
+    "anonime è danneggiato o non si può leggere.");
+inline const QString kFingerprintKeyOther = QStringLiteral(
+    "il file della chiave accanto all'archivio non è quello con cui il registro delle "
+    "operazioni ha registrato le schede rese anonime: rimettere al suo posto il file originale.");
+inline const QString kFingerprintKeyNotMade = QStringLiteral(
+    "non è stato possibile creare il file della chiave con cui il registro delle operazioni "
+    "riconosce le schede rese anonime.");
+
+inline QString fingerprintKeyRefused(const QString& keyPath, const QString& reason) {
+    return QStringLiteral("Attenzione: ") + reason + QStringLiteral("\n\nFile: ") + keyPath +
+           QStringLiteral(
+               "\n\nL'operazione è stata annullata e l'archivio non è stato modificato.");
+}
+
+// After a restore: the cards of customers made anonymous after the backup was made.
+inline QString madeAnonymousAgain(qint64 cards) {
+    if (cards == 1)
+        return QStringLiteral(
+            "1 scheda resa di nuovo anonima: il suo cliente era stato reso anonimo dopo la "
+            "copia di sicurezza.");
+    return QStringLiteral(
+               "%1 schede rese di nuovo anonime: i loro clienti erano stati resi anonimi dopo la "
+               "copia di sicurezza.")
+        .arg(cards);
+}
+
 // "contiene 1 scheda", "contiene 3 schede", "non contiene nessuna scheda".
 inline QString holds(qint64 cards) {
     if (cards == 0) return QStringLiteral("non contiene nessuna scheda");

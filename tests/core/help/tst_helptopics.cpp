@@ -111,7 +111,7 @@ void TestHelpTopics::titleAndParagraphCount_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("count");
-    QTest::newRow("launcher") << u"launcher"_s << u"Uno sguardo a Valutiva"_s << 24;
+    QTest::newRow("launcher") << u"launcher"_s << u"Uno sguardo a Valutiva"_s << 25;
     QTest::newRow("register") << u"register"_s << u"App Registro Sondaggi"_s << 10;
     QTest::newRow("today") << u"today"_s << u"Riepilogo sondaggi di oggi"_s << 3;
     QTest::newRow("export") << u"export"_s << u"Esportazione registro sondaggi in Excel"_s << 3;
@@ -165,8 +165,11 @@ void TestHelpTopics::openingWords_data() {
     add(u"launcher"_s, 19, kLocalNetworkParagraph);
     add(u"launcher"_s, 20, kPasswordOpening);
     add(u"launcher"_s, 21, u"Finché resta in uso la password iniziale"_s);
-    add(u"launcher"_s, 22, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
-    add(u"launcher"_s, 23, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
+    add(u"launcher"_s, 22,
+        u"Se l'archivio è su un server PostgreSQL, ogni operatore ha un nome e una password "
+        u"propri"_s);
+    add(u"launcher"_s, 23, u"Valutiva può essere utilizzato anche su chiavetta USB."_s);
+    add(u"launcher"_s, 24, u"Valutiva è quindi lo strumento ideale per le aziende"_s);
     add(u"maintenance"_s, 0, kMaintenanceOpening);
     add(u"import"_s, 0, u"Il pulsante Importa schede… della Manutenzione archivio"_s);
     add(u"import"_s, 3, u"Importa, dopo la conferma, fa la copia di sicurezza del giorno"_s);

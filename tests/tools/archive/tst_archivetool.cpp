@@ -89,6 +89,7 @@ private slots:
     void command_data();
     void command();
     void backupAndRestore();
+    void restoreAfterAnErasure();
     void restoreRefusesWhatIsNoArchive_data();
     void restoreRefusesWhatIsNoArchive();
     void readOnlyArchive_data();
@@ -241,6 +242,36 @@ void TestArchiveTool::backupAndRestore() {
     QCOMPARE(tool.exitCode(), 1);
     QVERIFY(tool.readAllStandardError().startsWith("Attenzione: la copia di sicurezza "));
     QCOMPARE(f.archive(), old);
+}
+
+// A backup made before `anonymise`, restored: the customer's cards are anonymous again, and
+// the tool says how many.
+void TestArchiveTool::restoreAfterAnErasure() {
+    SafetyFixture f;
+    QByteArray old;
+    for (quint64 i = 0; i < 5; ++i) {
+        TSchedaSondaggio card = sampleCard(i);
+        if (i % 2 == 0) PutField(card.Cliente, QStringLiteral("Rossi Mario"));
+        old += SafetyFixture::bytesOf(card);
+    }
+    QVERIFY(f.write(f.path, old));
+    const auto run = [&](const QStringList& args) {
+        QProcess tool;
+        tool.start(QStringLiteral(TOOL_PATH), args);
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return QString();
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    };
+    const QString backup = run({QStringLiteral("backup"), f.path}).trimmed();
+    QVERIFY(!backup.isEmpty());
+    QCOMPARE(run({QStringLiteral("anonymise"), f.path, QStringLiteral("--customer"),
+                  QStringLiteral("rossi mario")}),
+             QStringLiteral("3\n"));
+    const QByteArray erased = f.archive();
+    const QString said = run({QStringLiteral("restore"), f.path, backup});
+    QVERIFY2(said.startsWith(QStringLiteral("Archivio ripristinato: ora contiene 5 schede.\n"
+                                            "3 schede rese di nuovo anonime: ")),
+             qPrintable(said));
+    QCOMPARE(f.archive(), erased);
 }
 
 // A file that is no archive given to `restore`: the archive of 300 cards keeps every byte, no

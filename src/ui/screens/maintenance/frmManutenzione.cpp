@@ -23,7 +23,9 @@
 #include "core/safety/MaintenanceError.h"
 #include "core/safety/SafetyTexts.h"
 #include "ui/screens/ScreenLinks.h"
+#include "ui/screens/maintenance/ServerRecords.h"
 #include "ui/widgets/Files.h"
+#include "ui/widgets/OperatorSession.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
 
@@ -76,8 +78,12 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
-    layout->addWidget(buildCustomerSection(), 3);
+    const bool server = SurveyArchive::isServerLocation(Files::archive());
+    layout->addWidget(buildCustomerSection(), server ? 2 : 3);
     layout->addWidget(buildBackupSection(), 2);
+    panServer = new ServerRecords(this);
+    layout->addWidget(panServer, 3);
+    panServer->setVisible(server);
     layout->addWidget(buildRetentionSection());
 
     btnGuida = textButton(QStringLiteral("btnGuida"), QStringLiteral("Guida"), this);
@@ -99,8 +105,13 @@ TfrmManutenzione::TfrmManutenzione(QWidget* owner)
     connect(btnGuida, &QPushButton::clicked, this, &TfrmManutenzione::btnGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
 
+    // What the operator signed in at a server may not do stays visible, off, saying why.
+    for (QPushButton* change : {btnAnonimizza, btnRipristina, btnConserva})
+        OperatorSession::allow(change, OperatorSession::Right::Erase);
+
     clearFound();
     listBackups();
+    if (server) panServer->refresh();
 }
 
 QWidget* TfrmManutenzione::buildCustomerSection() {
@@ -305,6 +316,9 @@ void TfrmManutenzione::btnRipristinaClick() {
         this, MessageKind::Information,
         QStringLiteral("La copia di sicurezza è stata ripristinata: l'archivio ") +
             SafetyTexts::holds(outcome.count) + u'.' +
+            (outcome.erasedAgain > 0
+                 ? QStringLiteral("\n\n") + SafetyTexts::madeAnonymousAgain(outcome.erasedAgain)
+                 : QString()) +
             (outcome.partialBytes > 0
                  ? QStringLiteral("\n\n") + SafetyTexts::partialCardRestored(outcome.partialBytes)
                  : QString()));

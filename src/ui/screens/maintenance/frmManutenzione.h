@@ -11,6 +11,7 @@ class QListView;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class ServerRecords;
 
 // Archive maintenance: makes the cards of a customer anonymous, restores a backup and applies
 // a retention period. Every change goes through the core's maintenance operations, with their
@@ -31,6 +32,9 @@ public:
     // Backups.
     QTableView* tblBackup;
     QPushButton* btnRipristina;
+
+    // With an archive on a server: its audit trail and trash.
+    ServerRecords* panServer;
 
     // Retention.
     QLineEdit* txtDataLimite;

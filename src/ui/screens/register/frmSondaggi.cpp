@@ -19,6 +19,7 @@
 #include "ui/widgets/EntryFields.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
+#include "ui/widgets/OperatorSession.h"
 #include "ui/widgets/Widgets.h"
 
 namespace {
@@ -133,6 +134,9 @@ void TfrmSondaggi::setUpInformationBar(const QList<QWidget*>& backgrounds) {
 }
 
 void TfrmSondaggi::FormShow() {
+    // An operator signed in at a server who may not delete sees the button off, and why.
+    OperatorSession::allow(cmdElimina, OperatorSession::Right::Delete);
+    m_hints.insert(cmdElimina, cmdElimina->accessibleDescription());
     PreparaNuovaScheda();
 }
 

@@ -9,6 +9,7 @@
 #include "core/settings/ArchiveSettings.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
+#include "ui/widgets/OperatorSession.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/Widgets.h"
 
@@ -47,12 +48,18 @@ TfrmInfo::TfrmInfo(QWidget* owner)
     lblArchivio->setObjectName(QStringLiteral("lblArchivio"));
     lblArchivio->setWordWrap(true);
     lblArchivio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const std::optional<QString> signedIn = OperatorSession::name();
+    lblOperatore = new QLabel(
+        signedIn ? QStringLiteral("Operatore collegato: ") + *signedIn : QString(), this);
+    lblOperatore->setObjectName(QStringLiteral("lblOperatore"));
+    lblOperatore->setVisible(signedIn.has_value());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(imgLogo, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addWidget(lblArchivio);
+    layout->addWidget(lblOperatore);
     layout->addWidget(note);
     layout->addLayout(linkRow(imgEmail, lnkWeb, btnChiudi));
     connectLink(this, imgEmail, lnkWeb);

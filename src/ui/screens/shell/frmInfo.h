@@ -6,8 +6,8 @@
 class QLabel;
 class QPushButton;
 
-// The information screen: the product's logo, the archive in use and the maker's e-mail
-// address.
+// The information screen: the product's logo, the archive in use, the operator signed in at
+// its server and the maker's e-mail address.
 class TfrmInfo : public PerUseScreen {
     Q_OBJECT
 public:
@@ -18,6 +18,7 @@ public:
     LinkLabel* lnkWeb;
     QPushButton* btnChiudi;
     QLabel* lblArchivio;
+    QLabel* lblOperatore;  // only while an operator is signed in
 
 public slots:
     void lnkWebClick();

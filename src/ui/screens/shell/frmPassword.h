@@ -7,13 +7,19 @@ class QLineEdit;
 class QPushButton;
 class Picture;
 
-// The password gate: the program's main screen and the first one shown.
+// The password gate: the program's main screen and the first one shown. With an archive on a
+// server it also asks for the operator's name, and signs the operator in at the server.
 class TfrmPassword : public PersistentScreen {
     Q_OBJECT
 public:
     TfrmPassword();
 
     Picture* imgLogo;
+    // With an archive on a server, in place of imgLogo, whose words name the first access to
+    // the password file.
+    Picture* imgLogoServer;
+    QLabel* lblOperatore;  // shown with an archive on a server
+    QLineEdit* txtOperatore;
     QLabel* lblRigo05;
     QLineEdit* txtPassword;
     QPushButton* cmdOK;
@@ -40,15 +46,21 @@ protected:
 private:
     void txtPasswordChange();
     bool txtPasswordKeyDown(int key);
+    // The file's gate, or the server's with the operator's name.
+    void showMode();
+    void signInAtServer();
 };
 
-// The password change screen, reached from the password gate.
+// The password change screen, reached from the password gate: the password file's, or with an
+// archive on a server the operator's own password on the server.
 class TfrmCambiaPassword : public PersistentScreen {
     Q_OBJECT
 public:
     TfrmCambiaPassword();
 
     Picture* imgLogo;
+    QLabel* lblOperatore;  // shown with an archive on a server
+    QLineEdit* txtOperatore;
     QLabel* lblRigo05;
     QLineEdit* txtPasswordOld;
     QLabel* lblRigo06;
@@ -73,6 +85,8 @@ protected:
 
 private:
     void fieldsChange();
+    void showMode();
+    void changeOnServer(const QString& newPassword);
 };
 
 namespace PasswordMessages {

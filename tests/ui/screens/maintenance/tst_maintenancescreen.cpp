@@ -274,6 +274,32 @@ private slots:
         QCOMPARE(readFile(newest), old.left(2 * kSize));
     }
 
+    // A backup made before an erasure comes back with the customer anonymous again, and the
+    // screen says how many cards it made so.
+    void restoreMakesErasedCustomersAnonymousAgain() {
+        SKIP_ON_SERVER("the operations log keeps the fingerprints of an archive file");
+        open();
+        find(QStringLiteral("rossi mario"));
+        m_screen->chkTesti->setChecked(true);
+        QTest::mouseClick(m_screen->btnAnonimizza, Qt::LeftButton);
+        const QByteArray erased = archive();
+        QVERIFY(erased != archiveOf(fixtureCards()));
+        // The oldest backup, the day's one, was made before the erasure.
+        const int oldest = m_screen->tblBackup->model()->rowCount() - 1;
+        QCOMPARE(
+            readFile(m_screen->tblBackup->model()->index(oldest, 0).data(Qt::UserRole).toString()),
+            archiveOf(fixtureCards()));
+        m_screen->tblBackup->selectRow(oldest);
+        QTest::mouseClick(m_screen->btnRipristina, Qt::LeftButton);
+        QCOMPARE(archive(), erased);
+        QCOMPARE(m_env->lastKind(), QStringLiteral("information"));
+        QCOMPARE(m_env->lastMessage(),
+                 QStringLiteral("La copia di sicurezza è stata ripristinata: l'archivio contiene "
+                                "4 schede.\n\n2 schede rese di nuovo anonime: i loro clienti "
+                                "erano stati resi anonimi dopo la copia di sicurezza."));
+        QVERIFY(!log().contains(QStringLiteral("Rossi"), Qt::CaseInsensitive));
+    }
+
     // A file in the backups' folder that is no archive: its restore is refused with the
     // reason, before any backup is made, and the archive keeps every byte.
     void restoreRefusesWhatIsNoArchive_data() {
