@@ -45,10 +45,24 @@ Outcome attempt(Save save) {
     return outcome;
 }
 
-enum class Fault { FlushFails, WriteFailsAtOnce, WriteFailsPartWay };
+// The archive file's own write or flush fails (a save's journal before it goes through), or
+// the journal's.
+enum class Fault {
+    FlushFails,
+    WriteFailsAtOnce,
+    WriteFailsPartWay,
+    JournalWriteFails,
+    JournalFlushFails
+};
 
 void inject(ArchiveFaults& faults, Fault fault) {
+    if (fault != Fault::JournalWriteFails && fault != Fault::JournalFlushFails)
+        faults.spareJournal();
     switch (fault) {
+        case Fault::JournalWriteFails:
+            faults.failWritesAfter(500, ENOSPC);
+            break;
+        case Fault::JournalFlushFails:
         case Fault::FlushFails:
             faults.failFlushes(EIO);
             break;
@@ -108,6 +122,10 @@ void TestArchiveFaults::failedAppendLeavesNoCard_data() {
     QTest::newRow("write fails part way") << Fault::WriteFailsPartWay << 0;
     QTest::newRow("write fails part way, partial record at the end")
         << Fault::WriteFailsPartWay << 500;
+    // The archive is never written when its journal cannot be.
+    QTest::newRow("journal write fails") << Fault::JournalWriteFails << 0;
+    QTest::newRow("journal flush fails, partial record at the end")
+        << Fault::JournalFlushFails << 100;
 }
 
 // A failed append is reported as "not saved", so its card must not be in the file: a second
@@ -180,6 +198,8 @@ void TestArchiveFaults::failedOverwrite_data() {
     QTest::newRow("write fails part way") << Fault::WriteFailsPartWay << true;
     // Nothing was written: the card is as it was, and the failure says so.
     QTest::newRow("write fails at once") << Fault::WriteFailsAtOnce << false;
+    QTest::newRow("journal write fails") << Fault::JournalWriteFails << false;
+    QTest::newRow("journal flush fails") << Fault::JournalFlushFails << false;
 }
 
 void TestArchiveFaults::failedOverwrite() {
@@ -207,6 +227,15 @@ void TestArchiveFaults::failedOverwrite() {
     QCOMPARE(after.mid(2 * kSize), before.mid(2 * kSize));
     if (fault == Fault::FlushFails) QCOMPARE(after.mid(kSize, kSize), bytesOf(markedCard(42)));
     if (!unconfirmed) QCOMPARE(after, before);
+
+    // The next access finds the card whole: the new one when the save may have been made.
+    archive.OpenOrCreate();
+    QCOMPARE(archive.Count(), 3);
+    archive.Close();
+    const QByteArray next = readFile(m_path);
+    QCOMPARE(next.mid(kSize, kSize),
+             unconfirmed ? bytesOf(markedCard(42)) : before.mid(kSize, kSize));
+    QCOMPARE(next.size(), before.size());
 }
 
 void TestArchiveFaults::fileSystemWithoutLocks_data() {

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr qint64 kRecord = kRecordSize;
-constexpr qint64 kPage = 4096;
 
 // What the helper reported before it died.
 struct Report {
@@ -46,19 +45,6 @@ Report parse(const QByteArray& output) {
     return report;
 }
 
-// A write cut short by the kill: the kernel copies a write page by page and gives up between
-// two pages when the process is being killed, so the record holds the new card up to a page
-// boundary of the file and the old bytes after it.
-bool tornAtPageBoundary(const QByteArray& actual, const QByteArray& before, const QByteArray& after,
-                        qint64 offset) {
-    for (qint64 split = kPage - offset % kPage; split < kRecord; split += kPage) {
-        if (actual.first(split) == after.first(split) &&
-            actual.sliced(split) == before.sliced(split))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 class TestCrashSafety : public QObject {
@@ -76,7 +62,7 @@ void TestCrashSafety::savesThatReturnedSurviveAKill() {
     QRandomGenerator random(20250303);
 
     QList<QByteArray> expected;  // what each whole record must hold now
-    int cardsChecked = 0, returnedSaves = 0, unreportedDone = 0, torn = 0;
+    int cardsChecked = 0, returnedSaves = 0, unreportedDone = 0;
     int tailsFromKills = 0, tailsOverwritten = 0, injectedTails = 0;
 
     for (int round = 0; round < kRounds; ++round) {
@@ -129,6 +115,14 @@ void TestCrashSafety::savesThatReturnedSurviveAKill() {
             }
         }
 
+        // The next access finishes the journal of a save that the kill cut short, or throws
+        // it away, before anyone reads the cards.
+        {
+            TArchivioSondaggi next(path);
+            next.OpenOrCreate();
+            next.Count();
+        }
+        QVERIFY(!QFileInfo::exists(TArchivioSondaggi::journalPath(path)));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray archive = f.readAll();
@@ -160,13 +154,10 @@ void TestCrashSafety::savesThatReturnedSurviveAKill() {
             const qint64 offset = underWay->index * kRecord;
             const QByteArray actual = archive.sliced(offset, kRecord);
             const QByteArray card = bytesOf(keyedCard(underWay->key));
-            if (actual == card) {
-                ++unreportedDone;
-            } else if (actual != expected[underWay->index]) {
-                QVERIFY2(tornAtPageBoundary(actual, expected[underWay->index], card, offset),
-                         qPrintable(QStringLiteral("card %1 is damaged").arg(underWay->index + 1)));
-                ++torn;
-            }
+            // Whole, old or new: a write cut short is made again from the journal.
+            QVERIFY2(actual == card || actual == expected[underWay->index],
+                     qPrintable(QStringLiteral("card %1 is damaged").arg(underWay->index + 1)));
+            if (actual == card) ++unreportedDone;
             expected[underWay->index] = actual;
         }
 
@@ -191,10 +182,9 @@ void TestCrashSafety::savesThatReturnedSurviveAKill() {
     QCOMPARE(QFileInfo(path).size(), (qint64(count) + 1) * kRecord);
 
     qInfo(
-        "%d rounds, %d returned saves, %d saves done but not reported, %d cut-short overwrites,"
-        " %d cards checked, partial tails: %d left by kills, %d made on purpose, %d written over"
-        " by the next card",
-        kRounds, returnedSaves, unreportedDone, torn, cardsChecked, tailsFromKills, injectedTails,
+        "%d rounds, %d returned saves, %d saves done but not reported, %d cards checked,"
+        " partial tails: %d left by kills, %d made on purpose, %d written over by the next card",
+        kRounds, returnedSaves, unreportedDone, cardsChecked, tailsFromKills, injectedTails,
         tailsOverwritten);
     QVERIFY(returnedSaves > kRounds);
     QVERIFY(tailsOverwritten > 0);

@@ -204,20 +204,11 @@ struct Search {
     int generated = 0;
     int checked = 0;
     QString problem;  // the first state found wrong, named, and what is wrong with it
-    QString known;    // the first state wrong only in the way `known` says
 };
-
-// The one fault left open: a single card's save is one write in place, which a cut may tear
-// (or, in writeback mode, lengthen with nothing in it) before the save returns.
-bool tornSave(const Operation& op, const QString& problem) {
-    return op.wholeCards && problem.startsWith(QStringLiteral("the archive (")) &&
-           problem.contains(QStringLiteral("is neither the old one")) && !problem.contains(u';');
-}
 
 // Every state at each point (all that may be lost lost, or all kept), then a seeded random
 // sample, each distinct one checked once, up to the first that is wrong.
-Search search(const Recorded& run, const Model& model, FileSystem fs, quint32 stream,
-              bool tolerateTornSave = false) {
+Search search(const Recorded& run, const Model& model, FileSystem fs, quint32 stream) {
     Search out;
     const int points = int(model.steps().size()) + 1;
     QSet<QByteArray> seen;
@@ -232,10 +223,6 @@ Search search(const Recorded& run, const Model& model, FileSystem fs, quint32 st
         ++out.checked;
         const QString problem = problems(run, model, cut, disk);
         if (problem.isEmpty()) return false;
-        if (tolerateTornSave && tornSave(run.operation, problem)) {
-            if (out.known.isEmpty()) out.known = problem + u'\n' + model.describe(cut);
-            return false;
-        }
         out.problem = problem + u'\n' + model.describe(cut);
         return true;
     };
@@ -289,16 +276,11 @@ private slots:
         if (qEnvironmentVariableIsSet("VALUTIVA_POWERCUT_STEPS"))
             qInfo("%s", qPrintable(model.describe(model.whole(int(model.steps().size()), false,
                                                               QStringLiteral("the whole run")))));
-        const Search found = search(*run, model, FileSystem(fs), quint32(index * 2 + fs), true);
+        const Search found = search(*run, model, FileSystem(fs), quint32(index * 2 + fs));
         qInfo("%s, %s: %lld steps, %d states built, %d distinct checked",
               qPrintable(run->operation.name), fsName(FileSystem(fs)), qint64(model.steps().size()),
               found.generated, found.checked);
         QVERIFY2(found.problem.isEmpty(), qPrintable(found.problem));
-        const QString name = run->operation.name;
-        if (name == u"save overwrite" ||
-            (name == u"save append" && fs == int(FileSystem::Writeback)))
-            QEXPECT_FAIL("", "the card being saved may be torn: its save is not journalled", Abort);
-        QVERIFY2(found.known.isEmpty(), qPrintable(found.known));
     }
 
     // The smallest states that were found wrong, kept: the cut after `point` steps (-1: once

@@ -127,6 +127,7 @@ private slots:
         f->txtCliente->setText(kCustomer);
         {
             ArchiveFaults faults;
+            faults.spareJournal();
             if (fault == u"flush")
                 faults.failFlushes(EIO);
             else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <algorithm>
 
 #include "core/archive/file/ArchivioSondaggi.h"
@@ -8,15 +10,28 @@
 // ones back. Calls that are not made to fail stay the real ones.
 class ArchiveFaults {
 public:
-    ArchiveFaults() { calls() = TArchivioSondaggi::realSystemCalls(); }
-    ~ArchiveFaults() { calls() = TArchivioSondaggi::realSystemCalls(); }
+    ArchiveFaults() {
+        calls() = TArchivioSondaggi::realSystemCalls();
+        sparing() = false;
+    }
+    ~ArchiveFaults() {
+        calls() = TArchivioSondaggi::realSystemCalls();
+        sparing() = false;
+    }
     ArchiveFaults(const ArchiveFaults&) = delete;
     ArchiveFaults& operator=(const ArchiveFaults&) = delete;
+
+    // The journal's own writes and flushes go through (and count for no budget), so that the
+    // faults hit the archive file's: a save writes its journal first.
+    void spareJournal() { sparing() = true; }
 
     // Writes go through until `bytes` more have been written; then every write fails.
     void failWritesAfter(qint64 bytes, int error) {
         calls().write = [budget = bytes, error](qintptr handle, const void* data, qint64 size,
                                                 qint64 offset, qint64& written) mutable {
+            if (spared(handle))
+                return TArchivioSondaggi::realSystemCalls().write(handle, data, size, offset,
+                                                                  written);
             if (budget <= 0) return error;
             const int result = TArchivioSondaggi::realSystemCalls().write(
                 handle, data, std::min(size, budget), offset, written);
@@ -28,6 +43,7 @@ public:
     // The first `flushes` flushes go through; then every flush fails.
     void failFlushesAfter(int flushes, int error) {
         calls().flush = [budget = flushes, error](qintptr handle) mutable {
+            if (spared(handle)) return TArchivioSondaggi::realSystemCalls().flush(handle);
             if (budget <= 0) return error;
             --budget;
             return TArchivioSondaggi::realSystemCalls().flush(handle);
@@ -41,4 +57,15 @@ public:
     }
 
     static TArchivioSondaggi::SystemCalls& calls() { return TArchivioSondaggi::systemCalls(); }
+
+private:
+    static bool& sparing() {
+        static bool on = false;
+        return on;
+    }
+    // Whether the call is the journal's, told by the name of the file the handle is open on.
+    static bool spared(qintptr handle) {
+        return sparing() && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(handle))
+                                .endsWith(QStringLiteral("-journal"));
+    }
 };

@@ -196,6 +196,7 @@ private slots:
         bool threw = false;
         {
             ArchiveFaults faults;
+            faults.spareJournal();
             if (fault == Fault::FlushFails) faults.failFlushes(EIO);
             if (fault == Fault::WriteFailsAtOnce) faults.failWritesAfter(0, ENOSPC);
             if (fault == Fault::WriteFailsPartWay) faults.failWritesAfter(300, ENOSPC);

@@ -59,14 +59,56 @@ public:
         m_committed = true;
     }
 
+    // A single save: the header, one extent and the commit in one write with one flush, since
+    // the commit's hash of the extent tells a journal that a cut left torn from a whole one.
+    void commitOne(qint64 offset, QByteArrayView bytes, qint64 newLength) {
+        open();
+        const QByteArray head = ArchiveJournal::extentHead(offset, bytes.size());
+        m_hash.add(head);
+        m_hash.add(bytes);
+        m_commit.extents = 1;
+        m_commit.bodyBytes = head.size() + bytes.size();
+        m_commit.newLength = newLength;
+        m_commit.bodyHash = m_hash.value();
+        QByteArray all = ArchiveJournal::header();
+        all += head;
+        all += bytes;
+        all += ArchiveJournal::commitRecord(m_commit);
+        write(all);
+        sync();
+        closeFile();
+        if (const int error = NativeFile::syncFolder(folderOf(m_archive.m_journalPath)))
+            m_archive.fail(QStringLiteral("cannot flush the journal's folder to disk"), error);
+        m_committed = true;
+    }
+
+    // Once the archive holds the save on the disk. The removal reaches the disk with the
+    // folder's next flush, at the latest when the next change creates its journal; a journal
+    // that comes back before then is made again to the same bytes. One that cannot be removed
+    // is finished, to the same bytes, by the next access.
+    void done() noexcept {
+        if (NativeFile::remove(m_archive.m_journalPath) == 0) m_created = false;
+    }
+
+    // Takes back a committed save that the archive did not take: false when the journal may
+    // still be on the disk, so that the next access may yet make the save.
+    bool discard() noexcept {
+        if (NativeFile::remove(m_archive.m_journalPath) != 0) return false;
+        m_created = false;
+        return NativeFile::syncFolder(folderOf(m_archive.m_journalPath)) == 0;
+    }
+
 private:
+    void open() {
+        int error = 0;
+        m_handle = NativeFile::open(m_archive.m_journalPath, NativeFile::Mode::CreateNew, error);
+        if (m_handle == -1) m_archive.fail(QStringLiteral("cannot create the journal"), error);
+        m_created = true;
+    }
+
     void put(QByteArrayView bytes) {
         if (!m_created) {
-            int error = 0;
-            m_handle =
-                NativeFile::open(m_archive.m_journalPath, NativeFile::Mode::CreateNew, error);
-            if (m_handle == -1) m_archive.fail(QStringLiteral("cannot create the journal"), error);
-            m_created = true;
+            open();
             write(ArchiveJournal::header());
         }
         write(bytes);
@@ -212,6 +254,31 @@ void TArchivioSondaggi::finishJournal() {
         fail(QStringLiteral("cannot remove the archive's journal"), e);
     if (const int e = NativeFile::syncFolder(folderOf(m_journalPath)))
         fail(QStringLiteral("cannot flush the archive's folder to disk"), e);
+}
+
+// A single save, whole or absent whatever the moment of a cut: its bytes go to the journal
+// first, as a change of many cards does, then into the archive. A save that fails is taken
+// back where it can be (as it stood before the journal); otherwise it is reported as not
+// confirmed and its journal left for the next access to finish.
+void TArchivioSondaggi::saveCard(qint64 offset, const TSchedaSondaggio& record, qint64 length,
+                                 qint32 cardNumber) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(&record), kRecordSize);
+    const bool append = offset + kRecordSize > length;
+    Journal journal(*this);
+    journal.commitOne(offset, bytes, std::max(length, offset + kRecordSize));
+    qint64 written = 0;
+    try {
+        writeExact(offset, bytes.data(), kRecordSize, written);
+        syncData();
+    } catch (const ArchiveError& e) {
+        // An append's card goes while the lock is still held: no other copy has counted it.
+        // Part of a card that cannot be cut off is no card; the next append writes over it.
+        const bool takenBack =
+            written == 0 || (append && (truncateTo(length) || written < kRecordSize));
+        if (takenBack && journal.discard()) throw;
+        throw ArchiveUnconfirmedSave(e.what(), cardNumber);
+    }
+    journal.done();
 }
 
 bool TArchivioSondaggi::ChangeMany(const Plan& plan, const std::function<void()>& afterCommit) {

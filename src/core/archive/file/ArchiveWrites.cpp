@@ -1,5 +1,6 @@
 // The saves of single cards: an overwrite, the overwrite of a card that must not have changed
-// and an append, each under the exclusive lock on the cards and on the disk before it returns.
+// and an append, each under the exclusive lock on the cards, through the journal
+// (TArchivioSondaggi::saveCard) and on the disk before it returns.
 #include <cstring>
 #include <limits>
 
@@ -39,15 +40,7 @@ void TArchivioSondaggi::WriteAtIfUnchanged(qint32 index, const TSchedaSondaggio&
 }
 
 void TArchivioSondaggi::writeRecord(qint32 index, const TSchedaSondaggio& record) {
-    qint64 written = 0;
-    try {
-        writeExact(qint64(index) * kRecordSize, &record, kRecordSize, written);
-        syncData();
-    } catch (const ArchiveError& e) {
-        // What was written stays in the card, whether or not it reached the disk.
-        if (written > 0) throw ArchiveUnconfirmedSave(e.what(), index + 1);
-        throw;
-    }
+    saveCard(qint64(index) * kRecordSize, record, fileLength(), index + 1);
 }
 
 qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
@@ -61,18 +54,7 @@ qint32 TArchivioSondaggi::Append(const TSchedaSondaggio& record) {
         if (count >= std::numeric_limits<qint32>::max())
             fail(QStringLiteral("the archive holds too many cards"), 0);
         // Bytes of a partial record after the last whole one are overwritten.
-        qint64 written = 0;
-        try {
-            writeExact(count * kRecordSize, &record, kRecordSize, written);
-            syncData();
-        } catch (const ArchiveError& e) {
-            // The save is reported as failed, so its card must not stay in the file, where a
-            // second save would add it again. It goes while the lock is still held: no other
-            // copy has counted it.
-            if (written == 0 || truncateTo(length)) throw;
-            if (written == kRecordSize) throw ArchiveUnconfirmedSave(e.what(), qint32(count + 1));
-            throw;  // a partial card is no card; the next append writes over it
-        }
+        saveCard(count * kRecordSize, record, length, qint32(count + 1));
         return qint32(count + 1);
     });
 }

@@ -16,7 +16,8 @@
 // exclusive lock on the cards, reads a shared one, each only for the duration of the operation
 // (a scan takes it per block, never while the visitor runs). A lock that stays busy longer than
 // the lock timeout is an ArchiveError. Appends and overwrites reach the disk before they
-// return; an append that fails takes its card back out of the file, under the same lock.
+// return, through the journal below, so that a cut leaves the card whole or absent; an
+// append that fails takes its card back out of the file, under the same lock.
 //
 // Changes of many cards at once (ChangeMany: deletions, erasures, restores) are written first
 // to a journal beside the archive (journalPath()), then into the archive in place, and the
@@ -185,6 +186,7 @@ private:
     void readExact(qint64 offset, void* buffer, qint64 size);
     void writeExact(qint64 offset, const void* buffer, qint64 size, qint64& written);
     void writeRecord(qint32 index, const TSchedaSondaggio& record);
+    void saveCard(qint64 offset, const TSchedaSondaggio& record, qint64 length, qint32 cardNumber);
     void syncData();
     bool truncateTo(qint64 length) noexcept;
     void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
