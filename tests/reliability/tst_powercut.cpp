@@ -13,6 +13,7 @@
 #include "PowerCutOperations.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/SchedaSondaggio.h"
+#include "core/safety/ErasureFingerprints.h"
 #include "support/CrashStates.h"
 
 using namespace PowerCut;
@@ -180,6 +181,12 @@ QString problems(const Recorded& run, const Model& model, const Cut& cut, const 
             out << QStringLiteral("the log names the change, but its backup is missing: ") +
                        missing.join(u", ");
     }
+    // Fingerprints in the log are checked with their key: it must be there, whole.
+    const QString key = ErasureFingerprints::keyFileName();
+    if (log.contains("\tImpronte\t") && disk.files.value(key) != run.after.files.value(key))
+        out << QStringLiteral("the log holds fingerprints, but their key is %1")
+                   .arg(disk.files.contains(key) ? QStringLiteral("not whole")
+                                                 : QStringLiteral("missing"));
     return out.join(QStringLiteral("; "));
 }
 

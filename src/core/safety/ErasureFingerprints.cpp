@@ -103,7 +103,7 @@ QByteArray makeKey(const SafetyContext& context) {
     }
     written = written && NativeFile::flush(handle) == 0;
     if (handle != -1) NativeFile::close(handle);
-    written = written && QFile::rename(temporary, path) &&
+    written = written && NativeFile::rename(temporary, path) == 0 &&
               NativeFile::syncFolder(QFileInfo(path).absolutePath()) == 0;
     if (!written) {
         NativeFile::remove(temporary);
