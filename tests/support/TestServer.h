@@ -203,12 +203,15 @@ public:
         QFile hba(dataFolder() + QStringLiteral("/pg_hba.conf"));
         // On the socket and on the loopback address alike.
         if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            hba.write("local all valutiva trust\n"
-                      "host all valutiva 127.0.0.1/32 trust\n"
-                      "host all valutiva ::1/128 trust\n"
-                      "local all all scram-sha-256\n"
-                      "host all all 127.0.0.1/32 scram-sha-256\n"
-                      "host all all ::1/128 scram-sha-256\n") < 0)
+            hba.write(QByteArray("local all valutiva trust\n"
+                                 "host all valutiva 127.0.0.1/32 trust\n"
+                                 "host all valutiva ::1/128 trust\n"
+                                 "local all all scram-sha-256\n"
+                                 "host all all 127.0.0.1/32 scram-sha-256\n"
+                                 "host all all ::1/128 scram-sha-256\n")
+                          // A cluster serving TLS takes TCP logins in TLS alone.
+                          .replace("\nhost ",
+                                   m_listening == Listening::Tls ? "\nhostssl " : "\nhost ")) < 0)
             return false;
         hba.close();
         // A restart rather than a reload: the next connection surely reads the new rules.
@@ -231,13 +234,13 @@ public:
     // Runs one SQL statement given whole by the test as the login role `name`.
     bool psqlAs(const QString& name, const QString& password, const QString& sql,
                 const QString& database = QStringLiteral("postgres")) {
-        return run(
-            QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
-             uri(database).replace(QStringLiteral("user=valutiva"), QStringLiteral("user=") + name),
-             QStringLiteral("-c"), sql},
-            {{QStringLiteral("PGPASSWORD"), password}});
+        return run(QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
+                    socketUri(database).replace(QStringLiteral("user=valutiva"),
+                                                QStringLiteral("user=") + name),
+                    QStringLiteral("-c"), sql},
+                   {{QStringLiteral("PGPASSWORD"), password}});
     }
 
     // The answer of one query given whole by the test, as the administrator: its rows, one a
@@ -246,7 +249,7 @@ public:
         if (!run(QFileInfo(m_pgCtl).absolutePath() + QStringLiteral("/psql"),
                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
                   QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                  QStringLiteral("-d"), uri(database), QStringLiteral("-c"), sql}))
+                  QStringLiteral("-d"), socketUri(database), QStringLiteral("-c"), sql}))
             return QStringLiteral("failed: ") + m_output;
         return m_output.trimmed();
     }

@@ -18,7 +18,8 @@ class TestArchiveSettings : public QObject {
 
 private slots:
     void initTestCase() {
-        m_server = std::make_unique<TestServer>();
+        // The forms below name the socket folder and no port: the socket alone.
+        m_server = std::make_unique<TestServer>(TestServer::Listening::Socket);
         if (!m_server->problem().isEmpty())
             QSKIP(qPrintable(QStringLiteral("no test server: ") + m_server->problem()));
         m_database = m_server->freshArchiveDatabase();
