@@ -165,11 +165,20 @@ QWidget* TfrmManutenzione::buildBackupSection() {
     btnRipristina = textButton(QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"), box);
 
     auto* act = new QHBoxLayout;
-    act->addWidget(new QLabel(QStringLiteral("Una copia al giorno, prima della prima modifica, e "
-                                             "una prima di ogni eliminazione, cancellazione e "
-                                             "ripristino."),
-                              box),
-                   1);
+    // A server's archive is never copied to the desks: its backups are the administrator's.
+    const QString made =
+        SurveyArchive::isServerLocation(Files::archive())
+            ? QStringLiteral(
+                  "Le postazioni non fanno copie dell'archivio del server: le copie "
+                  "dell'intero archivio le fa l'amministratore, e quelle nella "
+                  "cartella Backup del programma si possono ripristinare.")
+            : QStringLiteral(
+                  "Una copia al giorno, prima della prima modifica, e una prima di "
+                  "ogni eliminazione, cancellazione e ripristino.");
+    auto* lblCopie = new QLabel(made, box);
+    lblCopie->setObjectName(QStringLiteral("lblCopie"));
+    lblCopie->setWordWrap(true);
+    act->addWidget(lblCopie, 1);
     act->addWidget(btnRipristina);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(tblBackup, 1);

@@ -19,6 +19,7 @@
 #include "support/FileBytes.h"
 #include "support/FindTestCards.h"
 #include "support/RefusedBackups.h"
+#include "support/ServerRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/maintenance/frmManutenzione.h"
@@ -112,6 +113,21 @@ private slots:
     void cleanup() {
         m_screen.reset();
         m_env.reset();
+    }
+
+    // The backup section says who makes the copies: the desk for a file, never for a server.
+    void theBackupSectionSaysWhoMakesTheCopies() {
+        open();
+        const auto* label = m_screen->findChild<QLabel*>(QStringLiteral("lblCopie"));
+        QVERIFY(label);
+        if (ServerRun::active()) {
+            QVERIFY2(
+                label->text().startsWith(u"Le postazioni non fanno copie dell'archivio del server"),
+                qPrintable(label->text()));
+        } else {
+            QVERIFY2(label->text().startsWith(u"Una copia al giorno, prima della prima modifica"),
+                     qPrintable(label->text()));
+        }
     }
 
     // --- Erasing a customer -------------------------------------------------------------------
