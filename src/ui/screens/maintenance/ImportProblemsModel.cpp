@@ -26,7 +26,11 @@ QVariant ImportProblemsModel::data(const QModelIndex& index, int role) const {
             case 1:
                 return problem.column;
             default:
-                return problem.reason;
+                // The reason follows "Riga N, colonna X:" elsewhere; alone in its cell it
+                // starts a sentence.
+                return problem.reason.isEmpty()
+                           ? problem.reason
+                           : problem.reason.front().toUpper() + problem.reason.mid(1);
         }
     }
     // A screen reader reads the whole line at once.

@@ -117,6 +117,10 @@ private slots:
                               "Per poter salvare la scheda è necessario indicare una data valida.",
                               "Riga 6, colonna «Cognome e nome cliente»: per salvare la scheda è "
                               "necessario indicare cognome e nome del cliente."}));
+        // Alone in its cell, the reason starts a sentence.
+        QCOMPARE(m_screen->tblRifiutate->model()->index(1, 2).data().toString(),
+                 QStringLiteral("Per salvare la scheda è necessario indicare cognome e nome del "
+                                "cliente."));
         QCOMPARE(archiveBytes(Files::archive()), before);
         QVERIFY(m_screen->btnImporta->isEnabled());
 
