@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/export/ExportFile.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/Environment.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ListScreenParts.h"
 
 namespace CardFileExport {
@@ -46,7 +49,13 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
     }
 
     FileExport::Result result;
-    {
+    if (SurveyArchive::isServerLocation(Files::archive())) {
+        // Over a network the cards take their time to arrive: the window goes on answering
+        // meanwhile, and a cancel reaches the writer as it does on the progress window.
+        BackgroundTask::runTold(parent, kProgressText, [&](Progress& progress) {
+            result = write(target, format, &progress);
+        });
+    } else {
         std::unique_ptr<Progress> progress = env().progress->start(parent, kProgressText);
         result = write(target, format, progress.get());
     }

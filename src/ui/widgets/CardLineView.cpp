@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "core/archive/CardConditions.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
@@ -12,6 +14,9 @@
 namespace {
 
 constexpr int kLineWidth = 1600;
+
+const QString kFindingText = QStringLiteral("Ricerca nella lista in corso...");
+const QString kReadingText = QStringLiteral("Lettura della lista da stampare in corso...");
 
 class WideLineDelegate : public QStyledItemDelegate {
 public:
@@ -62,7 +67,18 @@ void CardLineView::selectRow(int row) {
 void CardLineView::quickFind(QStringView typed, QString& lastText) {
     try {
         QuickFind search(lastText);
-        const QuickFind::Result result = search.find(*m_model, selectedRow(), typed);
+        QuickFind::Result result;
+        if (onServer()) {
+            // Over a network the lines searched take their time to arrive: the window goes on
+            // answering, with the search's progress and its cancel, which changes nothing.
+            ScanWatch watch;
+            const int selected = selectedRow();
+            BackgroundTask::run(window(), kFindingText, watch,
+                                [&] { result = search.find(*m_model, selected, typed, &watch); });
+            if (result.cancelled) return;
+        } else {
+            result = search.find(*m_model, selectedRow(), typed);
+        }
         if (result.emptyList) {
             env().messages->plain(this, QuickFind::kEmptyListMessage);
             return;
@@ -72,6 +88,10 @@ void CardLineView::quickFind(QStringView typed, QString& lastText) {
     } catch (const std::exception&) {
         // A quick find that fails changes nothing and says nothing.
     }
+}
+
+bool CardLineView::onServer() const {
+    return SurveyArchive::isServerLocation(m_model->lines().archivePath());
 }
 
 void CardLineView::showMatch(int row, const QuickFind& search) {
@@ -110,7 +130,14 @@ void CardLineView::keyPressEvent(QKeyEvent* event) {
 
 std::optional<QStringList> CardLineView::linesToPrint() {
     try {
-        return m_model->texts();
+        if (!onServer()) return m_model->texts();
+        // Over a network the same way as the quick find: a cancel prints nothing.
+        ScanWatch watch;
+        QStringList texts;
+        if (!BackgroundTask::run(window(), kReadingText, watch,
+                                 [&] { texts = m_model->texts(&watch); }))
+            return std::nullopt;
+        return texts;
     } catch (const std::exception& failure) {
         env().messages->typed(window(), MessageKind::Error, Messages::archiveFailure(failure));
         return std::nullopt;

@@ -37,6 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Whether the lines are read from an archive on a server, over a network.
+    bool onServer() const;
     // Scrolls the list sideways so that the text `search` found in `row` is in view.
     void showMatch(int row, const QuickFind& search);
 
