@@ -336,6 +336,8 @@ private slots:
         {
             const Heartbeat heartbeat;
             run = runTask(task, environment);
+            // A turn of the loop after the task, so that a wait until its end is counted too.
+            QTest::qWait(20);
             largest = heartbeat.largestGapMs();
         }
         qInfo("largest wait of the event loop: %lld ms", largest);
