@@ -68,23 +68,27 @@ void CardLineView::quickFind(QStringView typed, QString& lastText) {
     try {
         QuickFind search(lastText);
         QuickFind::Result result;
+        QString found;  // the text of the line found
         if (onServer()) {
             // Over a network the lines searched take their time to arrive: the window goes on
             // answering, with the search's progress and its cancel, which changes nothing.
             ScanWatch watch;
             const int selected = selectedRow();
-            BackgroundTask::run(window(), kFindingText, watch,
-                                [&] { result = search.find(*m_model, selected, typed, &watch); });
+            BackgroundTask::run(window(), kFindingText, watch, [&] {
+                result = search.find(*m_model, selected, typed, &watch);
+                if (result.found) found = m_model->line(result.selected);
+            });
             if (result.cancelled) return;
         } else {
             result = search.find(*m_model, selectedRow(), typed);
+            if (result.found) found = m_model->line(result.selected);
         }
         if (result.emptyList) {
             env().messages->plain(this, QuickFind::kEmptyListMessage);
             return;
         }
         if (result.selected != selectedRow()) selectRow(result.selected);
-        if (result.found) showMatch(result.selected, search);
+        if (result.found) showMatch(result.selected, found, search);
     } catch (const std::exception&) {
         // A quick find that fails changes nothing and says nothing.
     }
@@ -94,9 +98,8 @@ bool CardLineView::onServer() const {
     return SurveyArchive::isServerLocation(m_model->lines().archivePath());
 }
 
-void CardLineView::showMatch(int row, const QuickFind& search) {
+void CardLineView::showMatch(int row, const QString& line, const QuickFind& search) {
     const QModelIndex index = m_model->index(row, 0);
-    const QString line = m_model->line(row);
     const qsizetype at = search.matchIn(line);
     if (at < 0) return;
     // Where the delegate draws the line's text: the item's left edge and the style's margin.

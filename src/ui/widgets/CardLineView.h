@@ -39,8 +39,9 @@ protected:
 private:
     // Whether the lines are read from an archive on a server, over a network.
     bool onServer() const;
-    // Scrolls the list sideways so that the text `search` found in `row` is in view.
-    void showMatch(int row, const QuickFind& search);
+    // Scrolls the list sideways so that the text `search` found in `row` (whose text is
+    // `line`) is in view.
+    void showMatch(int row, const QString& line, const QuickFind& search);
 
     CardLineModel* m_model;
 };

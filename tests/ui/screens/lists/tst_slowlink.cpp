@@ -122,7 +122,8 @@ class TestSlowLink : public QObject {
     }
 
     // Runs `task` over the relay as the user starts it and returns once it has ended: the
-    // summary of every card (the ranking, no search text) shown on its screen; every card
+    // summary of every card (with a search text that every card holds, or the ranking of every
+    // subject, without one) shown on its screen; every card
     // exported to a file that replaces an older one; the quick find of the last card's customer
     // from the top of a list of every card; the lines of that list read to be printed.
     TaskRun runTask(const QString& task, TestEnvironment& environment) const {
@@ -140,10 +141,12 @@ class TestSlowLink : public QObject {
                 run.list->quickFind(QStringLiteral("Cliente %1").arg(kCards), run.lastText);
             return run;
         }
-        if (task == QLatin1String("summary")) {
+        if (task == QLatin1String("summary") || task == QLatin1String("ranking")) {
             run.summary = std::make_unique<TfrmRiepCosti>();
+            const QString text =
+                task == QLatin1String("summary") ? QStringLiteral("prodotto") : QString();
             run.summary->setRequest(
-                {QString(), QStringLiteral("01/01/2015"), QStringLiteral("31/12/2015")});
+                {text, QStringLiteral("01/01/2015"), QStringLiteral("31/12/2015")});
             run.summary->show();  // the summary is built as the screen opens
             return run;
         }
@@ -368,7 +371,12 @@ private slots:
     // The same task cancelled by the user: it ends within a second of the cancel; a summary
     // closes unshown, an export leaves the older file as it was and nothing else beside it, a
     // quick find changes nothing and a print prints nothing.
-    void cancelledTaskEndsWithinASecond_data() { tasks(); }
+    void cancelledTaskEndsWithinASecond_data() {
+        tasks();
+        // Not in the table above: showing the ranking of 100,000 subjects once they have
+        // arrived costs the window nearly 100 ms of its own, network or not.
+        QTest::newRow("ranking") << "ranking";
+    }
     void cancelledTaskEndsWithinASecond() {
         QFETCH(QString, task);
         TestEnvironment environment;
