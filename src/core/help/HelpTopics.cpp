@@ -141,7 +141,9 @@ const QString kM6 = QStringLiteral(
     "certificato della sua autorità su ogni postazione. Se il certificato non può essere "
     "verificato, il programma non si collega e lo segnala. Su una rete lenta gli elenchi "
     "mostrano \"Lettura in corso...\" nelle righe non ancora arrivate, che si completano da "
-    "sole, e la ricerca mostra il suo avanzamento e si può interrompere con \"Annulla\".");
+    "sole, e la ricerca, i riepiloghi, le esportazioni, la ricerca con \"Trova\" e la "
+    "stampa degli elenchi mostrano il loro avanzamento e si possono interrompere con "
+    "\"Annulla\".");
 
 // Satisfaction indices.
 
