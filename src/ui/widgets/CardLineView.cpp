@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -72,6 +73,9 @@ void CardLineView::quickFind(QStringView typed, QString& lastText) {
         if (onServer()) {
             // Over a network the lines searched take their time to arrive: the window goes on
             // answering, with the search's progress and its cancel, which changes nothing.
+            if (m_busy) return;
+            m_busy = true;
+            const auto ended = qScopeGuard([this] { m_busy = false; });
             ScanWatch watch;
             const int selected = selectedRow();
             BackgroundTask::run(window(), kFindingText, watch, [&] {
@@ -135,6 +139,9 @@ std::optional<QStringList> CardLineView::linesToPrint() {
     try {
         if (!onServer()) return m_model->texts();
         // Over a network the same way as the quick find: a cancel prints nothing.
+        if (m_busy) return std::nullopt;
+        m_busy = true;
+        const auto ended = qScopeGuard([this] { m_busy = false; });
         ScanWatch watch;
         QStringList texts;
         if (!BackgroundTask::run(window(), kReadingText, watch,

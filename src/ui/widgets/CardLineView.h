@@ -44,4 +44,6 @@ private:
     void showMatch(int row, const QString& line, const QuickFind& search);
 
     CardLineModel* m_model;
+    // A quick find or a reading for the printer over a server under way: another waits for it.
+    bool m_busy = false;
 };
