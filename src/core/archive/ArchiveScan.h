@@ -87,10 +87,14 @@ public:
     // SurveyArchive::ScanRangeWhere).
     void read(qint32 first, qint32 cards, const CardConditions& conditions,
               const SurveyArchive::Visitor& visit) {
+        // A cancelled scan opens nothing more: over a network each opening and each scan's
+        // start costs round trips.
+        if (conditions.cancelled()) return;
         if (!m_archive) {
             m_own = SurveyArchive::forLocation(m_access->archivePath());
             m_own->Open(m_access->opening());
             m_archive = m_own.get();
+            if (conditions.cancelled()) return;
         }
         m_archive->ScanRangeWhere(first, cards, conditions, visit);
     }

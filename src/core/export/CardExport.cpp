@@ -170,6 +170,8 @@ public:
         m_ticker.advance(looked, m_written);
     }
 
+    bool cancelled() const override { return m_ticker.cancelled(); }
+
 private:
     ExportFile::Output& m_out;
     Ticker& m_ticker;

@@ -65,10 +65,12 @@ private:
 struct BlockMaker {
     CardChooser choose;
     const BlockSink* sink;
+    ScanWatch* watch;  // over a server: cancelled with the sink, so that the reading stops
     ExportCells cells{};
 
     void begin(MadeCards& made) { made.clear(); }
     void add(MadeCards& made, const TSchedaSondaggio& card, qint32) {
+        if (watch && sink->cancelled()) watch->cancelled.store(true, std::memory_order_relaxed);
         if (!chosen(choose, card)) return;
         putStoredCells(card, cells);
         sink->make(cells, made);
@@ -153,8 +155,16 @@ void ArchiveCards::visit(CardSink& sink) const {
 }
 
 void ArchiveCards::visitBlocks(BlockSink& sink) const {
+    // Over a network a cancelled export asks for no further block of cards; a file's blocks
+    // come quickly enough to be read to their end.
+    CardConditions where = m_where;
+    std::shared_ptr<ScanWatch> watch;
+    if (SurveyArchive::isServerLocation(m_archivePath)) {
+        watch = std::make_shared<ScanWatch>();
+        where.setWatch(watch);
+    }
     ArchiveScan::inBlocks<MadeCards>(
-        m_archivePath, m_opening, ArchiveScan::readersFor(m_archivePath), m_where,
-        BlockMaker{m_choose, &sink}, [&](qint32 cards) { sink.expect(cards); },
+        m_archivePath, m_opening, ArchiveScan::readersFor(m_archivePath), where,
+        BlockMaker{m_choose, &sink, watch.get()}, [&](qint32 cards) { sink.expect(cards); },
         [&](const MadeCards& made, qint32 lastCard) { sink.take(made, lastCard); });
 }

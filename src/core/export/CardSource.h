@@ -74,6 +74,9 @@ public:
     // The blocks in order, on the calling thread; `looked` cards have been looked at so far.
     // Throws to stop the source.
     virtual void take(const MadeCards& made, qint64 looked) = 0;
+    // Whether the sink will take no more blocks (a cancelled export): a source that reads over
+    // a network stops asking for cards. Asked on the making threads.
+    virtual bool cancelled() const { return false; }
 };
 
 // Where the cards of an export come from.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/archive/CardConditions.h"
 #include "core/archive/ShownCards.h"
 #include "core/record/Windows1252.h"
 #include "core/search/CardSearch.h"
@@ -88,10 +89,23 @@ std::function<bool(int row)> CardLineModel::containing(const QString& loweredTex
     };
 }
 
-QStringList CardLineModel::texts() const {
+QStringList CardLineModel::texts(ScanWatch* watch) const {
     QStringList out;
     out.reserve(m_lines.size());
-    m_lines.forEachLine(0, m_lines.size(), kSearchedRows,
-                        [&](qsizetype, QByteArrayView line) { out.append(fromWindows1252(line)); });
+    const auto add = [&](qsizetype, QByteArrayView line) { out.append(fromWindows1252(line)); };
+    if (!watch) {
+        m_lines.forEachLine(0, m_lines.size(), kSearchedRows, add);
+        return out;
+    }
+    // A few blocks at a time, so that a cancel is heard soon and each read still overlaps the
+    // next.
+    constexpr qsizetype kHeardEvery = 4 * kSearchedRows;
+    watch->total += m_lines.size();
+    for (qsizetype first = 0; first < m_lines.size(); first += kHeardEvery) {
+        if (watch->cancelled.load(std::memory_order_relaxed)) break;
+        const qsizetype rows = qMin(kHeardEvery, m_lines.size() - first);
+        m_lines.forEachLine(first, rows, kSearchedRows, add);
+        watch->scanned += rows;
+    }
     return out;
 }

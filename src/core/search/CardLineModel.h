@@ -25,7 +25,9 @@ public:
     QString line(int row) const { return m_lines.text(row); }
     // Every line as text, from the first to the last (for printing). Throws ArchiveError when
     // the archive cannot be read.
-    QStringList texts() const;
+    // With a `watch`, the lines read are told to it, and the reading ends between two blocks,
+    // with the lines read so far, once it is cancelled.
+    QStringList texts(ScanWatch* watch = nullptr) const;
 
     int lineCount() const override { return int(m_lines.size()); }
     std::function<bool(int row)> containing(const QString& loweredText) const override;

@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <functional>
 
+struct ScanWatch;
+
 // What the quick find needs of a list of text lines.
 class QuickFindList {
 public:
@@ -27,7 +29,8 @@ public:
     struct Result {
         bool emptyList = false;  // nothing done: the caller shows kEmptyListMessage
         bool found = false;
-        int selected = -1;  // the line to select afterwards (-1 only for an empty list)
+        int selected = -1;       // the line to select afterwards (-1 only for an empty list)
+        bool cancelled = false;  // the watch was cancelled: nothing changes, not the last text
     };
 
     explicit QuickFind(QString& lastText) : m_lastText(lastText) {}
@@ -35,7 +38,10 @@ public:
     // One press of "Trova". `selected` is the selected line, or -1 when none is; `typed` is the
     // field's text as typed (not trimmed). With nothing selected the first line is selected
     // whether or not a line matches; when no line matches the selection stays there.
-    Result find(const QuickFindList& list, int selected, QStringView typed);
+    // With a `watch`, the lines tested are told to it, and the search ends once it is
+    // cancelled.
+    Result find(const QuickFindList& list, int selected, QStringView typed,
+                ScanWatch* watch = nullptr);
 
     // Where the text last searched first stands in `line`, its letters A-Z lowered as the
     // search lowers them; -1 when it is not there.

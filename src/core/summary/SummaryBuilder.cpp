@@ -45,13 +45,22 @@ Result build(IndexKind kind, const QString& archivePath, const Request& request)
     return buildInParts(kind, archivePath, request, ArchiveScan::partsFor(archivePath));
 }
 
-Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts) {
+Result build(IndexKind kind, const QString& archivePath, const Request& request,
+             std::shared_ptr<ScanWatch> watch) {
+    return buildInParts(kind, archivePath, request, ArchiveScan::partsFor(archivePath),
+                        std::move(watch));
+}
+
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts,
+                    std::shared_ptr<ScanWatch> watch) {
     const IndexKindInfo& info = indexKindInfo(kind);
     Result result;
     const QString search = TextRules::trim(request.searchText);
     result.filterCount = search.isEmpty() ? 0 : 1;
     result.title = search.isEmpty() ? QStringLiteral("- - -") : search;
     const Selection selection(kind, request);
+    CardConditions searched = selection.searchedConditions();
+    if (watch) searched.setWatch(std::move(watch));
     const std::optional<int>& start = selection.start();
     const std::optional<int>& end = selection.end();
 
@@ -71,7 +80,7 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     // join to add in archive order.
     const auto scan = [&](InsightAccumulator::Mode mode) {
         return ArchiveScan::inParts<Part>(
-            archivePath, parts, selection.searchedConditions(),
+            archivePath, parts, searched,
             [&](qint32 cards) {
                 Part part{CardLines(archivePath), InsightAccumulator(start, end, ranked, mode),
                           ExtrasAccumulator(setup), false};
@@ -112,7 +121,12 @@ Result buildInParts(IndexKind kind, const QString& archivePath, const Request& r
     const bool allWhole =
         std::all_of(outcome.states.begin(), outcome.states.end(),
                     [](const Part& part) { return part.insight.wholeScoresOnly(); });
-    if (!outcome.failure && !allWhole) outcome = scan(InsightAccumulator::Mode::Deferred);
+    if (!outcome.failure && !allWhole && !searched.cancelled())
+        outcome = scan(InsightAccumulator::Mode::Deferred);
+    if (searched.cancelled()) {
+        result.cancelled = true;
+        return result;
+    }
 
     bool stopped = bool(outcome.failure);
     InsightAccumulator insight(start, end, ranked);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 
 #include "core/archive/CardConditions.h"
@@ -70,6 +71,8 @@ struct Result {
     // had a date or a score that cannot be read. The lines listed so far stay; the interval
     // and count texts are then left empty, for the screen to keep its own.
     bool complete = false;
+    // True when the user cancelled the reading (see build's watch): nothing of it is shown.
+    bool cancelled = false;
     QString intervalText;  // "Dal   <start>   al   <end>"
     QString countText;     // "Totale voci in elenco: <n>"
     QString averageText = QStringLiteral("0,00");
@@ -82,9 +85,13 @@ struct Result {
 // throws and never reports: a failure only shows in `complete`.
 // A large archive is read in parts at once, one per processor.
 Result build(IndexKind kind, const QString& archivePath, const Request& request);
+// The same, reporting to `watch` and ending early, cancelled, once it is (see ScanWatch).
+Result build(IndexKind kind, const QString& archivePath, const Request& request,
+             std::shared_ptr<ScanWatch> watch);
 
 // The same, read in `parts` parts at once (1: on the calling thread alone), whatever the size.
-Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts);
+Result buildInParts(IndexKind kind, const QString& archivePath, const Request& request, int parts,
+                    std::shared_ptr<ScanWatch> watch = nullptr);
 
 // The listed cards of the summary of `request` whose `Feedback` or `Note` holds the theme
 // `theme` (a word or two-word phrase as the themes table shows it), in archive order.

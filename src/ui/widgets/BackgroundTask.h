@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class Progress;
 struct ScanWatch;
 class QWidget;
 
@@ -15,5 +16,10 @@ namespace BackgroundTask {
 // watch.cancelled, which `work`'s scan hears between its blocks. Returns once `work` has ended:
 // false when the user cancelled. What `work` threw is thrown here.
 bool run(QWidget* parent, const QString& text, ScanWatch& watch, const std::function<void()>& work);
+
+// The same for a task that tells a Progress of its own (an export): what `work` tells the
+// Progress it is given, from its thread, reaches the progress window of `text` on the window's
+// thread, and a cancel there reaches `work` as that Progress's answer.
+bool runTold(QWidget* parent, const QString& text, const std::function<void(Progress&)>& work);
 
 }  // namespace BackgroundTask

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/export/ExportFile.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/Environment.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ListScreenParts.h"
 
 namespace CardFileExport {
@@ -22,10 +26,15 @@ QString filterText(FileExport::Format format) {
                : QStringLiteral("File CSV per altri programmi (*.csv)");
 }
 
+// An export over a network under way, while the window goes on answering.
+bool exporting = false;
+
 }  // namespace
 
 void exportTo(QWidget* parent, FileExport::Format format, const QString& baseName,
               const Write& write) {
+    // One export over a network at a time: a button pressed again meanwhile does nothing.
+    if (exporting) return;
     const QString proposed = programFolder() + baseName + ending(format);
     QString target =
         env().files->saveFileName(parent, QStringLiteral(" Esporta le schede"),
@@ -46,7 +55,15 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
     }
 
     FileExport::Result result;
-    {
+    if (SurveyArchive::isServerLocation(Files::archive())) {
+        // Over a network the cards take their time to arrive: the window goes on answering
+        // meanwhile, and a cancel reaches the writer as it does on the progress window.
+        exporting = true;
+        const auto ended = qScopeGuard([] { exporting = false; });
+        BackgroundTask::runTold(parent, kProgressText, [&](Progress& progress) {
+            result = write(target, format, &progress);
+        });
+    } else {
         std::unique_ptr<Progress> progress = env().progress->start(parent, kProgressText);
         result = write(target, format, progress.get());
     }

@@ -2,9 +2,12 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "core/archive/CardConditions.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/Environment.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/Widgets.h"
@@ -12,6 +15,9 @@
 namespace {
 
 constexpr int kLineWidth = 1600;
+
+const QString kFindingText = QStringLiteral("Ricerca nella lista in corso...");
+const QString kReadingText = QStringLiteral("Lettura della lista da stampare in corso...");
 
 class WideLineDelegate : public QStyledItemDelegate {
 public:
@@ -62,21 +68,42 @@ void CardLineView::selectRow(int row) {
 void CardLineView::quickFind(QStringView typed, QString& lastText) {
     try {
         QuickFind search(lastText);
-        const QuickFind::Result result = search.find(*m_model, selectedRow(), typed);
+        QuickFind::Result result;
+        QString found;  // the text of the line found
+        if (onServer()) {
+            // Over a network the lines searched take their time to arrive: the window goes on
+            // answering, with the search's progress and its cancel, which changes nothing.
+            if (m_busy) return;
+            m_busy = true;
+            const auto ended = qScopeGuard([this] { m_busy = false; });
+            ScanWatch watch;
+            const int selected = selectedRow();
+            BackgroundTask::run(window(), kFindingText, watch, [&] {
+                result = search.find(*m_model, selected, typed, &watch);
+                if (result.found) found = m_model->line(result.selected);
+            });
+            if (result.cancelled) return;
+        } else {
+            result = search.find(*m_model, selectedRow(), typed);
+            if (result.found) found = m_model->line(result.selected);
+        }
         if (result.emptyList) {
             env().messages->plain(this, QuickFind::kEmptyListMessage);
             return;
         }
         if (result.selected != selectedRow()) selectRow(result.selected);
-        if (result.found) showMatch(result.selected, search);
+        if (result.found) showMatch(result.selected, found, search);
     } catch (const std::exception&) {
         // A quick find that fails changes nothing and says nothing.
     }
 }
 
-void CardLineView::showMatch(int row, const QuickFind& search) {
+bool CardLineView::onServer() const {
+    return SurveyArchive::isServerLocation(m_model->lines().archivePath());
+}
+
+void CardLineView::showMatch(int row, const QString& line, const QuickFind& search) {
     const QModelIndex index = m_model->index(row, 0);
-    const QString line = m_model->line(row);
     const qsizetype at = search.matchIn(line);
     if (at < 0) return;
     // Where the delegate draws the line's text: the item's left edge and the style's margin.
@@ -110,7 +137,17 @@ void CardLineView::keyPressEvent(QKeyEvent* event) {
 
 std::optional<QStringList> CardLineView::linesToPrint() {
     try {
-        return m_model->texts();
+        if (!onServer()) return m_model->texts();
+        // Over a network the same way as the quick find: a cancel prints nothing.
+        if (m_busy) return std::nullopt;
+        m_busy = true;
+        const auto ended = qScopeGuard([this] { m_busy = false; });
+        ScanWatch watch;
+        QStringList texts;
+        if (!BackgroundTask::run(window(), kReadingText, watch,
+                                 [&] { texts = m_model->texts(&watch); }))
+            return std::nullopt;
+        return texts;
     } catch (const std::exception& failure) {
         env().messages->typed(window(), MessageKind::Error, Messages::archiveFailure(failure));
         return std::nullopt;

@@ -37,8 +37,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Scrolls the list sideways so that the text `search` found in `row` is in view.
-    void showMatch(int row, const QuickFind& search);
+    // Whether the lines are read from an archive on a server, over a network.
+    bool onServer() const;
+    // Scrolls the list sideways so that the text `search` found in `row` (whose text is
+    // `line`) is in view.
+    void showMatch(int row, const QString& line, const QuickFind& search);
 
     CardLineModel* m_model;
+    // A quick find or a reading for the printer over a server under way: another waits for it.
+    bool m_busy = false;
 };

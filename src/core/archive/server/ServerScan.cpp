@@ -95,11 +95,17 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
             scan(firstIndex, count, visitor);
             return;
         }
-        scan(firstIndex, count, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
-            if (watch->cancelled.load(std::memory_order_relaxed)) return false;
-            watch->scanned.fetch_add(1, std::memory_order_relaxed);
-            return visitor(card, cardNumber);
-        });
+        // A block at a time, so that a cancel asks for no further block.
+        bool stopped = false;
+        for (qint64 done = 0; done < count && !stopped && !conditions.cancelled();) {
+            const qint64 n = std::min<qint64>(count - done, kScanBlockRecords);
+            scan(firstIndex + done, n, [&](const TSchedaSondaggio& card, qint32 cardNumber) {
+                watch->scanned.fetch_add(1, std::memory_order_relaxed);
+                stopped = !visitor(card, cardNumber);
+                return !stopped;
+            });
+            done += n;
+        }
         return;
     }
     // The lowered columns are searched through an index that holds them beside the card

@@ -16,6 +16,7 @@
 #include "ui/screens/ScreenLinks.h"
 #include "ui/screens/indices/InsightPanel.h"
 #include "ui/screens/indices/InsightTabs.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/CardLineView.h"
 #include "ui/widgets/Files.h"
@@ -27,6 +28,8 @@ namespace {
 
 using ListScreenParts::button;
 using ListScreenParts::textFont;
+
+const QString kBuildingText = QStringLiteral("Caricamento riepilogo in corso...");
 
 QLabel* label(const QString& objectName, const QString& text, QWidget* parent, int pointSize,
               bool bold, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -199,7 +202,21 @@ void TSummaryScreen::showEvent(QShowEvent* event) {
 }
 
 void TSummaryScreen::FormShow() {
-    Summary::Result summary = Summary::build(m_kind, Files::archive(), m_request);
+    const QString archive = Files::archive();
+    Summary::Result summary;
+    if (SurveyArchive::isServerLocation(archive)) {
+        // Over a network the summary may take its time: the window goes on answering, with
+        // the reading's progress and its cancel, which closes the summary unshown.
+        auto watch = std::make_shared<ScanWatch>();
+        BackgroundTask::run(this, kBuildingText, *watch,
+                            [&] { summary = Summary::build(m_kind, archive, m_request, watch); });
+        if (summary.cancelled) {
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
+    } else {
+        summary = Summary::build(m_kind, archive, m_request);
+    }
     titTipologia->setText(summary.title);
     lblConta->setText(QString::number(summary.filterCount));
     m_figures = SummaryExport::figuresOf(summary);

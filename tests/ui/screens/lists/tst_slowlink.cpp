@@ -1,8 +1,12 @@
-// The lists and the find over a slow link: a relay that holds everything 50 ms each way stands
-// between the desk and a throwaway server. Scrolling a long list never waits for the network,
-// the rows not yet read show that they are being read, and a cancelled find ends within a
-// second.
+// The lists, the find, the summary and the exports over a slow link: a relay that holds
+// everything 50 ms each way stands between the desk and a throwaway server. Scrolling a long
+// list never waits for the network, the rows not yet read show that they are being read, the
+// window goes on answering while a summary or an export reads every card, and a cancelled find,
+// summary or export ends within a second.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -13,15 +17,19 @@
 #include "DelayRelay.h"
 #include "core/archive/ShownCards.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/export/CardSource.h"
 #include "core/export/SurveyRows.h"
 #include "core/search/CardLine.h"
 #include "support/FindTestCards.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "support/TestServer.h"
+#include "ui/screens/indices/SummaryScreen.h"
 #include "ui/screens/lists/frmTrovaChiamate.h"
 #include "ui/screens/register/frmSondaggi.h"
+#include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/CardLineView.h"
+#include "ui/widgets/Files.h"
 #include "ui/widgets/ResultsPanel.h"
 #include "ui/widgets/SurveyGridModel.h"
 
@@ -85,6 +93,19 @@ private:
     QElapsedTimer m_clock;
 };
 
+// What a task over the relay left: the summary screen, when it was one; the file an export
+// was to write; the list a quick find searched, with its last text, or printed, with the lines
+// it gave for the printer.
+struct TaskRun {
+    std::unique_ptr<TSummaryScreen> summary;
+    QString target;
+    std::unique_ptr<CardLineView> list;
+    QString lastText;
+    std::optional<QStringList> printed;
+};
+
+const QByteArray kOlderFile = "un file di prima\n";
+
 }  // namespace
 
 class TestSlowLink : public QObject {
@@ -98,6 +119,59 @@ class TestSlowLink : public QObject {
         return QStringLiteral("postgresql://valutiva@127.0.0.1:%1/%2?sslmode=disable")
             .arg(m_relay->port())
             .arg(m_database);
+    }
+
+    // Runs `task` over the relay as the user starts it and returns once it has ended: the
+    // summary of every card (with a search text that every card holds, or the ranking of every
+    // subject, without one) shown on its screen; every card
+    // exported to a file that replaces an older one; the quick find of the last card's customer
+    // from the top of a list of every card; the lines of that list read to be printed.
+    TaskRun runTask(const QString& task, TestEnvironment& environment) const {
+        TaskRun run;
+        if (task == QLatin1String("quick find") || task == QLatin1String("print")) {
+            CardLines lines(overRelay());
+            lines.reserve(kCards);
+            for (qint32 n = 1; n <= kCards; ++n) lines.append(n);
+            run.list = std::make_unique<CardLineView>(QStringLiteral("lstRecords"), nullptr);
+            run.list->lines()->setLines(std::move(lines));
+            run.list->show();
+            if (task == QLatin1String("print"))
+                run.printed = run.list->linesToPrint();
+            else
+                run.list->quickFind(QStringLiteral("Cliente %1").arg(kCards), run.lastText);
+            return run;
+        }
+        if (task == QLatin1String("summary") || task == QLatin1String("ranking")) {
+            run.summary = std::make_unique<TfrmRiepCosti>();
+            const QString text =
+                task == QLatin1String("summary") ? QStringLiteral("prodotto") : QString();
+            run.summary->setRequest(
+                {text, QStringLiteral("01/01/2015"), QStringLiteral("31/12/2015")});
+            run.summary->show();  // the summary is built as the screen opens
+            return run;
+        }
+        const bool xlsx = task == QLatin1String("xlsx");
+        environment.saveAnswer =
+            xlsx ? QStringLiteral("Schede.xlsx") : QStringLiteral("Schede.csv");
+        run.target = QDir(environment.folderPath).filePath(environment.saveAnswer);
+        QFile older(run.target);
+        if (older.open(QIODevice::WriteOnly)) older.write(kOlderFile);
+        older.close();
+        QWidget parent;
+        CardFileExport::exportCards(&parent,
+                                    xlsx ? FileExport::Format::Xlsx : FileExport::Format::Csv,
+                                    QStringLiteral("Schede"), QStringLiteral("Schede"),
+                                    ArchiveCards(Files::archive(), CardConditions()));
+        return run;
+    }
+
+    static void tasks() {
+        QTest::addColumn<QString>("task");
+        QTest::newRow("summary") << "summary";
+        QTest::newRow("csv export") << "csv";
+        QTest::newRow("xlsx export") << "xlsx";
+        QTest::newRow("quick find") << "quick find";
+        QTest::newRow("print") << "print";
     }
 
 private slots:
@@ -248,6 +322,100 @@ private slots:
         QVERIFY(screen->panContainer->isHidden());
         QVERIFY(environment.messages.isEmpty());
         screen.reset();
+        destroyScreens();
+    }
+
+    // A summary, an export, a quick find or a print that reads every card over the slow link:
+    // the window's event loop never waits 100 ms meanwhile, and the task gives every card.
+    void windowAnswersWhileATaskReadsEveryCard_data() { tasks(); }
+    void windowAnswersWhileATaskReadsEveryCard() {
+        QFETCH(QString, task);
+        TestEnvironment environment;
+        environment.useArchiveOnServer(overRelay());
+        createScreens();
+
+        qint64 largest = 0;
+        TaskRun run;
+        {
+            const Heartbeat heartbeat;
+            run = runTask(task, environment);
+            // A turn of the loop after the task, so that a wait until its end is counted too.
+            QTest::qWait(20);
+            largest = heartbeat.largestGapMs();
+        }
+        qInfo("largest wait of the event loop: %lld ms", largest);
+
+        if (run.list) {
+            if (task == QLatin1String("print")) {
+                QVERIFY(run.printed.has_value());
+                QCOMPARE(run.printed->size(), kCards);
+                QCOMPARE(run.printed->last(), CardLine::text(numberedCard(kCards)));
+            } else {
+                QCOMPARE(run.list->currentIndex().row(), kCards - 1);
+            }
+        } else if (run.summary) {
+            QVERIFY(run.summary->isVisible());
+            QCOMPARE(run.summary->lblTrovate->text(),
+                     QStringLiteral("Totale voci in elenco: %1").arg(kCards));
+            QCOMPARE(run.summary->lstRecords->lines()->rowCount(), kCards);
+        } else {
+            QCOMPARE(environment.lastMessage(), CardFileExport::kWritten.arg(kCards).arg(
+                                                    QDir::toNativeSeparators(run.target)));
+        }
+        QVERIFY2(largest < 100,
+                 qPrintable(QStringLiteral("the event loop waited %1 ms").arg(largest)));
+        run.summary.reset();
+        destroyScreens();
+    }
+
+    // The same task cancelled by the user: it ends within a second of the cancel; a summary
+    // closes unshown, an export leaves the older file as it was and nothing else beside it, a
+    // quick find changes nothing and a print prints nothing.
+    void cancelledTaskEndsWithinASecond_data() {
+        tasks();
+        // Not in the table above: showing the ranking of 100,000 subjects once they have
+        // arrived costs the window nearly 100 ms of its own, network or not.
+        QTest::newRow("ranking") << "ranking";
+    }
+    void cancelledTaskEndsWithinASecond() {
+        QFETCH(QString, task);
+        TestEnvironment environment;
+        environment.useArchiveOnServer(overRelay());
+        CancellingProgress progress(300);
+        Environment withCancel = env();
+        withCancel.progress = &progress;
+        setEnv(withCancel);
+        createScreens();
+
+        TaskRun run = runTask(task, environment);
+        const qint64 ended = progress.sinceStartMs();
+        qInfo("ended %lld ms after the cancel", ended - progress.cancelledAtMs);
+
+        QCOMPARE(progress.started, 1);
+        QVERIFY(progress.cancelledAtMs >= 300);
+        QVERIFY2(ended - progress.cancelledAtMs < 1000,
+                 qPrintable(QStringLiteral("the task ended %1 ms after the cancel")
+                                .arg(ended - progress.cancelledAtMs)));
+        if (run.list) {
+            // Nothing printed, nothing selected, and the same text searched again starts anew.
+            QVERIFY(!run.printed.has_value());
+            QVERIFY(run.list->selectionModel()->selectedIndexes().isEmpty());
+            QVERIFY(run.lastText.isEmpty());
+            QVERIFY(environment.messages.isEmpty());
+        } else if (run.summary) {
+            QTRY_VERIFY(!run.summary->isVisible());
+            QCOMPARE(run.summary->lstRecords->lines()->rowCount(), 0);
+            QVERIFY(environment.messages.isEmpty());
+        } else {
+            QCOMPARE(environment.lastMessage(), CardFileExport::kCancelled);
+            QFile older(run.target);
+            QVERIFY(older.open(QIODevice::ReadOnly));
+            QCOMPARE(older.readAll(), kOlderFile);
+            const QStringList beside = QDir(environment.folderPath).entryList(QDir::Files);
+            QVERIFY2(!beside.join(u' ').contains(QLatin1String(".tmp")),
+                     qPrintable(beside.join(u' ')));
+        }
+        run.summary.reset();
         destroyScreens();
     }
 };
