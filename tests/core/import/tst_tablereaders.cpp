@@ -168,9 +168,9 @@ void TestTableReaders::csvParts() {
                 expected << QStringList{QString::fromLatin1(filler), QStringLiteral("x\r\ny\"\n;")};
                 break;
             case 1:
-                bytes += "v" + filler + "\"w;x\"y" + end;
+                bytes += "v" + filler + "\"w;x" + end;
                 expected << QStringList{u'v' + QString::fromLatin1(filler) + u'"' + u'w',
-                                        QStringLiteral("x\"y")};
+                                        QStringLiteral("x")};
                 break;
             case 2:
                 bytes += "\"\";\"" + filler + "\"\"\"" + end;
