@@ -10,6 +10,7 @@
 #include "core/export/CardExport.h"
 #include "core/export/CardSource.h"
 #include "core/export/SurveyExport.h"
+#include "core/import/ImportRun.h"
 #include "core/password/PasswordStore.h"
 #include "core/record/SampleCards.h"
 #include "core/safety/Maintenance.h"
@@ -173,6 +174,26 @@ inline QList<Operation> operations() {
                                   [] { return QDate(2026, 12, 15); }));
         }));
     list.last().exportFile = QStringLiteral("Registro_Sondaggi.xls");
+    list.append(operation(
+        QStringLiteral("import csv"),
+        [](const QString& folder) {
+            desk(folder);
+            // The export of other cards, made from an archive outside the folder: more than the
+            // import hands the archive in one write.
+            QTemporaryDir other;
+            const QString archive = archiveIn(other.path());
+            put(archive, cardBytes(1100, 700));
+            const auto result = FileExport::writeCards(
+                QDir(folder).filePath(QStringLiteral("Importa.csv")), FileExport::Format::Csv,
+                QStringLiteral("Schede"), ArchiveCards(archive, CardConditions()));
+            QCOMPARE(int(result.outcome), int(FileExport::Outcome::Written));
+        },
+        [](const QString& folder) {
+            const QString file = QDir(folder).filePath(QStringLiteral("Importa.csv"));
+            const CardImport::Source source{
+                file, {}, CardImport::proposeColumns(CardImport::readHeaders(file)), false};
+            QCOMPARE(CardImport::importCards(contextIn(folder), source).added, 1100);
+        }));
     list.append(operation(
         QStringLiteral("password change"),
         [](const QString& folder) {
