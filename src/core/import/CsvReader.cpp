@@ -136,9 +136,11 @@ std::unique_ptr<CsvRows> CsvReader::cut() {
         }
         const auto [end, rows] = lastRowEnd(m_buffer, m_separator);
         if (end > 0) {
-            auto part =
-                std::make_unique<CsvRows>(m_buffer.first(end), m_rowsBefore, m_separator, m_bom);
-            m_buffer = m_buffer.sliced(end);
+            // The part takes the buffer; only the start of the next row is copied.
+            QByteArray rest = m_buffer.sliced(end);
+            m_buffer.truncate(end);
+            auto part = std::make_unique<CsvRows>(std::exchange(m_buffer, std::move(rest)),
+                                                  m_rowsBefore, m_separator, m_bom);
             m_consumed += end;
             m_rowsBefore += rows;
             return part;

@@ -239,6 +239,11 @@ Imported importCards(const SafetyContext& context, const Source& source, const R
             QByteArray block;
             block.reserve(kBlockCards * qsizetype(kRecordSize));
             imported.report = walk(source, existing, progress, [&](QByteArrayView cards) {
+                // A part's cards as large as a block go to the archive without a copy.
+                if (block.isEmpty() && cards.size() >= kBlockCards * qsizetype(kRecordSize)) {
+                    sink(cards);
+                    return;
+                }
                 block.append(cards);
                 if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
                     sink(block);
