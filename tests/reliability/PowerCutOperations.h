@@ -19,8 +19,8 @@
 
 // The operations whose power cuts tst_powercut rebuilds. Each prepares a folder as a desk
 // holds it (an archive of cards, an older password file, an older export, backups) and then
-// runs the operation there through the program's own core call. A new operation (the import,
-// say) is one more entry of operations(): its `prepare` puts what it reads and what it
+// runs the operation there through the program's own core call. A new operation is one more
+// entry of operations(): its `prepare` puts what it reads and what it
 // replaces in the folder, its `run` makes it; the checks of tst_powercut then hold for it
 // unchanged (the archive, the password file, the backups, the exports and the log, each old or
 // new as the run left it).

@@ -89,7 +89,7 @@ public:
     explicit ReadRows(std::vector<TableRow> rows) : m_rows(std::move(rows)) {}
     bool next(TableRow& row) override {
         if (m_next == m_rows.size()) return false;
-        row = std::move(m_rows[m_next++]);
+        row = m_rows[m_next++];  // shared: the rows are freed where they were read
         return true;
     }
 
@@ -152,13 +152,16 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
     };
     // Enough threads to keep every processor busy; more would only hold more rows.
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-    std::deque<std::future<Converted>> pending;
+    // Each part stays here, and is freed here, once made cards: memory is given back to the
+    // thread that took it, without holding up the reading.
+    using Pending = std::pair<std::unique_ptr<TablePart>, std::future<Converted>>;
+    std::deque<Pending> pending;
     // Whatever ends the reading early, the parts under way finish before the rows go.
     struct Drain {
-        std::deque<std::future<Converted>>& pending;
+        std::deque<Pending>& pending;
         ~Drain() {
             for (auto& part : pending) {
-                if (part.valid()) part.wait();
+                if (part.second.valid()) part.second.wait();
             }
         }
     } drain{pending};
@@ -179,11 +182,13 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
         if (more) {
             if (progress && !progress->advance(reader->position(), reader->size()))
                 throw Cancelled{};
-            pending.push_back(std::async(std::launch::async,
-                                         [&convert, p = std::move(part)] { return convert(*p); }));
+            TablePart* rows = part.get();
+            pending.emplace_back(std::move(part), std::async(std::launch::async, [&convert, rows] {
+                                     return convert(*rows);
+                                 }));
         }
         while (!pending.empty() && (pending.size() > threads || !more)) {
-            Converted converted = pending.front().get();
+            Converted converted = pending.front().second.get();
             pending.pop_front();
             takeBatch(std::move(converted));
         }
