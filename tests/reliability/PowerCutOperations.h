@@ -10,6 +10,7 @@
 #include "core/export/CardExport.h"
 #include "core/export/CardSource.h"
 #include "core/export/SurveyExport.h"
+#include "core/import/ImportRun.h"
 #include "core/password/PasswordStore.h"
 #include "core/record/SampleCards.h"
 #include "core/safety/Maintenance.h"
@@ -18,8 +19,8 @@
 
 // The operations whose power cuts tst_powercut rebuilds. Each prepares a folder as a desk
 // holds it (an archive of cards, an older password file, an older export, backups) and then
-// runs the operation there through the program's own core call. A new operation (the import,
-// say) is one more entry of operations(): its `prepare` puts what it reads and what it
+// runs the operation there through the program's own core call. A new operation is one more
+// entry of operations(): its `prepare` puts what it reads and what it
 // replaces in the folder, its `run` makes it; the checks of tst_powercut then hold for it
 // unchanged (the archive, the password file, the backups, the exports and the log, each old or
 // new as the run left it).
@@ -173,6 +174,26 @@ inline QList<Operation> operations() {
                                   [] { return QDate(2026, 12, 15); }));
         }));
     list.last().exportFile = QStringLiteral("Registro_Sondaggi.xls");
+    list.append(operation(
+        QStringLiteral("import csv"),
+        [](const QString& folder) {
+            desk(folder);
+            // The export of other cards, made from an archive outside the folder: more than the
+            // import hands the archive in one write.
+            QTemporaryDir other;
+            const QString archive = archiveIn(other.path());
+            put(archive, cardBytes(1100, 700));
+            const auto result = FileExport::writeCards(
+                QDir(folder).filePath(QStringLiteral("Importa.csv")), FileExport::Format::Csv,
+                QStringLiteral("Schede"), ArchiveCards(archive, CardConditions()));
+            QCOMPARE(int(result.outcome), int(FileExport::Outcome::Written));
+        },
+        [](const QString& folder) {
+            const QString file = QDir(folder).filePath(QStringLiteral("Importa.csv"));
+            const CardImport::Source source{
+                file, {}, CardImport::proposeColumns(CardImport::readHeaders(file)), false};
+            QCOMPARE(CardImport::importCards(contextIn(folder), source).added, 1100);
+        }));
     list.append(operation(
         QStringLiteral("password change"),
         [](const QString& folder) {

@@ -21,8 +21,6 @@ namespace {
 
 using Kind = MaintenanceError::Kind;
 
-// Rows between two words to the progress.
-constexpr qint64 kTellEvery = 1024;
 // Cards handed to the archive at a time.
 constexpr qsizetype kBlockCards = 512;
 
@@ -82,32 +80,47 @@ void requireColumns(const ColumnChoice& columns) {
                         missing.join(QStringLiteral(", ")) + u'.');
 }
 
-// Reads every row of the file through rowCard and hands each card to add to `take`.
-// Rows converted at a time on a thread of their own.
+// Rows converted at a time on a thread of their own, of a table that does not split itself.
 constexpr qsizetype kBatchRows = 1024;
 
-// A batch of rows made cards: what the report counts of them, and the cards to add.
+// Rows read on this thread, handed to another as a part.
+class ReadRows final : public TablePart {
+public:
+    explicit ReadRows(std::vector<TableRow> rows) : m_rows(std::move(rows)) {}
+    bool next(TableRow& row) override {
+        if (m_next == m_rows.size()) return false;
+        row = m_rows[m_next++];  // shared: the rows are freed where they were read
+        return true;
+    }
+
+private:
+    std::vector<TableRow> m_rows;
+    std::size_t m_next = 0;
+};
+
+// A part of the table made cards: what the report counts of them, and the cards to add.
 struct Converted {
     Report report;
     QByteArray cards;
 };
 
 // Reads every row of the file through rowCard and hands the cards to add to `take`, in the
-// file's order. The file is read on this thread while its rows are made cards on others, a
-// batch at a time, and the batches are taken in order.
+// file's order. The table is cut into parts on this thread (by the reader, or a batch of rows
+// read here) while other threads read the parts' rows and make them cards; the parts are
+// taken in order.
 Report walk(const Source& source, const ExistingCards& existing, Progress* progress,
             const Take& take) {
     requireColumns(source.columns);
     const auto reader = openTable(source.path, source.sheet);
-    TableRow row;
-    if (!reader->next(row))
+    TableRow first;
+    if (!reader->next(first))
         throw ReadError(QStringLiteral("Attenzione: il file non contiene nessuna riga."));
-    const QStringList headers = row.cells;
-    const auto convert = [&](const std::vector<TableRow>& rows) {
+    const QStringList headers = first.cells;
+    const auto convert = [&](TablePart& part) {
         Converted converted;
         Report& report = converted.report;
-        converted.cards.reserve(qsizetype(rows.size()) * qsizetype(kRecordSize));
-        for (const TableRow& r : rows) {
+        TableRow r;
+        while (part.next(r)) {
             ++report.rows;
             RowCard made = rowCard(r, headers, source.columns);
             if (made.problem) {
@@ -137,38 +150,45 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
         }
         if (take && !converted.cards.isEmpty()) take(converted.cards);
     };
-    // A few threads keep up with the reading; more would only hold more rows.
-    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u);
-    std::deque<std::future<Converted>> pending;
-    // Whatever ends the reading early, the batches under way finish before the rows go.
+    // Enough threads to keep every processor busy; more would only hold more rows.
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    // Each part stays here, and is freed here, once made cards: memory is given back to the
+    // thread that took it, without holding up the reading.
+    using Pending = std::pair<std::unique_ptr<TablePart>, std::future<Converted>>;
+    std::deque<Pending> pending;
+    // Whatever ends the reading early, the parts under way finish before the rows go.
     struct Drain {
-        std::deque<std::future<Converted>>& pending;
+        std::deque<Pending>& pending;
         ~Drain() {
-            for (auto& batch : pending) {
-                if (batch.valid()) batch.wait();
+            for (auto& part : pending) {
+                if (part.second.valid()) part.second.wait();
             }
         }
     } drain{pending};
-    std::vector<TableRow> batch;
-    batch.reserve(std::size_t(kBatchRows));
-    qint64 read = 0;
+    const bool splits = reader->splits();
+    TableRow row;
     for (bool more = true; more;) {
-        more = reader->next(row);
-        if (more) {
-            batch.push_back(std::move(row));
-            row = TableRow{};
-            if (progress && ++read % kTellEvery == 0 &&
-                !progress->advance(reader->position(), reader->size()))
-                throw Cancelled{};
-        }
-        if (batch.size() == std::size_t(kBatchRows) || (!more && !batch.empty())) {
-            pending.push_back(std::async(
-                std::launch::async, [&convert, rows = std::move(batch)] { return convert(rows); }));
-            batch = {};
+        std::unique_ptr<TablePart> part = splits ? reader->nextPart() : nullptr;
+        if (!splits) {
+            std::vector<TableRow> batch;
             batch.reserve(std::size_t(kBatchRows));
+            while (batch.size() < std::size_t(kBatchRows) && reader->next(row)) {
+                batch.push_back(std::move(row));
+                row = TableRow{};
+            }
+            if (!batch.empty()) part = std::make_unique<ReadRows>(std::move(batch));
+        }
+        more = part != nullptr;
+        if (more) {
+            if (progress && !progress->advance(reader->position(), reader->size()))
+                throw Cancelled{};
+            TablePart* rows = part.get();
+            pending.emplace_back(std::move(part), std::async(std::launch::async, [&convert, rows] {
+                                     return convert(*rows);
+                                 }));
         }
         while (!pending.empty() && (pending.size() > threads || !more)) {
-            Converted converted = pending.front().get();
+            Converted converted = pending.front().second.get();
             pending.pop_front();
             takeBatch(std::move(converted));
         }
@@ -224,6 +244,11 @@ Imported importCards(const SafetyContext& context, const Source& source, const R
             QByteArray block;
             block.reserve(kBlockCards * qsizetype(kRecordSize));
             imported.report = walk(source, existing, progress, [&](QByteArrayView cards) {
+                // A part's cards as large as a block go to the archive without a copy.
+                if (block.isEmpty() && cards.size() >= kBlockCards * qsizetype(kRecordSize)) {
+                    sink(cards);
+                    return;
+                }
                 block.append(cards);
                 if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
                     sink(block);

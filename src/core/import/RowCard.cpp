@@ -53,12 +53,27 @@ struct DateParts {
     QString day, month, year;
 };
 
+// Whether `text` has an ASCII digit at each '9' of `form` and the same character elsewhere.
+bool hasForm(QStringView text, QLatin1StringView form) {
+    if (text.size() != form.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (form[i] == '9' ? c < u'0' || c > u'9' : c != char16_t(form[i].unicode())) return false;
+    }
+    return true;
+}
+
 // "gg/mm/aaaa" (a one-digit day or month too) or "aaaa-mm-gg"; none for any other text.
 std::optional<DateParts> dateParts(const QString& text) {
     static const QRegularExpression italian(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     QString day, month, year;
-    if (const auto m = italian.match(text); m.hasMatch()) {
+    // The exports' own form, read without the expressions; it is one that they match.
+    if (hasForm(text, QLatin1StringView("99/99/9999"))) {
+        day = text.first(2);
+        month = text.sliced(3, 2);
+        year = text.sliced(6);
+    } else if (const auto m = italian.match(text); m.hasMatch()) {
         day = twoDigits(m.capturedView(1));
         month = twoDigits(m.capturedView(2));
         year = m.captured(3);
@@ -77,6 +92,7 @@ std::optional<DateParts> dateParts(const QString& text) {
 // "hh:mm" (a one-digit hour too, seconds left out); none for any other text.
 std::optional<std::pair<QString, QString>> timeParts(const QString& text) {
     static const QRegularExpression time(QStringLiteral("^(\\d{1,2})[:.](\\d{2})(?::\\d{2})?$"));
+    if (hasForm(text, QLatin1StringView("99:99"))) return std::pair{text.first(2), text.sliced(3)};
     const auto m = time.match(text);
     if (!m.hasMatch()) return std::nullopt;
     return std::pair{twoDigits(m.capturedView(1)), m.captured(2)};

@@ -25,6 +25,14 @@ struct TableRow {
     QStringList cells;  // missing cells at the end are left out
 };
 
+// Rows of a table that can be read apart from the rest of it, on a thread of their own.
+class TablePart {
+public:
+    virtual ~TablePart() = default;
+    // The next row of the part that holds any text; false at its end. Throws ReadError.
+    virtual bool next(TableRow& row) = 0;
+};
+
 class TableReader {
 public:
     virtual ~TableReader() = default;
@@ -33,6 +41,10 @@ public:
     // How far the reading has come of the whole, in bytes of the file, for the progress.
     virtual qint64 position() const = 0;
     virtual qint64 size() const = 0;
+    // Whether the table splits into parts: then nextPart() gives the rows not read yet, a part
+    // at a time, in order (null at the end of the table).
+    virtual bool splits() const { return false; }
+    virtual std::unique_ptr<TablePart> nextPart() { return nullptr; }
 };
 
 // The reader for the file at `path` by its ending (".csv" or ".xlsx"); `sheet` names a sheet of

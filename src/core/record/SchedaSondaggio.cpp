@@ -1,5 +1,6 @@
 #include "core/record/SchedaSondaggio.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/record/TextRules.h"
@@ -36,6 +37,14 @@ namespace SchedaDetail {
 
 void putField(quint8& len, char* data, int capacity, QStringView text) {
     const QStringView kept = firstCharacters(TextRules::trimmedView(text), kMaxCharacters);
+    // ASCII text, the common case, is its own Windows-1252 bytes.
+    if (std::all_of(kept.begin(), kept.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const int n = int(qMin<qsizetype>(kept.size(), capacity));
+        for (int i = 0; i < n; ++i) data[i] = char(kept[i].unicode());
+        std::memset(data + n, 0, std::size_t(capacity - n));
+        len = quint8(n);
+        return;
+    }
     const QByteArray bytes = toWindows1252(kept);
     const int n = int(qMin<qsizetype>(bytes.size(), capacity));
     std::memcpy(data, bytes.constData(), std::size_t(n));

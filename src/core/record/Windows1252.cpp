@@ -43,9 +43,11 @@ char substituteFor(char32_t cp) {
 }  // namespace
 
 QByteArray toWindows1252(QStringView text) {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte a character at most: written in place, then cut to what was written.
     const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char* dest = out.data();
+    qsizetype written = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         char32_t cp = c.unicode();
@@ -54,8 +56,9 @@ QByteArray toWindows1252(QStringView text) {
             ++i;
         }
         const int b = byteOf(cp);
-        out.append(b >= 0 ? char(b) : substituteFor(cp));
+        dest[written++] = b >= 0 ? char(b) : substituteFor(cp);
     }
+    out.truncate(written);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "core/rules/EntryRules.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "core/record/TextRules.h"
 
@@ -34,15 +35,18 @@ const QStringList& minuteItems() {
 
 QString listFieldOnExit(QStringView text, const QStringList& items) {
     const QString trimmed = TextRules::trim(text);
-    return items.contains(trimmed, Qt::CaseSensitive) ? trimmed : QString();
+    return std::find(items.begin(), items.end(), trimmed) != items.end() ? trimmed : QString();
 }
 
 QString scoreOnExit(QStringView text) {
     const QString trimmed = TextRules::trim(text);
     if (trimmed.isEmpty()) return QStringLiteral("0");
     // The decimal comma holds whatever the process-wide locale is; a dot is no separator here.
-    QLocale italian(QLocale::Italian, QLocale::Italy);
-    italian.setNumberOptions(QLocale::RejectGroupSeparator);
+    static const QLocale italian = [] {
+        QLocale locale(QLocale::Italian, QLocale::Italy);
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        return locale;
+    }();
     bool ok = false;
     const double value = italian.toDouble(trimmed, &ok);
     return ok && value > 10 ? QStringLiteral("10") : trimmed;

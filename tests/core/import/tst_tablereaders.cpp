@@ -37,6 +37,7 @@ private slots:
     void csv();
     void csvUnclosedQuote();
     void csvAcrossReads();
+    void csvParts();
     void xlsxFirstSheet();
     void xlsxNamedSheet();
     void xlsxDate1904();
@@ -141,6 +142,73 @@ void TestTableReaders::csvAcrossReads() {
     const ReadRows read = readAll(path);
     QCOMPARE(read.rows.size(), expected.size());
     QCOMPARE(read.rows, expected);
+}
+
+// The parts a CSV file is cut into, each read apart, give the rows of the whole and their
+// numbers: blank rows and every kind of line end counted, line breaks inside quotes not, a
+// quote inside a plain value kept as text, a "\r" and its "\n" never parted.
+void TestTableReaders::csvParts() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parti.csv"));
+    QByteArray bytes = "a;b\n";
+    QList<QStringList> expected{{"a", "b"}};
+    QList<qint64> numbers{1};
+    qint64 number = 1;
+    const QList<QByteArray> ends{"\n", "\r\n", "\r"};
+    for (int n = 0; n < 40000; ++n) {
+        const QByteArray end = ends[n % 3];
+        if (n % 7 == 0) {     // a blank row, counted but not read
+            bytes += "\r\n";  // after a "\r", a "\n" alone would end the same row
+            ++number;
+        }
+        const QByteArray filler(n % 61, char('a' + n % 26));
+        switch (n % 4) {
+            case 0:
+                bytes += filler + ";\"x\r\ny\"\"\n;\"" + end;
+                expected << QStringList{QString::fromLatin1(filler), QStringLiteral("x\r\ny\"\n;")};
+                break;
+            case 1:
+                bytes += "v" + filler + "\"w;x" + end;
+                expected << QStringList{u'v' + QString::fromLatin1(filler) + u'"' + u'w',
+                                        QStringLiteral("x")};
+                break;
+            case 2:
+                bytes += "\"\";\"" + filler + "\"\"\"" + end;
+                expected << QStringList{QString(), QString::fromLatin1(filler) + u'"'};
+                break;
+            default:
+                bytes += QByteArray::number(n) + ";\"\"\"\"" + end;
+                expected << QStringList{QString::number(n), QStringLiteral("\"")};
+                break;
+        }
+        numbers << ++number;
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(bytes.size() > 4 * (1 << 18));
+
+    const ReadRows whole = readAll(path);
+    QCOMPARE(whole.rows, expected);
+    QCOMPARE(whole.numbers, numbers);
+
+    ReadRows parted;
+    const auto reader = openTable(path);
+    QVERIFY(reader->splits());
+    int parts = 0;
+    TableRow row;
+    while (const auto part = reader->nextPart()) {
+        ++parts;
+        while (part->next(row)) {
+            parted.rows << row.cells;
+            parted.numbers << row.number;
+        }
+    }
+    QVERIFY(parts > 4);
+    QCOMPARE(reader->position(), reader->size());
+    QCOMPARE(parted.rows, expected);
+    QCOMPARE(parted.numbers, numbers);
 }
 
 void TestTableReaders::xlsxFirstSheet() {
