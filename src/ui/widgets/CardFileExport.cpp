@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "core/archive/ArchiveAudit.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/export/ExportFile.h"
 #include "ui/widgets/BackgroundTask.h"
@@ -70,6 +71,7 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
     const QString shown = QDir::toNativeSeparators(target);
     switch (result.outcome) {
         case FileExport::Outcome::Written:
+            recordExported(parent, result.cards);
             env().messages->typed(parent, MessageKind::Information,
                                   kWritten.arg(result.cards).arg(shown));
             break;
@@ -85,6 +87,14 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
         case FileExport::Outcome::TooManyCards:
             env().messages->typed(parent, MessageKind::Warning, kTooManyCards);
             break;
+    }
+}
+
+void recordExported(QWidget* parent, qint64 cards) {
+    try {
+        ArchiveAudit::recordExport(Files::archive(), cards);
+    } catch (const ArchiveError&) {
+        env().messages->typed(parent, MessageKind::Warning, kNotRecorded);
     }
 }
 

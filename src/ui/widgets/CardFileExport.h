@@ -45,6 +45,14 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
 void exportCards(QWidget* parent, FileExport::Format format, const QString& baseName,
                  const QString& sheetName, const CardSource& source);
 
+// Notes in the server's audit trail that `cards` cards left the archive for a file (nothing
+// for the archive file); a server that cannot note it is told to the user, the file written.
+void recordExported(QWidget* parent, qint64 cards);
+
+inline const QString kNotRecorded = QStringLiteral(
+    "Attenzione: il file è stato scritto, ma il server dell'archivio non ha potuto annotare "
+    "l'esportazione nel suo registro delle operazioni.\n\nAvvisare l'amministratore del server.");
+
 // The two buttons, "btnEsportaXlsx" and "btnEsportaCsv", in the style of the list screens.
 struct Buttons {
     QPushButton* xlsx;

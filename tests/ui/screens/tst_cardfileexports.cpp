@@ -8,8 +8,10 @@
 #include <QtTest>
 #include <functional>
 
+#include "core/archive/ArchiveAudit.h"
 #include "support/CsvRows.h"
 #include "support/FindTestCards.h"
+#include "support/ServerRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TestScreens.h"
 #include "ui/screens/indices/SummaryScreen.h"
@@ -161,6 +163,15 @@ private slots:
         QCOMPARE(m_env->progressTexts, QStringList(2, CardFileExport::kProgressText));
         QCOMPARE(m_env->progressEnded, 2);
         QCOMPARE(m_env->progressProduced, qint64(customers.size()));
+
+        // On a server each file of cards that left the archive is in its audit trail.
+        if (ServerRun::active()) {
+            QStringList exports;
+            for (const AuditEntry& entry : ArchiveAudit::read(Files::archive())) {
+                if (entry.operation == u"Esportazione") exports << u"%1 schede"_s.arg(entry.count);
+            }
+            QCOMPARE(exports, QStringList(2, u"%1 schede"_s.arg(customers.size())));
+        }
     }
 
     // A cancelled dialog writes nothing and says nothing; a name typed without an ending gets

@@ -233,6 +233,7 @@ void TSurveyGridScreen::cmdEsportaClick() {
         env().messages->plain(this, kExportFailed);
         return;
     }
+    CardFileExport::recordExported(this, m_model->rows().count());
     if (!env().messages->typed(this, MessageKind::Confirmation, kAskOpen)) return;
     TMisc::Open(this, QStringLiteral("\"%1\"").arg(path));
 }
