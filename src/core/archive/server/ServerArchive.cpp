@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -294,25 +295,34 @@ bool ServerArchive::overwrite(qint32 index, const TSchedaSondaggio* expected,
     // The answer was lost: a new connection ends the statement if it still runs, and tells
     // whether the card holds the new bytes.
     const QByteArray bytes = cardBytes(record);
+    return lostSaveOutcome<bool>(backend, lost, [&]() -> std::optional<bool> {
+        const Result found =
+            exec("SELECT scheda = $2 FROM valutiva_schede WHERE posizione = $1::integer",
+                 {number(qint64(index) + 1), bytes});
+        if (found.rows() == 1 && found.bytes(0).size() == 1 && found.bytes(0)[0] == 1) return true;
+        return std::nullopt;
+    });
+}
+
+template <typename T, typename Made>
+T ServerArchive::lostSaveOutcome(int backend, const QString& lost, Made made) {
+    // The server is asked again for a while, so that a save made is never reported failed (and
+    // made twice when the user saves again).
     const auto until = std::chrono::steady_clock::now() + kOutcomeWindow;
     for (int attempt = 0; attempt == 0 || std::chrono::steady_clock::now() < until; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        bool answered = false;
+        std::optional<T> found;
         try {
             connect(true);
             endBackend(backend);
-            const Result found =
-                exec("SELECT scheda = $2 FROM valutiva_schede WHERE posizione = $1::integer",
-                     {number(qint64(index) + 1), bytes});
-            if (found.rows() == 1 && found.bytes(0).size() == 1 && found.bytes(0)[0] == 1)
-                return true;
-            answered = true;
-            throw ArchiveServerUnreachable(QStringLiteral("the save was not made (%1): %2")
-                                               .arg(m_shownLocation, lost)
-                                               .toStdString());
+            found = made();
         } catch (const ArchiveServerUnreachable&) {
-            if (answered) throw;
+            continue;
         }
+        if (found) return *found;
+        throw ArchiveServerUnreachable(QStringLiteral("the save was not made (%1): %2")
+                                           .arg(m_shownLocation, lost)
+                                           .toStdString());
     }
     // Saving again rewrites the same card, as after a save that was not made.
     throw ArchiveServerUnreachable(
@@ -348,29 +358,11 @@ qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
         const int backend = PQbackendPID(m_conn);
         // The answer was lost: the card is in the archive only if the statement committed,
         // which a new connection can tell by the save's own mark.
-        // The server is asked again for a while, so that a save made is never reported failed
-        // (and made twice when the user saves again).
-        bool answered = false;
-        const auto until = std::chrono::steady_clock::now() + kOutcomeWindow;
-        for (int attempt = 0; attempt == 0 || std::chrono::steady_clock::now() < until; ++attempt) {
-            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            try {
-                connect(true);
-                endBackend(backend);
-                const Result found = exec(
-                    "SELECT posizione FROM valutiva_schede WHERE salvataggio = $1::uuid", {token});
-                if (found.rows() == 1) return found.int4(0);
-                answered = true;
-                throw ArchiveServerUnreachable(QStringLiteral("the save was not made (%1): %2")
-                                                   .arg(m_shownLocation, lost)
-                                                   .toStdString());
-            } catch (const ArchiveServerUnreachable&) {
-                if (answered) throw;
-            }
-        }
-        throw ArchiveServerUnreachable(
-            QStringLiteral("the server did not say whether the save was made (%1): %2")
-                .arg(m_shownLocation, lost)
-                .toStdString());
+        return lostSaveOutcome<qint32>(backend, lost, [&]() -> std::optional<qint32> {
+            const Result found =
+                exec("SELECT posizione FROM valutiva_schede WHERE salvataggio = $1::uuid", {token});
+            if (found.rows() == 1) return found.int4(0);
+            return std::nullopt;
+        });
     });
 }

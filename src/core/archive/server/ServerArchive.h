@@ -149,6 +149,10 @@ private:
     TSchedaSondaggio ReadAtOpen(qint32 index);
     void copyOutOpen(qint64 count, const ByteSink& sink);
     void endBackend(int backend);
+    // After a save whose answer was lost: what `made` finds on a new connection that first ends
+    // the session `backend` (the save's result, none when it was not made), asked for a while.
+    template <typename T, typename Made>
+    T lostSaveOutcome(int backend, const QString& lost, Made made);
     bool overwrite(qint32 index, const TSchedaSondaggio* expected, const TSchedaSondaggio& record);
     void copyIn(const ByteSource& source, qint64 firstPosition, qint64& added,
                 const char* table = kTable);

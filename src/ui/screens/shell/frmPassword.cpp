@@ -301,6 +301,14 @@ void TfrmCambiaPassword::showMode() {
     setFixedSize(QSize(440, server ? 580 : 520));
 }
 
+// The new password and its confirmation are typed again after `message`.
+void TfrmCambiaPassword::refuseNewPassword(const QString& message) {
+    env().messages->plain(this, message);
+    txtPasswordNew->clear();
+    txtConferma->clear();
+    txtPasswordNew->setFocus();
+}
+
 void TfrmCambiaPassword::FormShow() {
     showMode();
     txtOperatore->setText(OperatorSession::name().value_or(QString()));
@@ -378,19 +386,13 @@ void TfrmCambiaPassword::changeOnServer(const QString& newPassword) {
 void TfrmCambiaPassword::cmdOKClick() {
     if (txtOperatore->isVisibleTo(this)) {
         if (txtPasswordNew->text() != txtConferma->text()) {
-            env().messages->plain(this, PasswordMessages::kNotConfirmed);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            refuseNewPassword(PasswordMessages::kNotConfirmed);
             return;
         }
         const QString problem =
             PasswordStore::newPasswordProblem(PasswordStore::normalize(txtPasswordNew->text()));
         if (!problem.isEmpty()) {
-            env().messages->plain(this, problem);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            refuseNewPassword(problem);
             return;
         }
         changeOnServer(txtPasswordNew->text());
@@ -405,19 +407,13 @@ void TfrmCambiaPassword::cmdOKClick() {
             return;
         }
         if (TextRules::trim(txtPasswordNew->text()) != TextRules::trim(txtConferma->text())) {
-            env().messages->plain(this, PasswordMessages::kNotConfirmed);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            refuseNewPassword(PasswordMessages::kNotConfirmed);
             return;
         }
         const QString newPassword = PasswordStore::normalize(txtPasswordNew->text());
         const QString problem = PasswordStore::newPasswordProblem(newPassword);
         if (!problem.isEmpty()) {
-            env().messages->plain(this, problem);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            refuseNewPassword(problem);
             return;
         }
         // Only the salted hash reaches the file, never the password.

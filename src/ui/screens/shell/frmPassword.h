@@ -87,6 +87,7 @@ private:
     void fieldsChange();
     void showMode();
     void changeOnServer(const QString& newPassword);
+    void refuseNewPassword(const QString& message);
 };
 
 namespace PasswordMessages {
