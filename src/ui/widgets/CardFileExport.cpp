@@ -56,13 +56,16 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
     }
 
     FileExport::Result result;
+    bool recorded = true;
     if (SurveyArchive::isServerLocation(Files::archive())) {
         // Over a network the cards take their time to arrive: the window goes on answering
-        // meanwhile, and a cancel reaches the writer as it does on the progress window.
+        // meanwhile, and a cancel reaches the writer as it does on the progress window. The
+        // export's note in the server's audit trail is one more round trip on that thread.
         exporting = true;
         const auto ended = qScopeGuard([] { exporting = false; });
         BackgroundTask::runTold(parent, kProgressText, [&](Progress& progress) {
             result = write(target, format, &progress);
+            if (result.outcome == FileExport::Outcome::Written) recorded = record(result.cards);
         });
     } else {
         std::unique_ptr<Progress> progress = env().progress->start(parent, kProgressText);
@@ -71,7 +74,7 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
     const QString shown = QDir::toNativeSeparators(target);
     switch (result.outcome) {
         case FileExport::Outcome::Written:
-            recordExported(parent, result.cards);
+            if (!recorded) env().messages->typed(parent, MessageKind::Warning, kNotRecorded);
             env().messages->typed(parent, MessageKind::Information,
                                   kWritten.arg(result.cards).arg(shown));
             break;
@@ -90,11 +93,12 @@ void exportTo(QWidget* parent, FileExport::Format format, const QString& baseNam
     }
 }
 
-void recordExported(QWidget* parent, qint64 cards) {
+bool record(qint64 cards) {
     try {
         ArchiveAudit::recordExport(Files::archive(), cards);
+        return true;
     } catch (const ArchiveError&) {
-        env().messages->typed(parent, MessageKind::Warning, kNotRecorded);
+        return false;
     }
 }
 

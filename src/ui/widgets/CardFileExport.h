@@ -46,8 +46,9 @@ void exportCards(QWidget* parent, FileExport::Format format, const QString& base
                  const QString& sheetName, const CardSource& source);
 
 // Notes in the server's audit trail that `cards` cards left the archive for a file (nothing
-// for the archive file); a server that cannot note it is told to the user, the file written.
-void recordExported(QWidget* parent, qint64 cards);
+// for the archive file); false when the server could not note it (the file stays written, and
+// the user is told kNotRecorded). A round trip to the server: off the window's thread.
+bool record(qint64 cards);
 
 inline const QString kNotRecorded = QStringLiteral(
     "Attenzione: il file è stato scritto, ma il server dell'archivio non ha potuto annotare "

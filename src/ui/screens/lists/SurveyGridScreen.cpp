@@ -11,9 +11,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/archive/SurveyArchive.h"
 #include "core/export/CardExport.h"
 #include "core/rules/Formats.h"
 #include "ui/screens/ScreenLinks.h"
+#include "ui/widgets/BackgroundTask.h"
 #include "ui/widgets/CardFileExport.h"
 #include "ui/widgets/Files.h"
 #include "ui/widgets/OpenURL.h"
@@ -224,16 +226,25 @@ void TSurveyGridScreen::FormMouseMove() {
 void TSurveyGridScreen::cmdEsportaClick() {
     if (!env().messages->typed(this, MessageKind::Confirmation, kAskExport)) return;
     const QString path = Files::spreadsheet(m_kind.exportKind);
-    bool written;
-    {
-        WaitCursor busy;
+    bool written = false;
+    bool recorded = true;
+    const auto exportRows = [&] {
         written = SurveyExport::write(m_kind.exportKind, path, m_model->rows());
+        if (written) recorded = CardFileExport::record(m_model->rows().count());
+    };
+    if (SurveyArchive::isServerLocation(Files::archive())) {
+        // The note in the server's audit trail waits for the network: not on the window's thread.
+        BackgroundTask::runTold(this, CardFileExport::kProgressText,
+                                [&](Progress&) { exportRows(); });
+    } else {
+        WaitCursor busy;
+        exportRows();
     }
     if (!written) {
         env().messages->plain(this, kExportFailed);
         return;
     }
-    CardFileExport::recordExported(this, m_model->rows().count());
+    if (!recorded) env().messages->typed(this, MessageKind::Warning, CardFileExport::kNotRecorded);
     if (!env().messages->typed(this, MessageKind::Confirmation, kAskOpen)) return;
     TMisc::Open(this, QStringLiteral("\"%1\"").arg(path));
 }
