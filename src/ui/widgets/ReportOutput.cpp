@@ -44,7 +44,7 @@ public:
     // The data to the disk; throws FileExport::Failed when any write failed.
     void finish() {
         close();
-        if (m_failure) throw *m_failure;
+        if (m_failure) throw FileExport::Failed{m_failure->error};
         m_output.finish();
     }
 
