@@ -88,80 +88,89 @@ XlsxReader::XlsxReader(const QString& path, const QString& sheet) {
         throw ReadError(QStringLiteral("Attenzione: il file ") + path +
                         QStringLiteral(" non può essere letto come cartella di lavoro .xlsx."));
 
-    // The sheets by name, in order, and the file of each.
-    QXmlStreamReader book(wholeEntry(QStringLiteral("xl/workbook.xml"), true));
-    QString relation;
-    QString first;
-    while (!book.atEnd()) {
-        if (book.readNext() != QXmlStreamReader::StartElement) continue;
-        if (book.name() == u"workbookPr")
-            m_date1904 = book.attributes().value(QLatin1String("date1904")) == u"1" ||
-                         book.attributes().value(QLatin1String("date1904")) == u"true";
-        if (book.name() != u"sheet") continue;
-        const QString id =
-            book.attributes()
-                .value(QLatin1String(
-                           "http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
-                       QLatin1String("id"))
-                .toString();
-        if (first.isEmpty()) first = id;
-        if (!sheet.isEmpty() && book.attributes().value(QLatin1String("name")) == sheet)
-            relation = id;
-    }
-    if (sheet.isEmpty()) relation = first;
-    if (relation.isEmpty()) {
-        if (!sheet.isEmpty())
-            throw ReadError(QStringLiteral("Attenzione: il foglio «") + sheet +
-                            QStringLiteral("» non è nella cartella di lavoro."));
-        throw notAWorkbook();
-    }
-    QString target;
-    QXmlStreamReader rels(wholeEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), true));
-    while (!rels.atEnd()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship" &&
-            rels.attributes().value(QLatin1String("Id")) == relation)
-            target = rels.attributes().value(QLatin1String("Target")).toString();
-    }
-    if (target.isEmpty()) throw notAWorkbook();
-    target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
-
-    // The strings that cells name by number.
-    QXmlStreamReader strings(wholeEntry(QStringLiteral("xl/sharedStrings.xml"), false));
-    QString current;
-    bool inPhonetic = false;
-    while (!strings.atEnd()) {
-        const auto token = strings.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (strings.name() == u"si") current.clear();
-            if (strings.name() == u"rPh") inPhonetic = true;
-            if (strings.name() == u"t" && !inPhonetic) current += strings.readElementText();
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (strings.name() == u"rPh") inPhonetic = false;
-            if (strings.name() == u"si") m_shared << withCharacterCodes(current);
+    // A constructor that throws runs no destructor: the workbook is closed here then.
+    try {
+        // The sheets by name, in order, and the file of each.
+        QXmlStreamReader book(wholeEntry(QStringLiteral("xl/workbook.xml"), true));
+        QString relation;
+        QString first;
+        while (!book.atEnd()) {
+            if (book.readNext() != QXmlStreamReader::StartElement) continue;
+            if (book.name() == u"workbookPr")
+                m_date1904 = book.attributes().value(QLatin1String("date1904")) == u"1" ||
+                             book.attributes().value(QLatin1String("date1904")) == u"true";
+            if (book.name() != u"sheet") continue;
+            const QString id =
+                book.attributes()
+                    .value(
+                        QLatin1String(
+                            "http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                        QLatin1String("id"))
+                    .toString();
+            if (first.isEmpty()) first = id;
+            if (!sheet.isEmpty() && book.attributes().value(QLatin1String("name")) == sheet)
+                relation = id;
         }
-    }
+        if (sheet.isEmpty()) relation = first;
+        if (relation.isEmpty()) {
+            if (!sheet.isEmpty())
+                throw ReadError(QStringLiteral("Attenzione: il foglio «") + sheet +
+                                QStringLiteral("» non è nella cartella di lavoro."));
+            throw notAWorkbook();
+        }
+        QString target;
+        QXmlStreamReader rels(wholeEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), true));
+        while (!rels.atEnd()) {
+            if (rels.readNext() == QXmlStreamReader::StartElement &&
+                rels.name() == u"Relationship" &&
+                rels.attributes().value(QLatin1String("Id")) == relation)
+                target = rels.attributes().value(QLatin1String("Target")).toString();
+        }
+        if (target.isEmpty()) throw notAWorkbook();
+        target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 
-    // What each cell style shows.
-    QXmlStreamReader styles(wholeEntry(QStringLiteral("xl/styles.xml"), false));
-    QHash<int, Shown> custom;
-    bool inCellXfs = false;
-    while (!styles.atEnd()) {
-        const auto token = styles.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const auto attributes = styles.attributes();
-            if (styles.name() == u"numFmt")
-                custom.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                              shownByFormat(attributes.value(QLatin1String("formatCode"))));
-            if (styles.name() == u"cellXfs") inCellXfs = true;
-            if (styles.name() == u"xf" && inCellXfs) {
-                const int id = attributes.value(QLatin1String("numFmtId")).toInt();
-                m_styles.push_back(custom.contains(id) ? custom.value(id) : shownByBuiltIn(id));
+        // The strings that cells name by number.
+        QXmlStreamReader strings(wholeEntry(QStringLiteral("xl/sharedStrings.xml"), false));
+        QString current;
+        bool inPhonetic = false;
+        while (!strings.atEnd()) {
+            const auto token = strings.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (strings.name() == u"si") current.clear();
+                if (strings.name() == u"rPh") inPhonetic = true;
+                if (strings.name() == u"t" && !inPhonetic) current += strings.readElementText();
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (strings.name() == u"rPh") inPhonetic = false;
+                if (strings.name() == u"si") m_shared << withCharacterCodes(current);
             }
-        } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs") {
-            inCellXfs = false;
         }
+
+        // What each cell style shows.
+        QXmlStreamReader styles(wholeEntry(QStringLiteral("xl/styles.xml"), false));
+        QHash<int, Shown> custom;
+        bool inCellXfs = false;
+        while (!styles.atEnd()) {
+            const auto token = styles.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                const auto attributes = styles.attributes();
+                if (styles.name() == u"numFmt")
+                    custom.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                                  shownByFormat(attributes.value(QLatin1String("formatCode"))));
+                if (styles.name() == u"cellXfs") inCellXfs = true;
+                if (styles.name() == u"xf" && inCellXfs) {
+                    const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+                    m_styles.push_back(custom.contains(id) ? custom.value(id) : shownByBuiltIn(id));
+                }
+            } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs") {
+                inCellXfs = false;
+            }
+        }
+        openSheetEntry(target);
+    } catch (...) {
+        if (m_entryOpen) unzCloseCurrentFile(m_zip);
+        unzClose(m_zip);
+        throw;
     }
-    openSheetEntry(target);
 }
 
 XlsxReader::~XlsxReader() {
