@@ -10,26 +10,16 @@
 
 #include "support/IndexTestCards.h"
 #include "support/PdfText.h"
+#include "support/ToolRun.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 Run runTool(const QStringList& args) {
-    QProcess tool;
-    tool.start(QStringLiteral(TOOL_PATH), args);
-    Run run;
-    if (!tool.waitForFinished(120000)) return run;
-    run.exitCode = tool.exitCode();
-    run.out = QString::fromUtf8(tool.readAllStandardOutput());
-    run.err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(TOOL_PATH), args);
 }
 
 TSchedaSondaggio card(const QDate& date, const QString& product, const QString& score,

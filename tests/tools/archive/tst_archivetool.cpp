@@ -19,27 +19,17 @@
 #include "support/FindTestCards.h"
 #include "support/RefusedBackups.h"
 #include "support/SafetyFixture.h"
+#include "support/ToolRun.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qsizetype kSize = qsizetype(kRecordSize);
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 Run runTool(const QStringList& args) {
-    QProcess tool;
-    tool.start(QStringLiteral(TOOL_PATH), args);
-    Run run;
-    if (!tool.waitForFinished(60000)) return run;
-    run.exitCode = tool.exitCode();
-    run.out = QString::fromUtf8(tool.readAllStandardOutput());
-    run.err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(TOOL_PATH), args);
 }
 
 #ifdef Q_OS_LINUX

@@ -9,25 +9,15 @@
 #include "core/archive/SurveyArchive.h"
 #include "support/FileBytes.h"
 #include "support/TestServer.h"
+#include "support/ToolRun.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
+// Runs the tool in `folder`, where its backups, log and files go.
 Run tool(const QStringList& args, const QString& folder) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TOOL_PATH), args);
-    Run run;
-    if (!process.waitForFinished(300000)) return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(TOOL_PATH), args, folder);
 }
 
 const QByteArray kFile =

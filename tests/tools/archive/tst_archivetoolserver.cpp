@@ -13,27 +13,15 @@
 #include "support/MarkedCard.h"
 #include "support/SilentSockets.h"
 #include "support/TestServer.h"
+#include "support/ToolRun.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
-// Runs the tool in `folder`, where a server's backups and log go; a run that has not ended after
-// `waitMs` is stopped and fails.
+// Runs the tool in `folder`, where its backups, log and files go.
 Run tool(const QStringList& args, const QString& folder, int waitMs = 300000) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TOOL_PATH), args);
-    Run run;
-    if (!process.waitForFinished(waitMs)) return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(TOOL_PATH), args, folder, waitMs);
 }
 
 // Cards whose bytes are each a marked card but for the last, which runs through every byte
