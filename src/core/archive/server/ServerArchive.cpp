@@ -199,11 +199,12 @@ ServerArchive::Result ServerArchive::exec(const char* sql, const Parameters& par
             m_pooled = false;
             return result;
         }
-        // A kept connection that the server dropped meanwhile: the statement never ran, and
-        // the access starts again on a new one.
+        // A kept connection that the server dropped: the access starts again on a new one. The
+        // statement sent may still have run before the drop (a save is one statement), so it
+        // stays sent until it is sent again: a save that cannot reconnect asks for its outcome
+        // rather than report itself not made.
         const bool lost = result.lostConnection(m_conn);
         if (m_pooled && lost) {
-            m_sent = false;
             connect(true);
             continue;
         }
