@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchEnvironment.h"
+#include "DeletionWait.h"
 #include "ImportRows.h"
 #include "Process.h"
 #include "core/archive/CardStore.h"
@@ -502,6 +503,8 @@ constexpr Operation kOperations[] = {
     {"save-append", "save, append (flushed)", Needs::Core, false, saveAppend},
     {"save-overwrite", "save, overwrite (flushed)", Needs::Core, false, saveOverwrite},
     {"copy-to-server", "copy of the archive file to a server", Needs::Server, true, copyToServer},
+    {"saves-during-deletions", "save during deletions of the first card (longest)", Needs::Server,
+     false, savesDuringDeletions},
 };
 
 }  // namespace

@@ -53,9 +53,10 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {"copy-to-server", 60, false},      {"find-2", 1, true},
-    {"summary-prodotti-text", 1, true}, {"summary-dipendenti-text", 1, true},
-    {"save-append", 0.005, false},      {"save-overwrite", 0.005, false},
+    {"copy-to-server", 60, false},        {"find-2", 1, true},
+    {"summary-prodotti-text", 1, true},   {"summary-dipendenti-text", 1, true},
+    {"save-append", 0.005, false},        {"save-overwrite", 0.005, false},
+    {"saves-during-deletions", 1, false},
 };
 
 struct ServerSuite {
@@ -81,7 +82,7 @@ struct ServerSuite {
         for (int round = 1; round <= options.runs; ++round) {
             progress(QStringLiteral("round %1 of %2").arg(round).arg(options.runs));
             for (const Row& row : kRows) {
-                if (QLatin1String(row.operation).startsWith(u"save-") ||
+                if (QLatin1String(row.operation).startsWith(u"save") ||
                     QLatin1String(row.operation) == u"copy-to-server")
                     continue;
                 measure(row.operation, row.alsoOnFile);
@@ -91,6 +92,7 @@ struct ServerSuite {
         for (int round = 1; round <= options.runs; ++round) {
             measure("save-append", false);
             measure("save-overwrite", false);
+            measure("saves-during-deletions", false);
         }
     }
 

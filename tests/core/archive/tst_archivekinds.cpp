@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <set>
 
 #include "core/archive/CardStore.h"
@@ -37,6 +38,8 @@ QByteArray copiedOut(SurveyArchive& archive) {
     archive.CopyOut([&](QByteArrayView bytes) { out += bytes; });
     return out;
 }
+
+constexpr int kNumberedCards = 4200;
 
 enum class Plan { RemoveMiddle, RemoveLast, Rewrite, Replace, Nothing, Throws };
 
@@ -311,6 +314,116 @@ private slots:
         QCOMPARE(backup, markedBytes(0, 5));
         QCOMPARE(copiedOut(*archive), after);
         QCOMPARE(archive->Count(), qint32(after.size() / 881));
+    }
+
+    // Deletions anywhere, one after another: every way of reading the archive gives each card
+    // left the number it has once the deleted ones are gone, and what comes after (an
+    // overwrite, a save, another deletion, a new access) goes where those numbers say.
+    void deletionsKeepTheNumbering_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<int>>("deleted");  // card numbers, each in the archive of then
+        constexpr int kLast = kNumberedCards;
+        for (const char* kind : {"file", "server"}) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s: the first card", kind) << k << QList<int>{1};
+            QTest::addRow("%s: the first card three times", kind) << k << QList<int>{1, 1, 1};
+            QTest::addRow("%s: scattered, some twice", kind)
+                << k << QList<int>{30, 3, 12, 12, 4000, 29};
+            QTest::addRow("%s: across a server block's end", kind)
+                << k << QList<int>{2049, 2048, 2047, 2050};
+            QTest::addRow("%s: the last, then the one before", kind)
+                << k << QList<int>{kLast, kLast - 1};
+            QTest::addRow("%s: near the end, then up to the end", kind)
+                << k << QList<int>{kLast - 3, kLast - 3, kLast - 4, kLast - 4, kLast - 4};
+        }
+    }
+    void deletionsKeepTheNumbering() {
+        SKIP_WITHOUT_SERVER();
+        QFETCH(QList<int>, deleted);
+        const auto archive = filled(kNumberedCards);
+        std::vector<int> marks(kNumberedCards);
+        std::iota(marks.begin(), marks.end(), 0);
+        const auto remove = [&](int number) {
+            archive->ChangeMany([&](CardsChange& change) { change.remove(number - 1); });
+            marks.erase(marks.begin() + (number - 1));
+        };
+        for (const int number : deleted) remove(number);
+
+        const auto checkEveryWay = [&](SurveyArchive& a) {
+            const int count = int(marks.size());
+            QCOMPARE(a.Count(), count);
+            int wrong = 0;
+            int visited = 0;
+            a.ScanAll([&](const TSchedaSondaggio& card, qint32 number) {
+                if (number != visited + 1 || markOf(card) != marks[std::size_t(visited)]) ++wrong;
+                ++visited;
+                return true;
+            });
+            QCOMPARE(visited, count);
+            QCOMPARE(wrong, 0);
+            QList<int> range;
+            a.ScanRange(2040, 20, [&](const TSchedaSondaggio& card, qint32 number) {
+                range.append(marks[std::size_t(number - 1)] == markOf(card) ? number : -number);
+                return true;
+            });
+            QList<int> expectedRange;
+            for (int n = 2041; n <= 2060; ++n) expectedRange.append(n);
+            QCOMPARE(range, expectedRange);
+
+            // A search the server makes on its index, and one it makes on the cards.
+            CardConditions contains;
+            contains.addContains(campoLayout(Campo::Note), QByteArray("scheda 4"));
+            QList<int> found;
+            QList<int> expected;
+            a.ScanAllWhere(contains, [&](const TSchedaSondaggio& card, qint32 number) {
+                found.append(marks[std::size_t(number - 1)] == markOf(card) ? number : -number);
+                return true;
+            });
+            for (int i = 0; i < count; ++i) {
+                if (QString::number(marks[std::size_t(i)]).startsWith(u'4')) expected.append(i + 1);
+            }
+            QCOMPARE(found, expected);
+            const int middle = count / 2;
+            CardConditions equals;
+            equals.addTrimmedEquals(
+                campoLayout(Campo::Note),
+                QStringLiteral("scheda %1").arg(marks[std::size_t(middle - 1)]).toLatin1());
+            found.clear();
+            a.ScanAllWhere(equals, [&](const TSchedaSondaggio&, qint32 number) {
+                found.append(number);
+                return true;
+            });
+            QCOMPARE(found, QList<int>{middle});
+
+            // The lines of a list, one statement for the server.
+            const std::vector<qint32> wanted = {count, 1, 0, middle, count + 1, 31};
+            QList<int> lines;
+            a.ReadNumbered(wanted, [&](qsizetype i, const TSchedaSondaggio* card) {
+                lines.append(card ? markOf(*card) : -1 - int(i));
+            });
+            QCOMPARE(lines, (QList<int>{marks.back(), marks.front(), marks[std::size_t(middle - 1)],
+                                        -5, marks[30]}));
+            for (const int index : {0, 28, 2046, count - 1})
+                QCOMPARE(markOf(a.ReadAt(index)), marks[std::size_t(index)]);
+        };
+        checkEveryWay(*archive);
+
+        archive->WriteAtIfUnchanged(28, markedCard(marks[28]), markedCard(9000));
+        marks[28] = 9000;
+        QVERIFY_THROWS_EXCEPTION(ArchiveCardChanged, archive->WriteAtIfUnchanged(
+                                                         29, markedCard(marks[28]), markedCard(1)));
+        archive->OpenOrCreate();
+        QCOMPARE(archive->Append(markedCard(9001)), qint32(marks.size() + 1));
+        marks.push_back(9001);
+        remove(2);
+        checkEveryWay(*archive);
+        QByteArray expectedBytes;
+        for (const int mark : marks) expectedBytes += bytesOf(markedCard(mark));
+        QCOMPARE(copiedOut(*archive), expectedBytes);
+
+        const auto again = SurveyArchive::forLocation(archive->location());
+        again->OpenOrCreate();
+        checkEveryWay(*again);
     }
 
     // A plan that throws leaves the archive as it was; once the change is committed, a step

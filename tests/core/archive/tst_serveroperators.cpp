@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/archive/ArchiveOperator.h"
+#include "core/archive/ArchiveTrash.h"
 #include "core/archive/server/ServerArchive.h"
 #include "support/MarkedCard.h"
 #include "support/TestServer.h"
@@ -267,6 +268,65 @@ private slots:
                                                 "valutiva_registro"),
                                  m_database),
                  before);
+    }
+
+    // The administrator of the set-up guide is no superuser: a role that may create roles and
+    // owns the database. As that role, init makes the archive, every change of the privacy
+    // group passes and is recorded as its own, and an operator it makes and puts in a group
+    // saves cards and is refused the rest.
+    void anAdministratorWhoIsNoSuperuserRunsTheArchive() {
+        QVERIFY2(
+            m_server->psql(QStringLiteral("SET password_encryption = 'scram-sha-256'; CREATE "
+                                          "ROLE capo LOGIN CREATEROLE PASSWORD 'Capo-pass-5'")),
+            qPrintable(m_server->output()));
+        QVERIFY(m_server->psql(QStringLiteral("CREATE DATABASE capo OWNER capo")));
+        const QString uri = m_server->uri(QStringLiteral("capo"));
+        ArchiveOperator::signIn(uri, QStringLiteral("capo"), QStringLiteral("Capo-pass-5"));
+        ServerArchive admin(uri);
+        admin.Init();
+        admin.OpenOrCreate();
+        for (int i = 0; i < 4; ++i) admin.Append(markedCard(i));
+        admin.ChangeMany([](CardsChange& change) { change.remove(1); });
+        const QString customer = GetField(markedCard(2).Cliente);
+        admin.ChangeMany([&](CardsChange& change) {
+            change.describe({ChangePurpose::Kind::CustomerErasure, customer, false, {}});
+            TSchedaSondaggio erased = change.readAt(1);
+            PutField(erased.Cliente, QStringLiteral("Anonimo"));
+            change.writeAt(1, erased);
+        });
+        const QList<TrashedCard> trash = ArchiveTrash::list(uri);
+        QCOMPARE(trash.size(), 1);
+        QCOMPARE(trash.front().formerNumber, 2);
+        QCOMPARE(ArchiveTrash::putBack(uri, trash.front().id), 4);
+        QCOMPARE(admin.Count(), 4);
+        QCOMPARE(GetField(admin.ReadAt(1).Cliente), QStringLiteral("Anonimo"));
+        admin.Close();
+        QCOMPARE(m_server->query(QStringLiteral("SELECT string_agg(operazione || ' ' || ruolo, ', '"
+                                                " ORDER BY voce) FROM valutiva_registro"),
+                                 QStringLiteral("capo")),
+                 QStringLiteral("Salvataggio capo, Salvataggio capo, Salvataggio capo, Salvataggio "
+                                "capo, Eliminazione capo, Anonimizzazione cliente capo, "
+                                "Ripristino dal cestino capo"));
+
+        QVERIFY2(m_server->psqlAs(QStringLiteral("capo"), QStringLiteral("Capo-pass-5"),
+                                  QStringLiteral("SET password_encryption = 'scram-sha-256'; "
+                                                 "CREATE ROLE elena LOGIN PASSWORD 'Elena-pass-6' "
+                                                 "IN ROLE valutiva_operatori"),
+                                  QStringLiteral("capo")),
+                 qPrintable(m_server->output()));
+        ArchiveOperator::signIn(uri, QStringLiteral("elena"), QStringLiteral("Elena-pass-6"));
+        ServerArchive desk(uri);
+        desk.OpenOrCreate();
+        QCOMPARE(desk.Append(markedCard(5)), 5);
+        desk.Close();
+        for (const char* sql : {"DELETE FROM valutiva_schede", "SELECT valutiva_elimina(1)",
+                                "SELECT * FROM valutiva_registro"}) {
+            QVERIFY(!m_server->psqlAs(QStringLiteral("elena"), QStringLiteral("Elena-pass-6"),
+                                      QLatin1String(sql), QStringLiteral("capo")));
+        }
+        QCOMPARE(m_server->query(QStringLiteral("SELECT count(*) FROM valutiva_schede"),
+                                 QStringLiteral("capo")),
+                 QStringLiteral("5"));
     }
 };
 

@@ -237,13 +237,24 @@ void ServerArchive::rollbackQuietly() noexcept {
     if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE) askQuietly("ROLLBACK");
 }
 
-qint64 ServerArchive::maxPosition() {
+qint64 ServerArchive::lastPosition() {
     const Result result = exec("SELECT coalesce(max(posizione), 0) FROM valutiva_schede");
     return result.int4(0);
 }
 
+qint64 ServerArchive::readNumbering() {
+    const Result result = exec(kNumbering);
+    m_numbering = ServerNumbering::parse(result.bytes(0, 0), result.bytes(0, 1));
+    return m_numbering.count();
+}
+
 qint32 ServerArchive::Count() {
-    return guarded([&] { return qint32(maxPosition()); });
+    return guarded([&] {
+        const Result result = exec(
+            "SELECT (coalesce(max(posizione), 0) - (SELECT count(*) FROM valutiva_vuoti))::integer"
+            " FROM valutiva_schede");
+        return result.int4(0);
+    });
 }
 
 TSchedaSondaggio ServerArchive::ReadAt(qint32 index) {
@@ -297,9 +308,10 @@ bool ServerArchive::overwrite(qint32 index, const TSchedaSondaggio* expected,
     // whether the card holds the new bytes.
     const QByteArray bytes = cardBytes(record);
     return lostSaveOutcome<bool>(backend, lost, [&]() -> std::optional<bool> {
-        const Result found =
-            exec("SELECT scheda = $2 FROM valutiva_schede WHERE posizione = $1::integer",
-                 {number(qint64(index) + 1), bytes});
+        const Result found = exec(
+            "SELECT c.scheda = $2 FROM valutiva_schede c JOIN"
+            " valutiva_posizioni(ARRAY[$1::integer]) x ON c.posizione = x.posizione",
+            {number(qint64(index) + 1), bytes});
         if (found.rows() == 1 && found.bytes(0).size() == 1 && found.bytes(0)[0] == 1) return true;
         return std::nullopt;
     });
@@ -360,8 +372,10 @@ qint32 ServerArchive::Append(const TSchedaSondaggio& record) {
         // The answer was lost: the card is in the archive only if the statement committed,
         // which a new connection can tell by the save's own mark.
         return lostSaveOutcome<qint32>(backend, lost, [&]() -> std::optional<qint32> {
-            const Result found =
-                exec("SELECT posizione FROM valutiva_schede WHERE salvataggio = $1::uuid", {token});
+            const Result found = exec(
+                "SELECT valutiva_numero(posizione) FROM valutiva_schede"
+                " WHERE salvataggio = $1::uuid",
+                {token});
             if (found.rows() == 1) return found.int4(0);
             return std::nullopt;
         });

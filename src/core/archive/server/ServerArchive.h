@@ -10,6 +10,7 @@
 #include "core/archive/ArchiveOperator.h"
 #include "core/archive/ArchiveTrash.h"
 #include "core/archive/SurveyArchive.h"
+#include "core/archive/server/ServerNumbering.h"
 
 struct pg_conn;
 
@@ -140,8 +141,12 @@ private:
     [[noreturn]] void notAnswering(Wait wait) const;
     void commit(const char* what);
     void rollbackQuietly() noexcept;
-    qint64 maxPosition();
-    // BEGIN, the shared lock on the arrangement and maxPosition() in one round trip, for a scan.
+    // The highest position that holds a card, where a copy goes on from.
+    qint64 lastPosition();
+    // The card numbers as they are now, into m_numbering; the count of cards.
+    qint64 readNumbering();
+    // BEGIN, the shared lock on the arrangement and readNumbering() in one round trip, for a
+    // scan.
     qint64 beginScan();
     void scan(qint64 firstIndex, qint64 count, const Visitor& visitor);
     void scanWhere(qint64 firstIndex, qint64 count, const CardConditions& conditions,
@@ -167,4 +172,6 @@ private:
     bool m_pooled = false;  // the connection came from the pool and has not answered yet
     bool m_sent = false;    // the last statement reached libpq's connection, and may have run
     int m_arrangementHolds = 0;
+    // The numbering read last under the lock on the arrangement, for the scans.
+    ServerNumbering m_numbering;
 };

@@ -18,7 +18,8 @@ void ServerArchive::scan(qint64 firstIndex, qint64 count, const Visitor& visitor
             const Result result = exec(
                 "SELECT scheda FROM valutiva_schede WHERE posizione BETWEEN $1 AND $2"
                 " ORDER BY posizione",
-                {number(first), number(first + n - 1)});
+                {number(m_numbering.positionOf(first)),
+                 number(m_numbering.positionOf(first + n - 1))});
             if (result.rows() != n)
                 fail(QStringLiteral("cards %1 to %2 are not all in the archive")
                          .arg(first)
@@ -151,16 +152,17 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
         const qint64 n = std::min<qint64>(count - done, kSearchBlockRecords);
         const qint64 first = firstIndex + done + 1;
         Parameters parameters = fixed;
-        parameters.set(0, number(first));
-        parameters.set(1, number(first + n - 1));
+        parameters.set(0, number(m_numbering.positionOf(first)));
+        parameters.set(1, number(m_numbering.positionOf(first + n - 1)));
         const Result result = exec(sql.constData(), parameters);
         TSchedaSondaggio card;
         for (int i = 0; i < result.rows(); ++i) {
+            const qint32 cardNumber = qint32(m_numbering.numberAt(result.int4(i)));
             const QByteArrayView bytes = result.bytes(i, 1);
             if (bytes.size() != kRecordSize)
-                fail(QStringLiteral("card %1 is not a whole card").arg(result.int4(i)));
+                fail(QStringLiteral("card %1 is not a whole card").arg(cardNumber));
             std::memcpy(&card, bytes.data(), sizeof card);
-            if (meetsOnDesk(card) && !visitor(card, result.int4(i))) return;
+            if (meetsOnDesk(card) && !visitor(card, cardNumber)) return;
         }
         if (watch) watch->scanned += n;
         done += n;
@@ -169,13 +171,14 @@ void ServerArchive::scanWhere(qint64 firstIndex, qint64 count, const CardConditi
 
 // Three statements without parameters sent as one: over a slow link each round trip counts.
 qint64 ServerArchive::beginScan() {
-    static const QByteArray sql = QByteArray("BEGIN; ") + kLockArrangementShared +
-                                  "; SELECT coalesce(max(posizione), 0) FROM valutiva_schede";
+    static const QByteArray sql =
+        QByteArray("BEGIN; ") + kLockArrangementShared + "; " + kNumbering;
     for (;;) {
         const Result result = ask(sql.constData());
         if (result.ok() && result.rows() == 1) {
             m_pooled = false;
-            return QByteArray(result.bytes(0).toByteArray()).toLongLong();
+            m_numbering = ServerNumbering::parse(result.bytes(0, 0), result.bytes(0, 1));
+            return m_numbering.count();
         }
         const bool lost = result.lostConnection(m_conn);
         // A kept connection that the server dropped meanwhile: nothing ran, start afresh.
@@ -235,7 +238,8 @@ void ServerArchive::ReadNumbered(std::span<const qint32> numbers, const Numbered
     if (wanted.size() == 2) return;
     guarded([&] {
         const Result result = exec(
-            "SELECT posizione, scheda FROM valutiva_schede WHERE posizione = ANY ($1::integer[])",
+            "SELECT x.numero, c.scheda FROM valutiva_posizioni($1::integer[]) x"
+            " JOIN valutiva_schede c ON c.posizione = x.posizione",
             {wanted});
         QHash<qint32, int> rowOf;
         rowOf.reserve(result.rows());
@@ -274,7 +278,7 @@ void ServerArchive::CopyOut(const ByteSink& sink) {
     guarded([&] {
         command("BEGIN");
         command(kLockArrangementShared);
-        copyOutOpen(maxPosition(), sink);
+        copyOutOpen(readNumbering(), sink);
         command("COMMIT");
     });
 }
@@ -359,7 +363,7 @@ qint64 ServerArchive::appendAll(const ByteSource& source, bool onlyToEmpty) {
         // No other session adds, changes or removes a card until the copy ends, whatever way
         // it writes: the check of emptiness holds for the whole copy.
         if (onlyToEmpty) command("LOCK TABLE valutiva_schede IN SHARE ROW EXCLUSIVE MODE");
-        const qint64 first = maxPosition() + 1;
+        const qint64 first = lastPosition() + 1;
         if (onlyToEmpty && first != 1) {
             command("ROLLBACK");
             return qint64(-1);
@@ -413,7 +417,8 @@ public:
         static const QByteArray update = "UPDATE valutiva_schede SET scheda = $2" +
                                          searchAssignments(3) + " WHERE posizione = $1";
         Parameters parameters;
-        parameters.text(number(qint64(index) + 1)).bytes(cardBytes(record));
+        parameters.text(number(m_archive.m_numbering.positionOf(qint64(index) + 1)))
+            .bytes(cardBytes(record));
         m_archive.exec(update.constData(), withSearched(parameters, record));
         m_written.push_back(index + 1);
     }
@@ -421,7 +426,8 @@ public:
         requireIndex(index);
         Parameters parameters;
         parameters.text(number(qint64(index) + 1));
-        m_archive.exec("SELECT valutiva_elimina($1::integer)", parameters, Wait::Bulk);
+        m_archive.exec("SELECT valutiva_elimina($1::integer)", parameters);
+        m_archive.readNumbering();
         m_changed = true;
     }
     void replaceWith(const ByteSource& source) override {
@@ -437,6 +443,7 @@ public:
         const Result result =
             m_archive.exec("SELECT valutiva_ripristina($1)", parameters, Wait::Bulk);
         m_erasedAgain = result.int4(0);
+        m_archive.readNumbering();
         m_changed = true;
         m_copied = added >= kSearchBlockRecords;
     }
@@ -493,8 +500,10 @@ private:
 };
 
 TSchedaSondaggio ServerArchive::ReadAtOpen(qint32 index) {
-    const Result result = exec("SELECT scheda FROM valutiva_schede WHERE posizione = $1",
-                               {number(qint64(index) + 1)});
+    const Result result = exec(
+        "SELECT c.scheda FROM valutiva_schede c JOIN valutiva_posizioni(ARRAY[$1::integer]) x"
+        " ON c.posizione = x.posizione",
+        {number(qint64(index) + 1)});
     if (result.rows() != 1 || result.bytes(0).size() != kRecordSize)
         fail(QStringLiteral("card %1 is not in the archive").arg(qint64(index) + 1));
     TSchedaSondaggio record;
@@ -523,7 +532,7 @@ bool ServerArchive::ChangeMany(const Plan& plan, const std::function<void()>& af
         command("BEGIN");
         command(kLockArrangement);
         command(kLockAppends);
-        Change change(*this, qint32(maxPosition()));
+        Change change(*this, qint32(readNumbering()));
         plan(change);
         change.finish();
         if (!change.changed()) {

@@ -146,6 +146,28 @@ QByteArray statements() {
         " unica boolean PRIMARY KEY DEFAULT true CHECK (unica),"
         " giorni_cestino integer NOT NULL DEFAULT 30 CHECK (giorni_cestino >= 0))");
     add("INSERT INTO @.valutiva_impostazioni DEFAULT VALUES ON CONFLICT DO NOTHING");
+    // The positions a deletion left empty, all below the highest card's: card number n is the
+    // n-th position that holds a card, and no deletion moves the cards after it.
+    add("CREATE TABLE IF NOT EXISTS @.valutiva_vuoti (posizione integer PRIMARY KEY)");
+    // Made again over a cards' table emptied or replaced by hand, it lists no place that holds
+    // a card or comes after the last.
+    add("DELETE FROM @.valutiva_vuoti v WHERE v.posizione >= (SELECT coalesce(max(c.posizione),"
+        " 0) FROM @.valutiva_schede c) OR EXISTS (SELECT 1 FROM @.valutiva_schede c"
+        " WHERE c.posizione = v.posizione)");
+    // The positions of card numbers, in one pass over the numbers and the empty positions
+    // sorted together: empty position i (from 1) has (position - i) cards before it, and card n
+    // lies after every one with fewer than n.
+    add("CREATE OR REPLACE FUNCTION @.valutiva_posizioni(numeri integer[]) RETURNS TABLE"
+        " (numero integer, posizione integer) LANGUAGE sql STABLE ROWS 512"
+        " SET search_path = pg_catalog, pg_temp AS $f$"
+        " SELECT t.x::integer, (t.x + t.prima)::integer FROM (SELECT u.x, u.carta,"
+        " sum(1 - u.carta) OVER (ORDER BY u.x, u.carta DESC ROWS UNBOUNDED PRECEDING) AS prima"
+        " FROM (SELECT v.posizione - row_number() OVER (ORDER BY v.posizione) AS x, 0 AS carta"
+        " FROM @.valutiva_vuoti v UNION ALL SELECT n, 1 FROM unnest(numeri) n) u) t"
+        " WHERE t.carta = 1 $f$");
+    add("CREATE OR REPLACE FUNCTION @.valutiva_numero(p integer) RETURNS integer LANGUAGE sql"
+        " STABLE SET search_path = pg_catalog, pg_temp AS $f$ SELECT (p - (SELECT count(*)"
+        " FROM @.valutiva_vuoti v WHERE v.posizione < p))::integer $f$");
     // The key of the fingerprints: read only inside the functions, by their owner.
     add("CREATE TABLE IF NOT EXISTS @.valutiva_chiave ("
         " unica boolean PRIMARY KEY DEFAULT true CHECK (unica), chiave bytea NOT NULL)");
@@ -186,10 +208,11 @@ QByteArray statements() {
         ", 2);"
         // The same save sent again (its answer was lost) finds its card.
         " SELECT posizione INTO p FROM @.valutiva_schede WHERE salvataggio = segno;"
-        " IF FOUND THEN RETURN p; END IF;"
+        " IF FOUND THEN RETURN @.valutiva_numero(p); END IF;"
         " INSERT INTO @.valutiva_schede (posizione, scheda, salvataggio" +
         columns + ") SELECT coalesce(max(posizione), 0) + 1, s, segno" + values +
         " FROM @.valutiva_schede RETURNING posizione INTO p;"
+        " p := @.valutiva_numero(p);"
         " PERFORM @.valutiva_scrivi_registro('Salvataggio', ARRAY[p], 1, '', NULL, false);"
         " RETURN p; END $f$");
     add("CREATE OR REPLACE FUNCTION @.valutiva_sovrascrivi(p integer, attesa bytea, s bytea" +
@@ -200,25 +223,30 @@ QByteArray statements() {
         ", 1);"
         " UPDATE @.valutiva_schede SET scheda = s" +
         assignments +
-        " WHERE posizione = p AND (attesa IS NULL OR scheda = attesa OR scheda = s);"
+        " WHERE posizione = (SELECT x.posizione FROM @.valutiva_posizioni(ARRAY[p]) x)"
+        " AND (attesa IS NULL OR scheda = attesa OR scheda = s);"
         " IF NOT FOUND THEN RETURN false; END IF;"
         " PERFORM @.valutiva_scrivi_registro('Sovrascrittura', ARRAY[p], 1, '', NULL, false);"
         " RETURN true; END $f$");
+    // The card leaves its position empty; the trash keeps the number it had.
     add("CREATE OR REPLACE FUNCTION @.valutiva_elimina(p integer) RETURNS void" + definer +
-        "BEGIN"
+        "DECLARE fisica integer; ultima integer; BEGIN"
         " PERFORM @.valutiva_richiede('valutiva_responsabili');"
         " PERFORM pg_catalog.pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY
         ", 1);"
         " PERFORM pg_catalog.pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY
         ", 2);"
+        " SELECT x.posizione INTO fisica FROM @.valutiva_posizioni(ARRAY[p]) x;"
         " INSERT INTO @.valutiva_cestino (posizione, scheda" +
-        columns + ", eliminata_da, eliminata_il) SELECT posizione, scheda" + columns +
+        columns + ", eliminata_da, eliminata_il) SELECT p, scheda" + columns +
         ", session_user, pg_catalog.statement_timestamp() FROM @.valutiva_schede"
-        " WHERE posizione = p;"
+        " WHERE posizione = fisica;"
         " IF NOT FOUND THEN RAISE EXCEPTION 'card % is not in the archive', p"
         " USING ERRCODE = 'no_data_found'; END IF;"
-        " DELETE FROM @.valutiva_schede WHERE posizione = p;"
-        " UPDATE @.valutiva_schede SET posizione = posizione - 1 WHERE posizione > p;"
+        " DELETE FROM @.valutiva_schede WHERE posizione = fisica;"
+        " SELECT coalesce(max(posizione), 0) INTO ultima FROM @.valutiva_schede;"
+        " IF fisica < ultima THEN INSERT INTO @.valutiva_vuoti VALUES (fisica);"
+        " ELSE DELETE FROM @.valutiva_vuoti WHERE posizione > ultima; END IF;"
         " PERFORM @.valutiva_scrivi_registro('Eliminazione', ARRAY[p], 1, '', NULL, false);"
         " END $f$");
     // The cards at `posizioni` made anonymous here, by the same rule as on the desks; with
@@ -234,10 +262,11 @@ QByteArray statements() {
         " PERFORM pg_catalog.pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY
         ", 1);"
         " SELECT pg_catalog.array_agg(pg_catalog.sha256(k.chiave || c.scheda)) INTO impronte"
-        " FROM @.valutiva_schede c, @.valutiva_chiave k WHERE c.posizione = ANY (posizioni);"
+        " FROM @.valutiva_schede c, @.valutiva_chiave k WHERE c.posizione IN"
+        " (SELECT x.posizione FROM @.valutiva_posizioni(posizioni) x);"
         " UPDATE @.valutiva_schede SET scheda = @.valutiva_anonima(scheda, con_testi)" +
         anonymisedSearch("con_testi") +
-        " WHERE posizione = ANY (posizioni);"
+        " WHERE posizione IN (SELECT x.posizione FROM @.valutiva_posizioni(posizioni) x);"
         " GET DIAGNOSTICS n = ROW_COUNT;"
         " IF cliente IS NOT NULL THEN"
         " SELECT pg_catalog.array_agg(pg_catalog.sha256(k.chiave || c.scheda)) INTO nel_cestino"
@@ -265,6 +294,7 @@ QByteArray statements() {
         " PERFORM pg_catalog.pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY
         ", 2);"
         " DELETE FROM @.valutiva_schede;"
+        " DELETE FROM @.valutiva_vuoti;"
         " INSERT INTO @.valutiva_schede (posizione, scheda" +
         columns + ") SELECT posizione, scheda" + columns +
         " FROM pg_temp.valutiva_ripristino;"
@@ -297,6 +327,7 @@ QByteArray statements() {
         ") SELECT (SELECT coalesce(max(posizione), 0) + 1 FROM @.valutiva_schede), scheda" +
         columns +
         " FROM @.valutiva_cestino WHERE voce = dal_cestino RETURNING posizione INTO p;"
+        " p := @.valutiva_numero(p);"
         " DELETE FROM @.valutiva_cestino WHERE voce = dal_cestino;"
         " PERFORM @.valutiva_scrivi_registro('Ripristino dal cestino', ARRAY[p], 1,"
         " 'era la scheda ' || prima, NULL, false);"
@@ -318,22 +349,24 @@ QByteArray statements() {
 
     // Nobody reaches anything but through the groups; the functions run as their owner.
     add("REVOKE ALL ON TABLE @.valutiva_schede, @.valutiva_registro, @.valutiva_cestino,"
-        " @.valutiva_impostazioni, @.valutiva_chiave FROM PUBLIC");
+        " @.valutiva_impostazioni, @.valutiva_chiave, @.valutiva_vuoti FROM PUBLIC");
     add("REVOKE ALL ON TABLE @.valutiva_schede, @.valutiva_registro, @.valutiva_cestino,"
-        " @.valutiva_impostazioni, @.valutiva_chiave FROM valutiva_operatori,"
+        " @.valutiva_impostazioni, @.valutiva_chiave, @.valutiva_vuoti FROM valutiva_operatori,"
         " valutiva_responsabili, valutiva_privacy");
     add("REVOKE ALL ON FUNCTION @.valutiva_registro_fisso(), @.valutiva_richiede(name),"
         " @.valutiva_scrivi_registro(text, integer[], bigint, text, bytea[], boolean),"
         " @.valutiva_anonima(bytea, boolean), @.valutiva_elimina(integer),"
         " @.valutiva_anonimizza(text, integer[], boolean, bytea), @.valutiva_ripristina(text),"
-        " @.valutiva_rimetti(bigint), @.valutiva_cestino_elenco(), @.valutiva_esportazione(bigint)"
-        " FROM PUBLIC");
+        " @.valutiva_rimetti(bigint), @.valutiva_cestino_elenco(), @.valutiva_esportazione(bigint),"
+        " @.valutiva_posizioni(integer[]), @.valutiva_numero(integer) FROM PUBLIC");
     QByteArray types;
     for (std::size_t i = 0; i < kSearchedFields.size(); ++i) types += ", bytea";
     add("REVOKE ALL ON FUNCTION @.valutiva_aggiungi(bytea, uuid" + types +
         "), @.valutiva_sovrascrivi(integer, bytea, bytea" + types + ") FROM PUBLIC");
     add("GRANT USAGE ON SCHEMA @ TO valutiva_operatori");
-    add("GRANT SELECT ON TABLE @.valutiva_schede TO valutiva_operatori");
+    add("GRANT SELECT ON TABLE @.valutiva_schede, @.valutiva_vuoti TO valutiva_operatori");
+    add("GRANT EXECUTE ON FUNCTION @.valutiva_posizioni(integer[]), @.valutiva_numero(integer)"
+        " TO valutiva_operatori");
     add("GRANT SELECT ON TABLE @.valutiva_registro TO valutiva_responsabili");
     add("GRANT EXECUTE ON FUNCTION @.valutiva_aggiungi(bytea, uuid" + types +
         "), @.valutiva_sovrascrivi(integer, bytea, bytea" + types +
@@ -354,10 +387,9 @@ void ServerArchive::Init() {
         command("BEGIN");
         // Two desks making the archive at once: one makes it, the other finds it made.
         command("SELECT pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY ", 3)");
-        // The primary key is checked at the end of each statement, so that a deletion can move
-        // every later card down by one in one statement. Its index holds the searched fields'
-        // lowered columns beside the card numbers: a search reads that index alone, much
-        // smaller than the table, and the cards only where they meet the search.
+        // The primary key's index holds the searched fields' lowered columns beside the cards'
+        // positions: a search reads that index alone, much smaller than the table, and the
+        // cards only where they meet the search.
         const QByteArray create =
             "CREATE TABLE IF NOT EXISTS valutiva_schede ("
             " posizione integer NOT NULL CHECK (posizione > 0),"
@@ -367,7 +399,7 @@ void ServerArchive::Init() {
             " salvataggio uuid" +
             searchColumnDefinitions() +
             ", CONSTRAINT valutiva_schede_pkey PRIMARY KEY (posizione) INCLUDE (" +
-            searchColumnList().mid(2) + ") DEFERRABLE INITIALLY IMMEDIATE)";
+            searchColumnList().mid(2) + "))";
         command(create.constData());
         // Only saves have a mark: the cards of a copy add nothing to its index.
         command(

@@ -36,6 +36,10 @@ inline constexpr const char* kHoldArrangement =
 inline constexpr const char* kReleaseArrangement =
     "SELECT pg_advisory_unlock_shared(" VALUTIVA_LOCK_KEY ", 1)";
 
+// The highest position and the empty ones below it, as text, for ServerNumbering::parse.
+inline constexpr const char* kNumbering =
+    "SELECT coalesce(max(posizione), 0)::text, coalesce((SELECT string_agg(posizione::text, ','"
+    " ORDER BY posizione) FROM valutiva_vuoti), '') FROM valutiva_schede";
 // SQLSTATE of a lock that stayed busy past lock_timeout.
 inline constexpr const char* kLockNotAvailable = "55P03";
 // SQLSTATE of a statement the role has no right to.
