@@ -505,6 +505,8 @@ constexpr Operation kOperations[] = {
     {"copy-to-server", "copy of the archive file to a server", Needs::Server, true, copyToServer},
     {"saves-during-deletions", "save during deletions of the first card (longest)", Needs::Server,
      false, savesDuringDeletions},
+    {"saves-during-erasure", "save during a customer's erasure (longest)", Needs::Server, false,
+     savesDuringErasure},
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ constexpr Row kRows[] = {
     {"copy-to-server", 60, false},        {"find-2", 1, true},
     {"summary-prodotti-text", 1, true},   {"summary-dipendenti-text", 1, true},
     {"save-append", 0.005, false},        {"save-overwrite", 0.005, false},
-    {"saves-during-deletions", 1, false},
+    {"saves-during-deletions", 1, false}, {"saves-during-erasure", 1, false},
 };
 
 struct ServerSuite {
@@ -93,6 +93,7 @@ struct ServerSuite {
             measure("save-append", false);
             measure("save-overwrite", false);
             measure("saves-during-deletions", false);
+            measure("saves-during-erasure", false);
         }
     }
 

@@ -128,11 +128,20 @@ void anonymiseWhere(const SafetyContext& context, Change& change, Outcome& outco
     std::optional<ErasureFingerprints::Recorder> recorder;
     if (ErasureFingerprints::keptInLog(context)) recorder.emplace(context, withTexts);
     outcome.backupPath = backUp(context, changeSource(change));
+    // Each card is read again before it is written: on a server the other desks go on saving
+    // during the scan, and a card corrected meanwhile is left as its desk saved it unless it is
+    // still one to erase (the server holds it from this reading on).
+    QList<qint32> erased;
     for (qint32 number : std::as_const(outcome.cards)) {
         const TSchedaSondaggio before = change.readAt(number - 1);
+        const TSchedaSondaggio after = anonymised(before, withTexts);
+        if (!picked(before) || std::memcmp(&before, &after, sizeof before) == 0) continue;
         if (recorder) recorder->add(before);
-        change.writeAt(number - 1, anonymised(before, withTexts));
+        change.writeAt(number - 1, after);
+        erased.append(number);
     }
+    outcome.cards = erased;
+    outcome.changed = !erased.isEmpty();
     if (recorder) fingerprints = recorder->lines();
 }
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "core/archive/ArchiveAudit.h"
 #include "core/archive/ArchiveOperator.h"
@@ -210,6 +212,55 @@ private slots:
         QCOMPARE(trail[0].role, QStringLiteral("carla"));
         QCOMPARE(trail[0].cards, (QList<qint32>{2, 5}));
         QCOMPARE(trail[0].details, QStringLiteral("e 1 nel cestino"));
+    }
+
+    // An erasure reads every card while the other desks go on saving and correcting cards; the
+    // cards it picked are read again, and held until it ends, so that a card corrected
+    // meanwhile is erased as its desk saved it and a later correction waits for the erasure.
+    void otherDesksSaveDuringAnErasure() {
+        as("carla");
+        ServerArchive desk(m_uri);
+        desk.OpenOrCreate();
+        TSchedaSondaggio corrected = cardOf(3, kRossi);
+        PutField(corrected.Feedback, QStringLiteral("Corretto dall'altra postazione"));
+        std::thread later;
+        std::optional<bool> laterWritten;
+        ServerArchive erasing(m_uri);
+        erasing.OpenOrCreate();
+        erasing.ChangeMany([&](CardsChange& change) {
+            change.describe({ChangePurpose::Kind::CustomerErasure, kRossi, false, {}});
+            QList<qint32> picked;
+            change.scan([&](const TSchedaSondaggio& card, qint32 number) {
+                if (GetField(card.Cliente) == kRossi) picked.append(number);
+                return true;
+            });
+            QCOMPARE(picked, (QList<qint32>{2, 4, 6}));
+            QCOMPARE(desk.Append(markedCard(20)), 7);
+            desk.WriteAtIfUnchanged(3, cardOf(3, kRossi), corrected);
+            QCOMPARE(bytesOf(change.readAt(3)), bytesOf(corrected));
+            change.writeAt(3, corrected);
+            later = std::thread([&] {
+                ServerArchive other(m_uri);
+                other.OpenOrCreate();
+                try {
+                    other.WriteAtIfUnchanged(3, corrected, cardOf(30, kRossi));
+                    laterWritten = true;
+                } catch (const ArchiveCardChanged&) {
+                    laterWritten = false;
+                }
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(
+                m_server->query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                               "wait_event_type = 'Lock'")),
+                QStringLiteral("1"), 10000);
+        });
+        later.join();
+        QCOMPARE(laterWritten, std::optional<bool>(false));
+        const TSchedaSondaggio erased = desk.ReadAt(3);
+        QCOMPARE(GetField(erased.Cliente), QStringLiteral("Anonimo"));
+        QCOMPARE(GetField(erased.Feedback), GetField(corrected.Feedback));
+        QCOMPARE(markOf(desk.ReadAt(6)), 20);
+        QCOMPARE(GetField(desk.ReadAt(1).Cliente), kRossi);  // not picked by this plan
     }
 
     void aRestoreMakesTheErasuresAgain() {

@@ -249,6 +249,18 @@ QByteArray statements() {
         " ELSE DELETE FROM @.valutiva_vuoti WHERE posizione > ultima; END IF;"
         " PERFORM @.valutiva_scrivi_registro('Eliminazione', ARRAY[p], 1, '', NULL, false);"
         " END $f$");
+    // Card `p` as it is, held until the erasure that reads it ends: no desk overwrites it
+    // between the erasure's choice and its write.
+    add("CREATE OR REPLACE FUNCTION @.valutiva_blocca(p integer) RETURNS bytea" + definer +
+        "DECLARE s bytea; BEGIN"
+        " PERFORM @.valutiva_richiede('valutiva_privacy');"
+        " PERFORM pg_catalog.pg_advisory_xact_lock_shared(" VALUTIVA_LOCK_KEY
+        ", 1);"
+        " SELECT c.scheda INTO s FROM @.valutiva_schede c WHERE c.posizione ="
+        " (SELECT x.posizione FROM @.valutiva_posizioni(ARRAY[p]) x) FOR UPDATE;"
+        " IF NOT FOUND THEN RAISE EXCEPTION 'card % is not in the archive', p"
+        " USING ERRCODE = 'no_data_found'; END IF;"
+        " RETURN s; END $f$");
     // The cards at `posizioni` made anonymous here, by the same rule as on the desks; with
     // `cliente` (lowered and trimmed), that customer's cards in the trash too. The audit row
     // keeps a keyed fingerprint of each card as it was, so that a restore erases it again.
@@ -260,6 +272,8 @@ QByteArray statements() {
         " IF operazione NOT IN ('Anonimizzazione cliente', 'Conservazione') THEN"
         " RAISE EXCEPTION 'not an erasure: %', operazione; END IF;"
         " PERFORM pg_catalog.pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY
+        ", 4);"
+        " PERFORM pg_catalog.pg_advisory_xact_lock_shared(" VALUTIVA_LOCK_KEY
         ", 1);"
         " SELECT pg_catalog.array_agg(pg_catalog.sha256(k.chiave || c.scheda)) INTO impronte"
         " FROM @.valutiva_schede c, @.valutiva_chiave k WHERE c.posizione IN"
@@ -358,7 +372,8 @@ QByteArray statements() {
         " @.valutiva_anonima(bytea, boolean), @.valutiva_elimina(integer),"
         " @.valutiva_anonimizza(text, integer[], boolean, bytea), @.valutiva_ripristina(text),"
         " @.valutiva_rimetti(bigint), @.valutiva_cestino_elenco(), @.valutiva_esportazione(bigint),"
-        " @.valutiva_posizioni(integer[]), @.valutiva_numero(integer) FROM PUBLIC");
+        " @.valutiva_posizioni(integer[]), @.valutiva_numero(integer), @.valutiva_blocca(integer)"
+        " FROM PUBLIC");
     QByteArray types;
     for (std::size_t i = 0; i < kSearchedFields.size(); ++i) types += ", bytea";
     add("REVOKE ALL ON FUNCTION @.valutiva_aggiungi(bytea, uuid" + types +
@@ -373,8 +388,8 @@ QByteArray statements() {
         "), @.valutiva_esportazione(bigint) TO valutiva_operatori");
     add("GRANT EXECUTE ON FUNCTION @.valutiva_elimina(integer) TO valutiva_responsabili");
     add("GRANT EXECUTE ON FUNCTION @.valutiva_anonimizza(text, integer[], boolean, bytea),"
-        " @.valutiva_ripristina(text), @.valutiva_rimetti(bigint), @.valutiva_cestino_elenco()"
-        " TO valutiva_privacy");
+        " @.valutiva_ripristina(text), @.valutiva_rimetti(bigint), @.valutiva_cestino_elenco(),"
+        " @.valutiva_blocca(integer) TO valutiva_privacy");
     return out;
 }
 

@@ -22,8 +22,9 @@ namespace ServerSql {
 
 inline constexpr Oid kByteaOid = 17;
 
-// The advisory locks of the archive: the arrangement of the cards (shared by saves and scans,
-// exclusive for a change of many cards) and the appends (exclusive).
+// The advisory locks of the archive: the arrangement of the cards (shared by saves, scans and
+// erasures, exclusive for a deletion, a restore and the administrator's other changes of many
+// cards) and the appends (exclusive).
 #define VALUTIVA_LOCK_KEY "1447121989"
 inline constexpr const char* kLockArrangementShared =
     "SELECT pg_advisory_xact_lock_shared(" VALUTIVA_LOCK_KEY ", 1)";
@@ -31,6 +32,10 @@ inline constexpr const char* kLockArrangement =
     "SELECT pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY ", 1)";
 inline constexpr const char* kLockAppends =
     "SELECT pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY ", 2)";
+// Changes of many cards, one at a time: each takes this before the lock on the arrangement, so
+// that one may then take the arrangement whole without waiting for another that holds it shared.
+inline constexpr const char* kLockChanges =
+    "SELECT pg_advisory_xact_lock(" VALUTIVA_LOCK_KEY ", 4)";
 inline constexpr const char* kHoldArrangement =
     "SELECT pg_advisory_lock_shared(" VALUTIVA_LOCK_KEY ", 1)";
 inline constexpr const char* kReleaseArrangement =
