@@ -352,6 +352,16 @@ int write(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& 
     return 0;
 }
 
+void startWriteback(qintptr handle, qint64 offset, qint64 size) noexcept {
+#ifdef __linux__
+    ::sync_file_range(int(handle), off_t(offset), off_t(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+    (void)offset;
+    (void)size;
+#endif
+}
+
 int flush(qintptr handle) {
 #ifdef _WIN32
     const int error = FlushFileBuffers(asHandle(handle)) ? 0 : int(GetLastError());

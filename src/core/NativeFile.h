@@ -78,6 +78,9 @@ int write(qintptr handle, const void* data, qint64 size, qint64 offset, qint64& 
 int append(qintptr handle, const void* data, qint64 size, qint64& written);
 // Makes the file's data reach the disk.
 int flush(qintptr handle);
+// Starts writing the bytes written at `offset` to the disk and returns, so that a long write's
+// last flush has less to wait for. Only a hint, on Linux: nothing is promised until flush().
+void startWriteback(qintptr handle, qint64 offset, qint64 size) noexcept;
 int truncate(qintptr handle, qint64 length);
 // 0 also when there was nothing to remove.
 int remove(const QString& path);

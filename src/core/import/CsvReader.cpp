@@ -1,7 +1,9 @@
 #include "core/import/CsvReader.h"
 
 #include <QUtf8StringView>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/export/CardExport.h"
@@ -14,7 +16,7 @@ namespace {
 // A part of about a thousand rows: their cards, some 1 MB, wait in order with the others.
 constexpr qint64 kChunk = qint64(1) << 18;
 
-bool isAscii(const QByteArray& bytes) {
+bool isAscii(QByteArrayView bytes) {
     for (const char c : bytes) {
         if (quint8(c) >= 0x80) return false;
     }
@@ -40,43 +42,43 @@ char separatorOf(QByteArrayView head) {
 // value's start, and inside one only a quote that is not doubled closes it. A row break is
 // "\n", "\r\n" or "\r" outside quotes; a last "\r" may be the first half of "\r\n".
 std::pair<qsizetype, qint64> lastRowEnd(QByteArrayView bytes, char separator) {
+    // The reading's one thread goes through every byte of the file here: it jumps from one
+    // quote or row break to the next rather than looking at each byte.
     const char* data = bytes.data();
     const qsizetype size = bytes.size();
-    bool quoted = false, fresh = true;
+    const auto nextOf = [&](char c, qsizetype from) {
+        const void* found = std::memchr(data + from, c, std::size_t(size - from));
+        return found ? qsizetype(static_cast<const char*>(found) - data) : size;
+    };
+    qsizetype quote = nextOf('"', 0), newline = nextOf('\n', 0), ret = nextOf('\r', 0);
     qsizetype end = 0;
     qint64 rows = 0, rowsAtEnd = 0;
-    for (qsizetype i = 0; i < size;) {
-        if (quoted) {
-            const void* quote = std::memchr(data + i, '"', std::size_t(size - i));
-            if (!quote) break;
-            i = static_cast<const char*>(quote) - data;
-            if (i + 1 >= size) break;
-            if (data[i + 1] == '"') {
-                i += 2;
-            } else {
-                quoted = false;
-                ++i;
+    for (;;) {
+        const qsizetype at = std::min({quote, newline, ret});
+        if (at >= size) break;
+        qsizetype after = at + 1;
+        if (at == quote) {
+            // A value's start is the row's or a separator's: only there a quote opens.
+            const char before = at > 0 ? data[at - 1] : '\n';
+            if (before == separator || before == '\n' || before == '\r') {
+                for (;;) {
+                    const qsizetype close = nextOf('"', after);
+                    if (close + 1 >= size) return {end, rowsAtEnd};
+                    after = close + (data[close + 1] == '"' ? 2 : 1);
+                    if (data[close + 1] != '"') break;
+                }
             }
-            continue;
-        }
-        const char c = data[i];
-        if (c == '\n' || c == '\r') {
-            if (c == '\r') {
-                if (i + 1 >= size) break;
-                if (data[i + 1] == '\n') ++i;
-            }
-            ++i;
-            end = i;
-            rowsAtEnd = ++rows;
-            fresh = true;
-        } else if (c == separator) {
-            fresh = true;
-            ++i;
+            quote = nextOf('"', after);
         } else {
-            if (c == '"' && fresh) quoted = true;
-            fresh = false;
-            ++i;
+            if (data[at] == '\r') {
+                if (at + 1 >= size) break;
+                if (data[at + 1] == '\n') after = at + 2;
+            }
+            end = after;
+            rowsAtEnd = ++rows;
         }
+        if (newline < after) newline = nextOf('\n', after);
+        if (ret < after) ret = nextOf('\r', after);
     }
     return {end, rowsAtEnd};
 }
@@ -86,14 +88,22 @@ std::pair<qsizetype, qint64> lastRowEnd(QByteArrayView bytes, char separator) {
 CsvRows::CsvRows(QByteArray bytes, qint64 rowsBefore, char separator, bool bom)
     : m_bytes(std::move(bytes)), m_row(rowsBefore), m_separator(separator), m_bom(bom) {}
 
-QString CsvRows::decode(const QByteArray& bytes) const {
+void CsvRows::decode(QByteArrayView bytes, QString& out) const {
     QByteArrayView value(bytes);
     // The exports' guard: a single quote before a value that would run as a formula.
     if (value.size() > 1 && value.front() == '\'' && FileExport::looksLikeFormula(value.sliced(1)))
         value = value.sliced(1);
-    if (isAscii(bytes)) return QString::fromLatin1(value);
-    if (m_bom || QUtf8StringView(value).isValidUtf8()) return QString::fromUtf8(value);
-    return fromWindows1252(value);
+    if (isAscii(bytes)) {
+        // Written over the row before's value, in its room: no allocation for most values.
+        out.resize(value.size());
+        char16_t* to = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype i = 0; i < value.size(); ++i) to[i] = char16_t(quint8(value[i]));
+        return;
+    }
+    if (m_bom || QUtf8StringView(value).isValidUtf8())
+        out = QString::fromUtf8(value);
+    else
+        out = fromWindows1252(value);
 }
 
 CsvReader::CsvReader(const QString& path) : m_file(path) {
@@ -168,16 +178,20 @@ bool CsvRows::next(TableRow& row) {
         if (peekByte() < 0) return false;
         ++m_row;
         row.number = m_row;
-        row.cells.clear();
+        // The cells of the row before are written over, each in its own room.
+        qsizetype cells = 0;
         QByteArray& field = m_field;
         field.resize(0);
         bool quoted = false, wasQuoted = false, anyText = false;
-        const auto endField = [&] {
-            if (!field.isEmpty()) anyText = true;
-            row.cells << decode(field);
+        const auto endField = [&](QByteArrayView value) {
+            if (!value.isEmpty()) anyText = true;
+            if (cells == row.cells.size()) row.cells.append(QString());
+            decode(value, row.cells[cells++]);
             field.resize(0);  // keeps its room for the next value
             wasQuoted = false;
         };
+        // A plain value, the common case, is read where it lies, without a copy.
+        std::optional<QByteArrayView> lastPlain;
         for (;;) {
             // The plain run up to the next byte that means something, copied at once.
             const qsizetype start = m_pos;
@@ -191,10 +205,16 @@ bool CsvRows::next(TableRow& row) {
                        data[end] != '\n' && data[end] != '\r')
                     ++end;
             }
-            field.append(data + start, end - start);
+            const bool plain =
+                !quoted && !wasQuoted && field.isEmpty() && (end == size || data[end] != '"');
+            const QByteArrayView run(data + start, end - start);
+            if (!plain) field.append(run);
             m_pos = end;
             const int c = peekByte();
-            if (c < 0) break;
+            if (c < 0) {
+                if (plain) lastPlain = run;
+                break;
+            }
             ++m_pos;
             if (quoted) {
                 // Inside quotes only a quote means something: doubled it is one quote.
@@ -214,9 +234,10 @@ bool CsvRows::next(TableRow& row) {
                     field += '"';
                 }
             } else if (c == m_separator) {
-                endField();
+                endField(plain ? run : QByteArrayView(field));
             } else {
                 if (c == '\r' && peekByte() == '\n') ++m_pos;
+                if (plain) lastPlain = run;
                 break;
             }
         }
@@ -224,9 +245,10 @@ bool CsvRows::next(TableRow& row) {
             throw ReadError(QStringLiteral("Attenzione: alla riga %1 del file un valore tra "
                                            "virgolette non è chiuso.")
                                 .arg(m_row));
-        endField();
+        endField(lastPlain ? *lastPlain : QByteArrayView(field));
         if (anyText) {
-            while (!row.cells.isEmpty() && row.cells.back().isEmpty()) row.cells.removeLast();
+            while (cells > 0 && row.cells[cells - 1].isEmpty()) --cells;
+            row.cells.resize(cells);
             return true;
         }
     }

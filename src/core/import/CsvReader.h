@@ -16,7 +16,8 @@ public:
 
 private:
     int peekByte() const { return m_pos < m_bytes.size() ? quint8(m_bytes[m_pos]) : -1; }
-    QString decode(const QByteArray& bytes) const;
+    // The value's text, into `out`.
+    void decode(QByteArrayView bytes, QString& out) const;
 
     QByteArray m_bytes;
     QByteArray m_field;  // the value being read

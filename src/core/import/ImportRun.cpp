@@ -2,12 +2,16 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/Progress.h"
+#include "core/archive/ArchiveScan.h"
 #include "core/archive/SurveyArchive.h"
 #include "core/record/StoredBytes.h"
 #include "core/safety/Maintenance.h"
@@ -71,7 +75,55 @@ private:
 };
 
 // Hands on the bytes of cards to add, whole cards in the file's order.
-using Take = std::function<void(QByteArrayView cards)>;
+using Take = std::function<void(QByteArray cards)>;
+
+// The cards made, on their way to the thread that writes them: a few parts at most, so that
+// the reading waits for a slow disk rather than holding the whole file.
+class CardQueue {
+public:
+    // False once the writing has failed: nothing more is taken.
+    bool push(QByteArray cards) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] { return m_parts.size() < kQueuedParts || m_failed; });
+        if (m_failed) return false;
+        m_parts.push_back(std::move(cards));
+        m_ready.notify_one();
+        return true;
+    }
+    // The next part; none once the queue is closed and empty.
+    std::optional<QByteArray> pop() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_parts.empty() || m_closed; });
+        if (m_parts.empty()) return std::nullopt;
+        QByteArray cards = std::move(m_parts.front());
+        m_parts.pop_front();
+        m_room.notify_one();
+        return cards;
+    }
+    void close() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_all();
+    }
+    void fail() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = true;
+        m_parts.clear();
+        m_room.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kQueuedParts = 4;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<QByteArray> m_parts;
+    bool m_closed = false;
+    bool m_failed = false;
+};
+
+// Thrown into the reading when the writing failed; the writing's own error goes up instead.
+struct WritingFailed {};
 
 void requireColumns(const ColumnChoice& columns) {
     const QStringList missing = missingRequired(columns);
@@ -82,6 +134,8 @@ void requireColumns(const ColumnChoice& columns) {
 
 // Rows converted at a time on a thread of their own, of a table that does not split itself.
 constexpr qsizetype kBatchRows = 1024;
+// The cards a part makes, about: a part of a CSV file holds some thousand rows.
+constexpr qsizetype kPartCards = 1280;
 
 // Rows read on this thread, handed to another as a part.
 class ReadRows final : public TablePart {
@@ -118,6 +172,7 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
     const QStringList headers = first.cells;
     const auto convert = [&](TablePart& part) {
         Converted converted;
+        converted.cards.reserve(kPartCards * qsizetype(kRecordSize));
         Report& report = converted.report;
         TableRow r;
         while (part.next(r)) {
@@ -148,10 +203,11 @@ Report walk(const Source& source, const ExistingCards& existing, Progress* progr
             if (qsizetype(report.problems.size()) < kListedProblems)
                 report.problems.push_back(std::move(problem));
         }
-        if (take && !converted.cards.isEmpty()) take(converted.cards);
+        if (take && !converted.cards.isEmpty()) take(std::move(converted.cards));
     };
-    // Enough threads to keep every processor busy; more would only hold more rows.
-    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    // Enough parts under way to keep every processor busy, as the exports do; more would only
+    // hold more rows.
+    const std::size_t threads = std::size_t(std::max(ArchiveScan::processors(), 2));
     // Each part stays here, and is freed here, once made cards: memory is given back to the
     // thread that took it, without holding up the reading.
     using Pending = std::pair<std::unique_ptr<TablePart>, std::future<Converted>>;
@@ -241,27 +297,56 @@ Imported importCards(const SafetyContext& context, const Source& source, const R
         const auto archive = SurveyArchive::forLocation(context.archivePath);
         archive->OpenOrCreate();
         imported.added = archive->AppendAll([&](const ByteSink& sink) {
-            QByteArray block;
-            block.reserve(kBlockCards * qsizetype(kRecordSize));
-            imported.report = walk(source, existing, progress, [&](QByteArrayView cards) {
-                // A part's cards as large as a block go to the archive without a copy.
-                if (block.isEmpty() && cards.size() >= kBlockCards * qsizetype(kRecordSize)) {
-                    sink(cards);
-                    return;
-                }
-                block.append(cards);
-                if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
-                    sink(block);
-                    block.resize(0);
+            // The cards are written on a thread of their own while this one reads the file
+            // (and tells the progress) and others make the rows cards.
+            CardQueue queue;
+            std::exception_ptr writing;
+            std::thread writer([&] {
+                try {
+                    QByteArray block;
+                    block.reserve(kBlockCards * qsizetype(kRecordSize));
+                    while (std::optional<QByteArray> cards = queue.pop()) {
+                        // A part's cards as large as a block go to the archive as they are.
+                        if (block.isEmpty() &&
+                            cards->size() >= kBlockCards * qsizetype(kRecordSize)) {
+                            sink(*cards);
+                            continue;
+                        }
+                        block.append(*cards);
+                        if (block.size() >= kBlockCards * qsizetype(kRecordSize)) {
+                            sink(block);
+                            block.resize(0);
+                        }
+                    }
+                    if (!block.isEmpty()) sink(block);
+                } catch (...) {
+                    writing = std::current_exception();
+                    queue.fail();
                 }
             });
-            // The file changed since the user saw its preview: what was confirmed is not what
-            // would be added.
-            if (expected && !(imported.report == *expected))
-                throw ReadError(
-                    QStringLiteral("Attenzione: il file è cambiato dopo l'anteprima; "
-                                   "nessuna scheda è stata importata."));
-            if (!block.isEmpty()) sink(block);
+            try {
+                imported.report = walk(source, existing, progress, [&](QByteArray cards) {
+                    if (!queue.push(std::move(cards))) throw WritingFailed{};
+                });
+                // The file changed since the user saw its preview: what was confirmed is not
+                // what would be added.
+                if (expected && !(imported.report == *expected))
+                    throw ReadError(
+                        QStringLiteral("Attenzione: il file è cambiato dopo l'anteprima; "
+                                       "nessuna scheda è stata importata."));
+            } catch (const WritingFailed&) {
+                queue.close();
+                writer.join();
+                std::rethrow_exception(writing);
+            } catch (...) {
+                queue.fail();
+                queue.close();
+                writer.join();
+                throw;
+            }
+            queue.close();
+            writer.join();
+            if (writing) std::rethrow_exception(writing);
         });
         imported.count = archive->Count();
         archive->Close();

@@ -98,10 +98,28 @@ const QStringList& names() {
 }
 
 QString numberFromName(QStringView name) {
-    const QString wanted = TextRules::lowerAZ(TextRules::trimmedView(name));
-    const QStringList& all = names();
-    for (int i = 0; i < all.size(); ++i) {
-        if (TextRules::lowerAZ(all[i]) == wanted) return QString::asprintf("%02d", i + 1);
+    // Asked for every card a save or an import makes: the names lowered once.
+    static const QStringList lowered = [] {
+        QStringList out;
+        for (const QString& n : names()) out.append(TextRules::lowerAZ(n));
+        return out;
+    }();
+    // Handed out over these characters: no count of users that every thread of an import
+    // would change.
+    static constexpr char16_t kNumbers[12][2] = {
+        {u'0', u'1'}, {u'0', u'2'}, {u'0', u'3'}, {u'0', u'4'}, {u'0', u'5'}, {u'0', u'6'},
+        {u'0', u'7'}, {u'0', u'8'}, {u'0', u'9'}, {u'1', u'0'}, {u'1', u'1'}, {u'1', u'2'},
+    };
+    const QStringView trimmed = TextRules::trimmedView(name);
+    for (int i = 0; i < lowered.size(); ++i) {
+        const QStringView n = lowered[i];
+        if (n.size() != trimmed.size()) continue;
+        bool same = true;
+        for (qsizetype c = 0; c < n.size() && same; ++c) {
+            const char16_t u = trimmed[c].unicode();
+            same = (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) == n[c].unicode();
+        }
+        if (same) return QString::fromRawData(reinterpret_cast<const QChar*>(kNumbers[i]), 2);
     }
     return QString();
 }

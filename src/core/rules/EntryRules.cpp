@@ -34,8 +34,28 @@ const QStringList& minuteItems() {
 }
 
 QString listFieldOnExit(QStringView text, const QStringList& items) {
-    const QString trimmed = TextRules::trim(text);
-    return std::find(items.begin(), items.end(), trimmed) != items.end() ? trimmed : QString();
+    const QStringView trimmed = TextRules::trimmedView(text);
+    const auto found = std::find(items.begin(), items.end(), trimmed);
+    return found != items.end() ? *found : QString();
+}
+
+namespace {
+
+std::u16string_view asView(QStringView text) {
+    return std::u16string_view(text.utf16(), std::size_t(text.size()));
+}
+
+}  // namespace
+
+ListedItems::ListedItems(const QStringList& items) {
+    for (const QString& item : items)
+        m_items.emplace(asView(item), QString::fromRawData(item.constData(), item.size()));
+}
+
+QString ListedItems::onExit(QStringView text) const {
+    const QStringView trimmed = TextRules::trimmedView(text);
+    const auto found = m_items.find(asView(trimmed));
+    return found != m_items.end() ? found->second : QString();
 }
 
 QString scoreOnExit(QStringView text) {

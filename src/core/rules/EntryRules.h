@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <string_view>
+#include <unordered_map>
 
 // The rules of the register's entry fields that need no screen.
 namespace EntryRules {
@@ -15,6 +17,20 @@ const QStringList& minuteItems();  // "00" .. "59"
 // Leaving a drop-down field: the trimmed text when it is exactly one of the items (letter case
 // counts), otherwise empty. Nothing is completed: "7" is not "07".
 QString listFieldOnExit(QStringView text, const QStringList& items);
+
+// The items of a drop-down list looked up at once, for the rule above applied to many cards on
+// many threads. The list must outlive it.
+class ListedItems {
+public:
+    explicit ListedItems(const QStringList& items);
+    // The item that `text` trimmed is, or empty (as listFieldOnExit).
+    QString onExit(QStringView text) const;
+
+private:
+    // The items by their text, and each over the list's own characters: handed out without a
+    // count of its users that every thread would change.
+    std::unordered_map<std::u16string_view, QString> m_items;
+};
 
 // Leaving a score field: the trimmed text, "0" when nothing is left, "10" when the text read as
 // a decimal number (comma separator) is above 10. "05" stays "05"; a text that is no number

@@ -41,6 +41,8 @@ private slots:
     void xlsxFirstSheet();
     void xlsxNamedSheet();
     void xlsxDate1904();
+    void xlsxParts_data();
+    void xlsxParts();
     void refusedFiles_data();
     void refusedFiles();
     void numberFormats_data();
@@ -244,6 +246,73 @@ void TestTableReaders::xlsxDate1904() {
     const QString path = dir.filePath(QStringLiteral("libro.xlsx"));
     QVERIFY(writeWorkbook(path, true));
     QCOMPARE(readAll(path).rows[1][0], QStringLiteral("02/01/2028"));
+}
+
+// A sheet cut into parts where its rows end, each read apart, gives the rows of the whole and
+// their numbers, whether its names have a prefix, its rows a number or its data no row at all.
+void TestTableReaders::xlsxParts_data() {
+    QTest::addColumn<QByteArray>("prefix");  // of every name of the sheet: "" or "x:"
+    QTest::addColumn<bool>("numbered");      // each row says its number
+    QTest::addColumn<int>("rows");
+    QTest::newRow("plain names, numbered") << QByteArray() << true << 3000;
+    QTest::newRow("prefixed names") << QByteArray("x:") << true << 3000;
+    QTest::newRow("rows without their number") << QByteArray() << false << 3000;
+    QTest::newRow("no row at all") << QByteArray("x:") << true << 0;
+}
+
+void TestTableReaders::xlsxParts() {
+    QFETCH(QByteArray, prefix);
+    QFETCH(bool, numbered);
+    QFETCH(int, rows);
+    const QByteArray p = prefix;
+    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + p + "worksheet xmlns" +
+                       (p.isEmpty() ? QByteArray() : ":" + p.chopped(1)) +
+                       "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><" + p +
+                       "dimension ref=\"A1:B9\"/>";
+    sheet += "<" + p + (rows == 0 ? "sheetData/>" : "sheetData>");
+    QList<QStringList> expected;
+    QList<qint64> numbers;
+    qint64 number = 0;
+    for (int n = 0; n < rows; ++n) {
+        number += n % 5 == 0 && numbered ? 2 : 1;  // a numbered sheet leaves rows out
+        const QByteArray text = QByteArray(50 + n % 200, char('a' + n % 26));
+        const QByteArray r =
+            numbered ? QByteArray(" r=\"" + QByteArray::number(number) + "\"") : QByteArray();
+        sheet += "<" + p + "row" + r + "><" + p + "c t=\"inlineStr\"><" + p + "is><" + p + "t>" +
+                 text + " &amp; &lt;</" + p + "t></" + p + "is></" + p + "c><" + p + "c><" + p +
+                 "v>" + QByteArray::number(n) + "</" + p + "v></" + p + "c></" + p + "row>\n";
+        expected << QStringList{QString::fromLatin1(text) + QStringLiteral(" & <"),
+                                QString::number(n)};
+        numbers << number;
+        if (n % 7 == 0) {  // an empty row: counted, not read
+            ++number;
+            const QByteArray emptyR =
+                numbered ? QByteArray(" r=\"" + QByteArray::number(number) + "\"") : QByteArray();
+            sheet += "<" + p + "row" + emptyR + "/>\n";
+        }
+    }
+    if (rows > 0) sheet += "</" + p + "sheetData>";
+    sheet += "<" + p + "pageMargins left=\"0.7\"/></" + p + "worksheet>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parti.xlsx"));
+    QVERIFY(HandWorkbook::writeWorkbookWithSheet(path, sheet));
+
+    ReadRows parted;
+    const auto reader = openTable(path);
+    QVERIFY(reader->splits());
+    int parts = 0;
+    TableRow row;
+    while (const auto part = reader->nextPart()) {
+        ++parts;
+        while (part->next(row)) {
+            parted.rows << row.cells;
+            parted.numbers << row.number;
+        }
+    }
+    QCOMPARE(parted.rows, expected);
+    QCOMPARE(parted.numbers, numbers);
+    QCOMPARE(readAll(path).rows, expected);
+    if (rows > 0) QVERIFY(parts > 2);
 }
 
 void TestTableReaders::refusedFiles_data() {

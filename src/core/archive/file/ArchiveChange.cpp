@@ -2,8 +2,12 @@
 // arrangement of the cards.
 #include <QFileInfo>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/NativeFile.h"
@@ -18,6 +22,61 @@ constexpr qint64 kChunk = qint64(1) << 20;
 // Records copied at a time by CopyOut: whole records, so that no card is split between two
 // reads that a save could come between.
 constexpr qint64 kCopyRecords = 1024;
+// Bytes appended between two hints that the disk may take them.
+constexpr qint64 kWritebackBytes = qint64(32) << 20;
+
+// The hints that the disk may take what a long append wrote, given on a thread of their own:
+// handing the bytes to the disk takes about as long as writing them.
+class Writeback {
+public:
+    Writeback(qintptr handle, qint64 from) : m_handle(handle), m_from(from) {}
+    ~Writeback() {
+        if (!m_thread.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Writeback(const Writeback&) = delete;
+    Writeback& operator=(const Writeback&) = delete;
+
+    // The bytes up to `end` are written.
+    void upTo(qint64 end) {
+        if (end - m_told < kWritebackBytes) return;
+        m_told = end;
+        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_end = end;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_end > m_from || m_done; });
+            if (m_end <= m_from) return;
+            const qint64 from = std::exchange(m_from, m_end);
+            const qint64 end = m_end;
+            lock.unlock();
+            NativeFile::startWriteback(m_handle, from, end - from);
+            lock.lock();
+        }
+    }
+
+    const qintptr m_handle;
+    qint64 m_from;
+    qint64 m_told = m_from;
+    qint64 m_end = m_from;
+    bool m_done = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
@@ -435,6 +494,9 @@ qint64 TArchivioSondaggi::AppendAll(const ByteSource& source) {
         qint64 at = start;
         QByteArray pending;  // bytes of a card split between two blocks
         try {
+            // A copy or an import of many cards: the disk takes them while more come, and the
+            // flush at the end waits only for the last ones.
+            Writeback writeback(m_handle, start);
             source([&](QByteArrayView bytes) {
                 QByteArrayView whole = bytes;
                 if (!pending.isEmpty()) {
@@ -454,6 +516,7 @@ qint64 TArchivioSondaggi::AppendAll(const ByteSource& source) {
                 if (cut > 0) writeExact(at, whole.data(), cut, written);
                 at += cut;
                 pending = whole.sliced(cut).toByteArray();
+                writeback.upTo(at);
             });
             syncData();
         } catch (...) {
