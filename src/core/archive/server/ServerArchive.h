@@ -14,20 +14,20 @@
 
 struct pg_conn;
 
-// The archive on a PostgreSQL server: one table whose rows are the cards, each with its card
-// number (a dense position 1..N in the order the cards were added), its exact record bytes and
-// the same bytes with A-Z lowered, which the server searches for a scan with conditions.
-// A deletion moves the later positions down in the same transaction, so the numbers stay those
-// of a file holding the same cards.
+// The archive on a PostgreSQL server: one table whose rows are the cards, each with its
+// position (in the order the cards were added), its exact record bytes and the same bytes with
+// A-Z lowered, which the server searches for a scan with conditions. A deletion leaves its
+// card's position empty; card number n is the n-th position that holds a card
+// (ServerNumbering), so the numbers stay those of a file holding the same cards.
 //
 // Every value goes to the server as a bound parameter. A save is one call of a function of the
 // server (ServerSchema.cpp), its own transaction and one round trip: it checks the operator's
 // group, takes the locks, writes the card and its audit row. Appends are serialised by a lock
 // held until their transaction ends, so that saves of several desks get distinct consecutive
 // numbers; overwrites check the stored bytes in the statement that writes them. A change of
-// many cards takes the lock on the arrangement exclusively, which saves and scans take shared,
-// and is one transaction: it is made whole or not at all; its deletions, erasures and restores
-// are the server's functions too.
+// many cards is one transaction, made whole or not at all (ServerChange.cpp): an erasure holds
+// the arrangement shared, as saves and scans do, and any other change takes it exclusively;
+// its deletions, erasures and restores are the server's functions too.
 //
 // Connections are kept for the next access of the same location once an access ends cleanly.
 // A server that cannot be reached, refuses the login, drops the connection or leaves a wait
