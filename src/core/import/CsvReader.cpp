@@ -135,7 +135,7 @@ bool CsvReader::fill() {
 }
 
 // The next part: the rows that end in a block of the file, the rest of it at its end.
-std::unique_ptr<CsvRows> CsvReader::cut() {
+std::unique_ptr<TablePart> CsvReader::cut() {
     while (!m_end && m_buffer.size() < kChunk) fill();
     for (;;) {
         if (m_end) {
@@ -158,19 +158,6 @@ std::unique_ptr<CsvRows> CsvReader::cut() {
         // A value between quotes longer than the block: the part takes more of the file.
         fill();
     }
-}
-
-bool CsvReader::next(TableRow& row) {
-    for (;;) {
-        if (m_rows && m_rows->next(row)) return true;
-        m_rows = cut();
-        if (!m_rows) return false;
-    }
-}
-
-std::unique_ptr<TablePart> CsvReader::nextPart() {
-    if (m_rows) return std::move(m_rows);
-    return cut();
 }
 
 bool CsvRows::next(TableRow& row) {

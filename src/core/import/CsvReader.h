@@ -33,23 +33,19 @@ private:
 // A value that the exports guarded with a single quote (FileExport::looksLikeFormula) is read
 // without it. The file is read a block at a time and cut where a row ends outside quotes, so
 // that its parts can be read on other threads (nextPart).
-class CsvReader final : public TableReader {
+class CsvReader final : public PartedTableReader {
 public:
     explicit CsvReader(const QString& path);
-    bool next(TableRow& row) override;
     qint64 position() const override { return m_consumed; }
     qint64 size() const override { return m_size; }
-    bool splits() const override { return true; }
-    std::unique_ptr<TablePart> nextPart() override;
 
 private:
     bool fill();
-    std::unique_ptr<CsvRows> cut();
+    std::unique_ptr<TablePart> cut() override;
 
     QFile m_file;
-    QByteArray m_buffer;              // read, not yet handed over in a part
-    std::unique_ptr<CsvRows> m_rows;  // the part next() reads
-    qint64 m_consumed = 0;            // bytes of the file handed over in parts
+    QByteArray m_buffer;    // read, not yet handed over in a part
+    qint64 m_consumed = 0;  // bytes of the file handed over in parts
     qint64 m_size = 0;
     qint64 m_rowsBefore = 0;  // rows of the parts handed over
     bool m_end = false;       // the whole file is in the buffer

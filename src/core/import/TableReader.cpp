@@ -5,6 +5,19 @@
 
 namespace CardImport {
 
+bool PartedTableReader::next(TableRow& row) {
+    for (;;) {
+        if (m_rows && m_rows->next(row)) return true;
+        m_rows = cut();
+        if (!m_rows) return false;
+    }
+}
+
+std::unique_ptr<TablePart> PartedTableReader::nextPart() {
+    if (m_rows) return std::move(m_rows);
+    return cut();
+}
+
 std::unique_ptr<TableReader> openTable(const QString& path, const QString& sheet) {
     if (path.endsWith(u".csv", Qt::CaseInsensitive)) return std::make_unique<CsvReader>(path);
     if (path.endsWith(u".xlsx", Qt::CaseInsensitive))

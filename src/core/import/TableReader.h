@@ -47,6 +47,22 @@ public:
     virtual std::unique_ptr<TablePart> nextPart() { return nullptr; }
 };
 
+// A table read a part at a time, in order: next() reads the rows of the parts in turn, and
+// nextPart() hands over the rest of the part it is in.
+class PartedTableReader : public TableReader {
+public:
+    bool next(TableRow& row) final;
+    bool splits() const final { return true; }
+    std::unique_ptr<TablePart> nextPart() final;
+
+protected:
+    // The next part of the rows not handed over yet; null at the end of the table.
+    virtual std::unique_ptr<TablePart> cut() = 0;
+
+private:
+    std::unique_ptr<TablePart> m_rows;  // the part next() reads
+};
+
 // The reader for the file at `path` by its ending (".csv" or ".xlsx"); `sheet` names a sheet of
 // a workbook, empty for the first. Throws ReadError.
 std::unique_ptr<TableReader> openTable(const QString& path, const QString& sheet = QString());

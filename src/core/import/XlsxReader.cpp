@@ -449,17 +449,4 @@ std::unique_ptr<TablePart> XlsxReader::cut() {
     }
 }
 
-bool XlsxReader::next(TableRow& row) {
-    for (;;) {
-        if (m_rows && m_rows->next(row)) return true;
-        m_rows = cut();
-        if (!m_rows) return false;
-    }
-}
-
-std::unique_ptr<TablePart> XlsxReader::nextPart() {
-    if (m_rows) return std::move(m_rows);
-    return cut();
-}
-
 }  // namespace CardImport

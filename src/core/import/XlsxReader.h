@@ -18,7 +18,7 @@ struct SheetContext;
 // rows are asked for: shared and inline strings, numbers, booleans ("Sì", "No"), and the
 // numbers whose format shows a date ("dd/mm/yyyy") or a time ("hh:mm"). The XML is cut where a
 // row ends, so that its parts can be read on other threads (nextPart).
-class XlsxReader final : public TableReader {
+class XlsxReader final : public PartedTableReader {
 public:
     // The sheet named `sheet`, or the first when empty.
     XlsxReader(const QString& path, const QString& sheet);
@@ -26,11 +26,8 @@ public:
     XlsxReader(const XlsxReader&) = delete;
     XlsxReader& operator=(const XlsxReader&) = delete;
 
-    bool next(TableRow& row) override;
     qint64 position() const override { return m_read; }
     qint64 size() const override { return m_sheetSize; }
-    bool splits() const override { return true; }
-    std::unique_ptr<TablePart> nextPart() override;
 
     // What a cell's number format shows, for cells of that style.
     enum class Shown { Number, Date, Time };
@@ -40,18 +37,17 @@ private:
     void openSheetEntry(const QString& name);
     bool readMore();
     void readUpToRows();
-    std::unique_ptr<TablePart> cut();
+    std::unique_ptr<TablePart> cut() override;
 
     void* m_zip = nullptr;  // unzFile
     bool m_entryOpen = false;
     std::shared_ptr<const SheetContext> m_context;
-    QByteArray m_buffer;                // inflated, not yet handed over in a part
-    QByteArray m_head;                  // the sheet's XML up to where its rows begin
-    QByteArray m_tail;                  // what closes the elements m_head opens
-    QByteArray m_rowEnd;                // "</row>", with the sheet's prefix if it has one
-    QByteArray m_rowStart;              // "<row"
-    std::unique_ptr<TablePart> m_rows;  // the part next() reads
-    qint64 m_rowsBefore = 0;            // rows of the parts handed over
+    QByteArray m_buffer;      // inflated, not yet handed over in a part
+    QByteArray m_head;        // the sheet's XML up to where its rows begin
+    QByteArray m_tail;        // what closes the elements m_head opens
+    QByteArray m_rowEnd;      // "</row>", with the sheet's prefix if it has one
+    QByteArray m_rowStart;    // "<row"
+    qint64 m_rowsBefore = 0;  // rows of the parts handed over
     qint64 m_read = 0;
     qint64 m_sheetSize = 0;
 };

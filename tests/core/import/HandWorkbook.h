@@ -78,24 +78,15 @@ inline const QByteArray kSheet2 =
     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row><c "
     "t=\"inlineStr\"><is><t>Solo</t></is></c></row></sheetData></worksheet>";
 
-// The same workbook with `sheet` as its first sheet's XML.
-inline bool writeWorkbookWithSheet(const QString& path, const QByteArray& sheet) {
-    return writeZip(path, {{QStringLiteral("[Content_Types].xml"), kContentTypes},
-                           {QStringLiteral("xl/workbook.xml"), workbookXml(false)},
-                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kRels},
-                           {QStringLiteral("xl/styles.xml"), kStyles},
-                           {QStringLiteral("xl/sharedStrings.xml"), kShared},
-                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
-                           {QStringLiteral("xl/worksheets/sheet2.xml"), kSheet2}});
-}
-
-inline bool writeWorkbook(const QString& path, bool date1904 = false) {
+// The workbook, with `sheet` as its first sheet's XML.
+inline bool writeWorkbook(const QString& path, bool date1904 = false,
+                          const QByteArray& sheet = kSheet1) {
     return writeZip(path, {{QStringLiteral("[Content_Types].xml"), kContentTypes},
                            {QStringLiteral("xl/workbook.xml"), workbookXml(date1904)},
                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kRels},
                            {QStringLiteral("xl/styles.xml"), kStyles},
                            {QStringLiteral("xl/sharedStrings.xml"), kShared},
-                           {QStringLiteral("xl/worksheets/sheet1.xml"), kSheet1},
+                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
                            {QStringLiteral("xl/worksheets/sheet2.xml"), kSheet2}});
 }
 

@@ -14,6 +14,8 @@ namespace {
 struct ReadRows {
     QList<QStringList> rows;
     QList<qint64> numbers;
+    int parts = 0;                  // read a part at a time: the parts
+    qint64 position = 0, size = 0;  // how far the reader came, of how much
 };
 
 ReadRows readAll(const QString& path, const QString& sheet = QString()) {
@@ -24,6 +26,24 @@ ReadRows readAll(const QString& path, const QString& sheet = QString()) {
         read.rows << row.cells;
         read.numbers << row.number;
     }
+    return read;
+}
+
+// The rows of every part of the table, each part read apart, in order.
+ReadRows readParts(const QString& path) {
+    ReadRows read;
+    const auto reader = openTable(path);
+    if (!reader->splits()) return read;
+    TableRow row;
+    while (const auto part = reader->nextPart()) {
+        ++read.parts;
+        while (part->next(row)) {
+            read.rows << row.cells;
+            read.numbers << row.number;
+        }
+    }
+    read.position = reader->position();
+    read.size = reader->size();
     return read;
 }
 
@@ -195,20 +215,9 @@ void TestTableReaders::csvParts() {
     QCOMPARE(whole.rows, expected);
     QCOMPARE(whole.numbers, numbers);
 
-    ReadRows parted;
-    const auto reader = openTable(path);
-    QVERIFY(reader->splits());
-    int parts = 0;
-    TableRow row;
-    while (const auto part = reader->nextPart()) {
-        ++parts;
-        while (part->next(row)) {
-            parted.rows << row.cells;
-            parted.numbers << row.number;
-        }
-    }
-    QVERIFY(parts > 4);
-    QCOMPARE(reader->position(), reader->size());
+    const ReadRows parted = readParts(path);
+    QVERIFY(parted.parts > 4);
+    QCOMPARE(parted.position, parted.size);
     QCOMPARE(parted.rows, expected);
     QCOMPARE(parted.numbers, numbers);
 }
@@ -295,24 +304,13 @@ void TestTableReaders::xlsxParts() {
     sheet += "<" + p + "pageMargins left=\"0.7\"/></" + p + "worksheet>";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("parti.xlsx"));
-    QVERIFY(HandWorkbook::writeWorkbookWithSheet(path, sheet));
+    QVERIFY(writeWorkbook(path, false, sheet));
 
-    ReadRows parted;
-    const auto reader = openTable(path);
-    QVERIFY(reader->splits());
-    int parts = 0;
-    TableRow row;
-    while (const auto part = reader->nextPart()) {
-        ++parts;
-        while (part->next(row)) {
-            parted.rows << row.cells;
-            parted.numbers << row.number;
-        }
-    }
+    const ReadRows parted = readParts(path);
     QCOMPARE(parted.rows, expected);
     QCOMPARE(parted.numbers, numbers);
     QCOMPARE(readAll(path).rows, expected);
-    if (rows > 0) QVERIFY(parts > 2);
+    if (rows > 0) QVERIFY(parted.parts > 2);
 }
 
 void TestTableReaders::refusedFiles_data() {
