@@ -3,14 +3,13 @@
 // finds the old archive or the old one with every imported card after it, the appended cards
 // in order around them, and no journal; the operations log names the import only when the
 // archive holds it.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
 #include <random>
-#include <thread>
 
 #include "KeyedCard.h"
+#include "WorkerRun.h"
 #include "core/archive/file/ArchivioSondaggi.h"
 #include "core/import/ImportRun.h"
 #include "core/settings/ArchiveSettings.h"
@@ -53,10 +52,7 @@ private slots:
     void killedAtRandomMoments();
 
 private:
-    struct Run {
-        int calls = 0;
-        qint64 micros = 0;
-    };
+    using Run = WorkerRun;
     void runOnce(int dieAt, qint64 killAfterMicros, int appends, Found& found, Run* run);
 
     QByteArray m_imported;  // the cards the file makes, as an import into an empty archive
@@ -90,40 +86,9 @@ void TestImportCrash::runOnce(int dieAt, qint64 killAfterMicros, int appends, Fo
     QVERIFY(writeFile(file, csvFile()));
 
     QProcess appender;
-    if (appends > 0) {
-        appender.start(
-            QStringLiteral(WRITER_PATH),
-            {QStringLiteral("append"), path, QStringLiteral("7"), QString::number(appends), go});
-        QVERIFY(appender.waitForStarted());
-    }
-    QProcess worker;
-    worker.start(QStringLiteral(WORKER_PATH), {QStringLiteral("once"), path, QString::number(dieAt),
-                                               QStringLiteral("import"), file});
-    QVERIFY(worker.waitForStarted());
-    QVERIFY(worker.waitForReadyRead(30000));
-    QCOMPARE(worker.readLine().trimmed(), QByteArray("ready"));
-    QElapsedTimer clock;
-    clock.start();
-    worker.write("go\n");
-    worker.waitForBytesWritten();
-    QVERIFY(writeFile(go, {}));
-    if (killAfterMicros >= 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
-        worker.kill();
-    }
-    QVERIFY(worker.waitForFinished(60000));
-    const QByteArray output = worker.readAllStandardOutput();
-    if (run) {
-        run->micros = clock.nsecsElapsed() / 1000;
-        QVERIFY2(worker.exitCode() == 0, worker.readAllStandardError().constData());
-        run->calls = output.mid(output.indexOf("calls ") + 6).trimmed().toInt();
-    } else if (killAfterMicros < 0) {
-        QCOMPARE(worker.exitCode(), 9);
-    }
-    if (appends > 0) {
-        QVERIFY(appender.waitForFinished(60000));
-        QVERIFY2(appender.exitCode() == 0, appender.readAllStandardError().constData());
-    }
+    runWorker(path, go, {QStringLiteral("import"), file}, dieAt, killAfterMicros, appends, appender,
+              run);
+    if (QTest::currentTestFailed()) return;
 
     // The next access is a read.
     TArchivioSondaggi archive(path);

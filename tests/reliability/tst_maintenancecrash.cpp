@@ -3,14 +3,13 @@
 // while another copy appends cards: the next access, a read, finds the whole old archive or
 // the whole new one, every appended card follows it in order, and no journal is left; the
 // operations log names the change only when the archive holds it.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
 #include <random>
-#include <thread>
 
 #include "KeyedCard.h"
+#include "WorkerRun.h"
 #include "core/archive/file/ArchivioSondaggi.h"
 #include "core/safety/Maintenance.h"
 #include "core/settings/ArchiveSettings.h"
@@ -82,10 +81,7 @@ private slots:
     void killedAtRandomMoments();
 
 private:
-    struct Run {
-        int calls = 0;      // of a run to the end
-        qint64 micros = 0;  // from "go" to "done"
-    };
+    using Run = WorkerRun;
     // Runs the worker once in a fresh archive; kills it `killAfterMicros` after "go" unless
     // negative. Appends `appends` cards meanwhile through another copy. What the next access
     // finds goes to `found`; whether the log names the change, to `m_logged`.
@@ -109,41 +105,12 @@ void TestMaintenanceCrash::runOnce(const QString& op, int dieAt, qint64 killAfte
     QVERIFY(writeFile(backup, backupBytes()));
 
     QProcess appender;
-    if (appends > 0) {
-        appender.start(
-            QStringLiteral(WRITER_PATH),
-            {QStringLiteral("append"), path, QStringLiteral("7"), QString::number(appends), go});
-        QVERIFY(appender.waitForStarted());
-    }
-    QProcess worker;
-    worker.start(QStringLiteral(WORKER_PATH), {QStringLiteral("once"), path, QString::number(dieAt),
-                                               op, argumentOf(op, backup)});
-    QVERIFY(worker.waitForStarted());
-    QVERIFY(worker.waitForReadyRead(30000));
-    QCOMPARE(worker.readLine().trimmed(), QByteArray("ready"));
-    QElapsedTimer clock;
-    clock.start();
-    worker.write("go\n");
-    worker.waitForBytesWritten();
-    QVERIFY(writeFile(go, {}));
-    if (killAfterMicros >= 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
-        worker.kill();
-    }
-    QVERIFY(worker.waitForFinished(30000));
-    const QByteArray output = worker.readAllStandardOutput();
-    if (run) {
-        run->micros = clock.nsecsElapsed() / 1000;
-        QVERIFY2(worker.exitCode() == 0, worker.readAllStandardError().constData());
-        run->calls = output.mid(output.indexOf("calls ") + 6).trimmed().toInt();
-    } else if (killAfterMicros < 0) {
-        QCOMPARE(worker.exitCode(), 9);  // stopped where it was told to
-    }
+    runWorker(path, go, {op, argumentOf(op, backup)}, dieAt, killAfterMicros, appends, appender,
+              run);
+    if (QTest::currentTestFailed()) return;
 
     QByteArray appended;
     if (appends > 0) {
-        QVERIFY(appender.waitForFinished(60000));
-        QVERIFY2(appender.exitCode() == 0, appender.readAllStandardError().constData());
         QCOMPARE(appender.readAllStandardOutput().trimmed().split('\n').size(), appends);
         for (int i = 0; i < appends; ++i) appended += bytesOf(keyedCard(7 * 100000 + quint32(i)));
     }

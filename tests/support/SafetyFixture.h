@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 #include "core/archive/file/ArchivioSondaggi.h"
 #include "core/record/SampleCards.h"
@@ -23,6 +24,12 @@ struct SafetyFixture {
 
     static QByteArray bytesOf(const TSchedaSondaggio& card) {
         return QByteArray(reinterpret_cast<const char*>(&card), qsizetype(sizeof card));
+    }
+    // Card `index` (from 0) of an archive's bytes.
+    static TSchedaSondaggio cardAt(const QByteArray& bytes, qsizetype index) {
+        TSchedaSondaggio card;
+        std::memcpy(&card, bytes.constData() + index * qsizetype(sizeof card), sizeof card);
+        return card;
     }
     static QByteArray cards(int count, quint64 first = 0) {
         QByteArray bytes;

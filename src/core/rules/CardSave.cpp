@@ -3,18 +3,13 @@
 #include "core/rules/EntryRules.h"
 
 void applyExitRules(CardTexts& texts) {
-    // Applied to every card of an import: the lists looked up at once, indexed once.
     const auto list = [&texts](Campo c, const EntryRules::ListedItems& items) {
         texts[std::size_t(c)] = items.onExit(texts[std::size_t(c)]);
     };
-    static const EntryRules::ListedItems days(EntryRules::dayItems());
-    static const EntryRules::ListedItems months(MonthTable::names());
-    static const EntryRules::ListedItems hours(EntryRules::hourItems());
-    static const EntryRules::ListedItems minutes(EntryRules::minuteItems());
-    list(Campo::GiornoRit, days);
-    list(Campo::MeseRit, months);
-    list(Campo::OreRit, hours);
-    list(Campo::MinutiRit, minutes);
+    list(Campo::GiornoRit, EntryRules::dayList());
+    list(Campo::MeseRit, EntryRules::monthList());
+    list(Campo::OreRit, EntryRules::hourList());
+    list(Campo::MinutiRit, EntryRules::minuteList());
     for (const Campo score : {Campo::GradPro, Campo::GradDip})
         texts[std::size_t(score)] = EntryRules::scoreOnExit(texts[std::size_t(score)]);
 }

@@ -1,8 +1,8 @@
 #include "core/rules/EntryRules.h"
 
 #include <QLocale>
-#include <algorithm>
 
+#include "core/record/SchedaSondaggio.h"
 #include "core/record/TextRules.h"
 
 namespace EntryRules {
@@ -33,12 +33,6 @@ const QStringList& minuteItems() {
     return items;
 }
 
-QString listFieldOnExit(QStringView text, const QStringList& items) {
-    const QStringView trimmed = TextRules::trimmedView(text);
-    const auto found = std::find(items.begin(), items.end(), trimmed);
-    return found != items.end() ? *found : QString();
-}
-
 namespace {
 
 std::u16string_view asView(QStringView text) {
@@ -50,6 +44,26 @@ std::u16string_view asView(QStringView text) {
 ListedItems::ListedItems(const QStringList& items) {
     for (const QString& item : items)
         m_items.emplace(asView(item), QString::fromRawData(item.constData(), item.size()));
+}
+
+const ListedItems& dayList() {
+    static const ListedItems list(dayItems());
+    return list;
+}
+
+const ListedItems& monthList() {
+    static const ListedItems list(MonthTable::names());
+    return list;
+}
+
+const ListedItems& hourList() {
+    static const ListedItems list(hourItems());
+    return list;
+}
+
+const ListedItems& minuteList() {
+    static const ListedItems list(minuteItems());
+    return list;
 }
 
 QString ListedItems::onExit(QStringView text) const {

@@ -130,11 +130,12 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, text);
         QFETCH(QString, kept);
-        const QStringList& items = list == QLatin1String("day")     ? EntryRules::dayItems()
-                                   : list == QLatin1String("month") ? MonthTable::names()
-                                   : list == QLatin1String("hour")  ? EntryRules::hourItems()
-                                                                    : EntryRules::minuteItems();
-        QCOMPARE(EntryRules::listFieldOnExit(text, items), kept);
+        const EntryRules::ListedItems& items =
+            list == QLatin1String("day")     ? EntryRules::dayList()
+            : list == QLatin1String("month") ? EntryRules::monthList()
+            : list == QLatin1String("hour")  ? EntryRules::hourList()
+                                             : EntryRules::minuteList();
+        QCOMPARE(items.onExit(text), kept);
     }
 
     void scoreExit_data() {

@@ -14,12 +14,6 @@ namespace {
 using Kind = MaintenanceError::Kind;
 constexpr qsizetype kSize = qsizetype(kRecordSize);
 
-TSchedaSondaggio cardOf(const QByteArray& bytes, qsizetype index) {
-    TSchedaSondaggio card;
-    std::memcpy(&card, bytes.constData() + index * kSize, sizeof card);
-    return card;
-}
-
 // Card `index`: every 7th one of "Mario Rossi" (spelt three ways), surveyed in 2024, the others
 // of customers of their own, surveyed in 2026; each with contact details and texts.
 TSchedaSondaggio card(quint64 index) {
@@ -130,7 +124,7 @@ void TestErasureFingerprints::aCardChangedAfterTheBackupIsLeftAlone() {
     const QByteArray old = cards(14);
     QVERIFY(f.write(f.path, old));
     const QString before = Maintenance::backupNow(f.context());
-    TSchedaSondaggio changed = cardOf(old, 3);
+    TSchedaSondaggio changed = SafetyFixture::cardAt(old, 3);
     PutField(changed.TelCel, QStringLiteral("333 0000000"));
     {
         TArchivioSondaggi archive(f.path);
@@ -165,7 +159,7 @@ void TestErasureFingerprints::theLogAndTheKeyHoldNothingOfTheCustomer() {
     const QByteArray key = SafetyFixture::read(keyFile(f));
     QCOMPARE(key.size(), 32);
     for (qsizetype i = 0; i < 30; ++i) {
-        const TSchedaSondaggio c = cardOf(old, i);
+        const TSchedaSondaggio c = SafetyFixture::cardAt(old, i);
         for (const QString& text : {GetField(c.Cliente).trimmed(), GetField(c.TelCel),
                                     GetField(c.Email), GetField(c.Feedback), GetField(c.Note)}) {
             for (const QByteArray& form : {text.toUtf8(), text.toUtf8().toHex(), text.toLatin1()}) {

@@ -16,12 +16,6 @@ namespace {
 using Kind = MaintenanceError::Kind;
 constexpr qsizetype kSize = qsizetype(kRecordSize);
 
-TSchedaSondaggio cardOf(const QByteArray& bytes, int index) {
-    TSchedaSondaggio card;
-    std::memcpy(&card, bytes.constData() + index * kSize, sizeof card);
-    return card;
-}
-
 // A card of `customer`, with contact details and texts of its own.
 TSchedaSondaggio customerCard(quint64 index, const QString& customer, const QString& date) {
     TSchedaSondaggio card = sampleCard(index);
@@ -124,7 +118,7 @@ void TestMaintenance::deleteCard() {
     const QByteArray old = SafetyFixture::cards(5) + QByteArray(tail, 'z');
     QVERIFY(f.write(f.path, old));
     const Maintenance::Outcome outcome =
-        Maintenance::deleteCard(f.context(), number, cardOf(old, number - 1));
+        Maintenance::deleteCard(f.context(), number, SafetyFixture::cardAt(old, number - 1));
     QCOMPARE(f.archive(), old.left((number - 1) * kSize) + old.mid(number * kSize));
     QCOMPARE(outcome.count, 4);
     QCOMPARE(outcome.cards, QList<qint32>{number});
@@ -223,8 +217,8 @@ void TestMaintenance::anonymiseCustomer() {
     const QByteArray now = f.archive();
     QCOMPARE(now.size(), old.size());
     for (int i = 0; i < customers.size(); ++i) {
-        const TSchedaSondaggio before = cardOf(old, i);
-        const TSchedaSondaggio after = cardOf(now, i);
+        const TSchedaSondaggio before = SafetyFixture::cardAt(old, i);
+        const TSchedaSondaggio after = SafetyFixture::cardAt(now, i);
         if (!outcome.cards.contains(i + 1)) {
             QCOMPARE(SafetyFixture::bytesOf(after), SafetyFixture::bytesOf(before));
             continue;
@@ -282,8 +276,8 @@ void TestMaintenance::anonymiseBeforeADay() {
         false);
     // The card without a real date stays as it was.
     QCOMPARE(outcome.cards, QList<qint32>({1, 3}));
-    QCOMPARE(GetField(cardOf(f.archive(), 3).Cliente), QStringLiteral("Cliente 3"));
-    QCOMPARE(GetField(cardOf(f.archive(), 1).Cliente), QStringLiteral("Cliente 1"));
+    QCOMPARE(GetField(SafetyFixture::cardAt(f.archive(), 3).Cliente), QStringLiteral("Cliente 3"));
+    QCOMPARE(GetField(SafetyFixture::cardAt(f.archive(), 1).Cliente), QStringLiteral("Cliente 1"));
     QCOMPARE(f.backups(),
              QStringList({QStringLiteral("Registro_Sondaggi_2024-06-15.pro"),
                           QStringLiteral("Registro_Sondaggi_2026-12-15.pro"),
@@ -305,8 +299,8 @@ void TestMaintenance::retentionAtStartUp() {
     settings.retentionWithTexts = true;
     const QDateTime now(QDate(2026, 12, 15), QTime(8, 0));
     QCOMPARE(Maintenance::applyRetention(f.context(now, settings)).cards, QList<qint32>{1});
-    QCOMPARE(GetField(cardOf(f.archive(), 0).Note), QString());
-    QCOMPARE(GetField(cardOf(f.archive(), 1).Cliente), QStringLiteral("B"));
+    QCOMPARE(GetField(SafetyFixture::cardAt(f.archive(), 0).Note), QString());
+    QCOMPARE(GetField(SafetyFixture::cardAt(f.archive(), 1).Cliente), QStringLiteral("B"));
 }
 
 void TestMaintenance::restoreBringsBackTheExactBytes() {

@@ -56,90 +56,33 @@ QLabel* captionFor(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
+AuditTableModel* auditModel(QObject* parent) {
+    return new AuditTableModel(
+        {{QStringLiteral("Data e ora"), [](const AuditEntry& e) { return when(e.when); }},
+         {QStringLiteral("Operatore"), [](const AuditEntry& e) { return e.role; }},
+         {QStringLiteral("Postazione"), [](const AuditEntry& e) { return e.desk; }},
+         {QStringLiteral("Operazione"), [](const AuditEntry& e) { return e.operation; }},
+         {QStringLiteral("Schede"), [](const AuditEntry& e) { return ArchiveAudit::cardsText(e); }},
+         {QStringLiteral("Dettagli"), [](const AuditEntry& e) { return e.details; }}},
+        parent);
+}
+
+TrashTableModel* trashModel(QObject* parent) {
+    return new TrashTableModel(
+        {{QStringLiteral("Eliminata il"), [](const TrashedCard& c) { return when(c.deletedAt); }},
+         {QStringLiteral("Da"), [](const TrashedCard& c) { return c.deletedBy; }},
+         {QStringLiteral("Era la scheda"),
+          [](const TrashedCard& c) { return QString::number(c.formerNumber); }},
+         {QStringLiteral("Cliente"), [](const TrashedCard& c) { return GetField(c.card.Cliente); }},
+         {QStringLiteral("Prodotto"),
+          [](const TrashedCard& c) { return GetField(c.card.Prodotto); }}},
+        parent);
+}
+
 }  // namespace
 
-void AuditTableModel::setEntries(QList<AuditEntry> entries) {
-    beginResetModel();
-    m_entries = std::move(entries);
-    endResetModel();
-}
-
-int AuditTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-int AuditTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 6;
-}
-
-QVariant AuditTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    const AuditEntry& e = m_entries.at(index.row());
-    switch (index.column()) {
-        case 0:
-            return when(e.when);
-        case 1:
-            return e.role;
-        case 2:
-            return e.desk;
-        case 3:
-            return e.operation;
-        case 4:
-            return ArchiveAudit::cardsText(e);
-        default:
-            return e.details;
-    }
-}
-
-QVariant AuditTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const QStringList names{QStringLiteral("Data e ora"), QStringLiteral("Operatore"),
-                                   QStringLiteral("Postazione"), QStringLiteral("Operazione"),
-                                   QStringLiteral("Schede"),     QStringLiteral("Dettagli")};
-    return names.value(section);
-}
-
-void TrashTableModel::setCards(QList<TrashedCard> cards) {
-    beginResetModel();
-    m_cards = std::move(cards);
-    endResetModel();
-}
-
-int TrashTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_cards.size());
-}
-
-int TrashTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 5;
-}
-
-QVariant TrashTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    const TrashedCard& c = m_cards.at(index.row());
-    switch (index.column()) {
-        case 0:
-            return when(c.deletedAt);
-        case 1:
-            return c.deletedBy;
-        case 2:
-            return QString::number(c.formerNumber);
-        case 3:
-            return GetField(c.card.Cliente);
-        default:
-            return GetField(c.card.Prodotto);
-    }
-}
-
-QVariant TrashTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const QStringList names{QStringLiteral("Eliminata il"), QStringLiteral("Da"),
-                                   QStringLiteral("Era la scheda"), QStringLiteral("Cliente"),
-                                   QStringLiteral("Prodotto")};
-    return names.value(section);
-}
-
 ServerRecords::ServerRecords(QWidget* parent)
-    : QWidget(parent), m_audit(new AuditTableModel(this)), m_trash(new TrashTableModel(this)) {
+    : QWidget(parent), m_audit(auditModel(this)), m_trash(trashModel(this)) {
     setObjectName(QStringLiteral("panServer"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +172,7 @@ void ServerRecords::btnMostraClick() {
     }
     if (cmbOperatore->currentIndex() > 0) filter.role = cmbOperatore->currentText();
     try {
-        m_audit->setEntries(ArchiveAudit::read(Files::archive(), filter));
+        m_audit->setRows(ArchiveAudit::read(Files::archive(), filter));
     } catch (const ArchiveNotAllowed&) {
         env().messages->typed(window(), MessageKind::Error, SafetyTexts::kNotAllowed);
     } catch (const ArchiveError& failure) {
@@ -239,7 +182,7 @@ void ServerRecords::btnMostraClick() {
 
 void ServerRecords::btnCestinoClick() {
     try {
-        m_trash->setCards(ArchiveTrash::list(Files::archive()));
+        m_trash->setRows(ArchiveTrash::list(Files::archive()));
     } catch (const ArchiveNotAllowed&) {
         env().messages->typed(window(), MessageKind::Error, SafetyTexts::kNotAllowed);
     } catch (const ArchiveError& failure) {
@@ -253,7 +196,7 @@ void ServerRecords::btnRimettiClick() {
         env().messages->typed(window(), MessageKind::Warning, kNoTrashCard);
         return;
     }
-    const TrashedCard& card = m_trash->cardAt(chosen.first().row());
+    const TrashedCard& card = m_trash->rowAt(chosen.first().row());
     const QString question = QStringLiteral("Rimettere in archivio la scheda %1 eliminata il %2?")
                                  .arg(card.formerNumber)
                                  .arg(when(card.deletedAt));

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QList>
 #include <QWidget>
 
 #include "core/archive/ArchiveAudit.h"
 #include "core/archive/ArchiveTrash.h"
+#include "ui/widgets/RowsTableModel.h"
 
 class QComboBox;
 class QLabel;
@@ -13,38 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-// The audit trail of an archive on a server, newest first, as a table.
-class AuditTableModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void setEntries(QList<AuditEntry> entries);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-private:
-    QList<AuditEntry> m_entries;
-};
-
-// The cards in a server's trash, the last deleted first.
-class TrashTableModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void setCards(QList<TrashedCard> cards);
-    const TrashedCard& cardAt(int row) const { return m_cards.at(row); }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-private:
-    QList<TrashedCard> m_cards;
-};
+// The audit trail of an archive on a server, newest first, and the cards in its trash, the
+// last deleted first, as tables.
+using AuditTableModel = RowsTableModel<AuditEntry>;
+using TrashTableModel = RowsTableModel<TrashedCard>;
 
 // The maintenance screen's part for an archive on a server, in place of the desk's backups:
 // the audit trail, for those who may see it, filtered by days and operator, and the trash,

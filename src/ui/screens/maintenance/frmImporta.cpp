@@ -51,7 +51,7 @@ QString countsText(const CardImport::Report& report) {
 TfrmImporta::TfrmImporta(QWidget* owner)
     : PerUseScreen(QStringLiteral("frmImporta"), QStringLiteral(" Valutiva - Importa schede"),
                    owner, Placement::Screen, kScreenSize),
-      m_problems(new ImportProblemsModel(this)) {
+      m_problems(importProblemsModel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
@@ -207,7 +207,7 @@ CardImport::Source TfrmImporta::source() const {
 
 void TfrmImporta::dropPreview() {
     m_preview.reset();
-    m_problems->setProblems({});
+    m_problems->setRows({});
     lblConteggi->setText(kNoPreview);
     btnImporta->setEnabled(false);
     btnAnteprima->setEnabled(!m_headers.isEmpty());
@@ -260,7 +260,8 @@ void TfrmImporta::btnAnteprimaClick() {
         const auto progress = env().progress->start(this, QStringLiteral("Lettura del file..."));
         CardImport::Report report = CardImport::preview(chosen, Files::archive(), progress.get());
         lblConteggi->setText(countsText(report));
-        m_problems->setProblems(report.problems);
+        m_problems->setRows(
+            QList<CardImport::RowProblem>(report.problems.begin(), report.problems.end()));
         m_preview = std::move(report);
         m_previewed = chosen;
         btnImporta->setEnabled(m_preview->accepted > 0);

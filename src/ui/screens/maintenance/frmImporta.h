@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/import/ImportRun.h"
+#include "ui/screens/maintenance/ImportProblemsModel.h"
 #include "ui/widgets/Screen.h"
 
 class QCheckBox;
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class ImportProblemsModel;
 
 // Importing cards from a CSV file or a workbook: the file, the column of each field of the
 // card (those of the exports found by themselves, others proposed), the preview of what the

@@ -166,17 +166,17 @@ bool TfrmSondaggi::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmSondaggi::fieldExit(QObject* field) {
-    const auto listExit = [](ListField* list, const QStringList& items) {
-        const QString kept = EntryRules::listFieldOnExit(list->text(), items);
+    const auto listExit = [](ListField* list, const EntryRules::ListedItems& items) {
+        const QString kept = items.onExit(list->text());
         if (kept != list->text()) list->setText(kept);
     };
     const auto scoreExit = [](QLineEdit* score) {
         score->setText(EntryRules::scoreOnExit(score->text()));
     };
-    if (field == txtGiornoRit) listExit(txtGiornoRit, EntryRules::dayItems());
-    if (field == txtMeseRit) listExit(txtMeseRit, MonthTable::names());
-    if (field == txtOreRit) listExit(txtOreRit, EntryRules::hourItems());
-    if (field == txtMinutiRit) listExit(txtMinutiRit, EntryRules::minuteItems());
+    if (field == txtGiornoRit) listExit(txtGiornoRit, EntryRules::dayList());
+    if (field == txtMeseRit) listExit(txtMeseRit, EntryRules::monthList());
+    if (field == txtOreRit) listExit(txtOreRit, EntryRules::hourList());
+    if (field == txtMinutiRit) listExit(txtMinutiRit, EntryRules::minuteList());
     if (field == txtGradPro) scoreExit(txtGradPro);
     if (field == txtGradDip) scoreExit(txtGradDip);
     if (field == txtEmail) txtEmail->setText(TextRules::trim(txtEmail->text()));

@@ -64,6 +64,13 @@ private:
     qint64 m_largest = 0;
 };
 
+// The event loop never waited 100 ms between two turns: the window answered throughout.
+void requireAnswering(qint64 largestGapMs) {
+    qInfo("largest wait of the event loop: %lld ms", largestGapMs);
+    QVERIFY2(largestGapMs < 100,
+             qPrintable(QStringLiteral("the event loop waited %1 ms").arg(largestGapMs)));
+}
+
 // A progress window whose user presses cancel once the task has run for `after`, and notes
 // when.
 class CancellingProgress : public ProgressReporter {
@@ -241,11 +248,8 @@ private slots:
         QCOMPARE(last, kCards - 1);
         if (!arrived(last)) ++waitingSeen;
         QTRY_VERIFY_WITH_TIMEOUT(arrived(last), 10000);
-        const qint64 largest = heartbeat.largestGapMs();
-        qInfo("largest wait of the event loop: %lld ms", largest);
-
-        QVERIFY2(largest < 100,
-                 qPrintable(QStringLiteral("the event loop waited %1 ms").arg(largest)));
+        requireAnswering(heartbeat.largestGapMs());
+        if (QTest::currentTestFailed()) return;
         QVERIFY(waitingSeen > 0);
         QCOMPARE(model.index(last, 0).data().toString(), CardLine::text(numberedCard(kCards)));
         QCOMPARE(model.line(kCards / 2), CardLine::text(numberedCard(kCards / 2 + 1)));
@@ -286,11 +290,8 @@ private slots:
         QCOMPARE(last, kCards - 1);
         if (!arrived(last)) ++waitingSeen;
         QTRY_VERIFY_WITH_TIMEOUT(arrived(last), 10000);
-        const qint64 largest = heartbeat.largestGapMs();
-        qInfo("largest wait of the event loop: %lld ms", largest);
-
-        QVERIFY2(largest < 100,
-                 qPrintable(QStringLiteral("the event loop waited %1 ms").arg(largest)));
+        requireAnswering(heartbeat.largestGapMs());
+        if (QTest::currentTestFailed()) return;
         QVERIFY(waitingSeen > 0);
         QCOMPARE(model.index(last, colCliente).data().toString(),
                  GetField(numberedCard(kCards), Campo::Cliente));
@@ -343,8 +344,6 @@ private slots:
             QTest::qWait(20);
             largest = heartbeat.largestGapMs();
         }
-        qInfo("largest wait of the event loop: %lld ms", largest);
-
         if (run.list) {
             if (task == QLatin1String("print")) {
                 QVERIFY(run.printed.has_value());
@@ -362,8 +361,7 @@ private slots:
             QCOMPARE(environment.lastMessage(), CardFileExport::kWritten.arg(kCards).arg(
                                                     QDir::toNativeSeparators(run.target)));
         }
-        QVERIFY2(largest < 100,
-                 qPrintable(QStringLiteral("the event loop waited %1 ms").arg(largest)));
+        requireAnswering(largest);
         run.summary.reset();
         destroyScreens();
     }
